@@ -1,0 +1,123 @@
+#pragma once
+
+// The three step patterns every command follows, bound to a command's name, argument keys and operation:
+//   read:   open a connection, run the operation, close, reply;
+//   write:  the same, then (only after success) the data-safety save, then reply;
+//   direct: no connection; run the operation and reply.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "commands/command_table.hpp"
+#include "core/json_decode.hpp"
+#include "data_safety/save.hpp"
+#include "database/connection.hpp"
+
+namespace orvo::commands {
+
+namespace detail {
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// One named argument: absent is no value for a text-or-null argument and a failure for every other kind.
+template <class T>
+decode::Decoded<T> decode_argument(const Json& arguments, [[maybe_unused]] std::string_view command,
+                                   std::string_view key) {
+  const auto found = arguments.is_object() ? arguments.find(key) : arguments.end();
+  if (found == arguments.end()) {
+    if constexpr (IsOptional<T>::value) return T{};
+    else return std::unexpected(fmt::format("command {} missing required key {}", command, key));
+  }
+  return decode::Decoder<T>::decode(*found);
+}
+
+template <class... Args, std::size_t... I>
+std::expected<std::tuple<Args...>, Reply> decode_arguments([[maybe_unused]] const Json& arguments,
+                                                           [[maybe_unused]] std::string_view command,
+                                                           [[maybe_unused]] const std::array<std::string_view, sizeof...(Args)>& keys,
+                                                           std::index_sequence<I...>) {
+  std::tuple<std::optional<Args>...> decoded;
+  std::optional<Reply> failure;
+  (([&] {
+     if (failure) return;
+     auto value = decode_argument<Args>(arguments, command, keys[I]);
+     if (value) std::get<I>(decoded) = std::move(*value);
+     else
+       failure = Reply{false, Json(fmt::format("invalid args `{}` for command `{}`: {}", keys[I], command, value.error()))};
+   }()),
+   ...);
+  if (failure) return std::unexpected(std::move(*failure));
+  return std::tuple<Args...>{std::move(*std::get<I>(decoded))...};
+}
+
+template <class T>
+Json to_reply_value(const T& value) {
+  if constexpr (IsOptional<T>::value) return value ? Json(*value) : Json(nullptr);
+  else return Json(value);
+}
+
+template <class R>
+Reply to_reply(const Result<R>& result) {
+  if (!result) return {false, Json(result.error().display())};
+  if constexpr (std::is_void_v<R>) return {true, Json(nullptr)};
+  else return {true, to_reply_value(*result)};
+}
+
+enum class Pattern { Read, Write };
+
+template <Pattern P, class R, class... Params>
+void add_connection_command(CommandTable& table, std::string name, Result<R> (*operation)(sqlite::Connection&, Params...),
+                            std::array<std::string_view, sizeof...(Params)> keys) {
+  table.add(name, [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
+    auto decoded = decode_arguments<std::remove_cvref_t<Params>...>(arguments, name, keys,
+                                                                    std::index_sequence_for<Params...>{});
+    if (!decoded) return std::move(decoded).error();
+    Result<R> result = [&]() -> Result<R> {
+      auto connection = database::open_connection(app);
+      if (!connection) return std::unexpected(std::move(connection).error());
+      return std::apply([&](auto&... values) { return operation(*connection, values...); }, *decoded);
+    }();  // the connection is closed here, before any save
+    if constexpr (P == Pattern::Write)
+      if (result) data_safety::save_after_write(app, database);
+    return to_reply(result);
+  });
+}
+
+}  // namespace detail
+
+// read: `operation(connection, arguments...)`, decoded from `keys` in order.
+template <class R, class... Params>
+void add_read(CommandTable& table, std::string name, Result<R> (*operation)(sqlite::Connection&, Params...),
+              std::array<std::string_view, sizeof...(Params)> keys = {}) {
+  detail::add_connection_command<detail::Pattern::Read>(table, std::move(name), operation, keys);
+}
+
+// write: as read, then the data-safety save after a successful operation.
+template <class R, class... Params>
+void add_write(CommandTable& table, std::string name, Result<R> (*operation)(sqlite::Connection&, Params...),
+               std::array<std::string_view, sizeof...(Params)> keys = {}) {
+  detail::add_connection_command<detail::Pattern::Write>(table, std::move(name), operation, keys);
+}
+
+// direct: `operation(app, database, arguments...)` with no connection opened for it.
+template <class... Params, class Operation>
+void add_direct(CommandTable& table, std::string name, Operation operation,
+                std::array<std::string_view, sizeof...(Params)> keys = {}) {
+  table.add(name, [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
+    auto decoded = detail::decode_arguments<Params...>(arguments, name, keys, std::index_sequence_for<Params...>{});
+    if (!decoded) return std::move(decoded).error();
+    return detail::to_reply(std::apply([&](auto&... values) { return operation(app, database, values...); }, *decoded));
+  });
+}
+
+}  // namespace orvo::commands

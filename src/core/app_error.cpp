@@ -1,0 +1,41 @@
+#include "core/app_error.hpp"
+
+#include <cstring>
+#include <locale.h>
+
+#include <fmt/format.h>
+
+namespace orvo {
+
+AppError AppError::sqlite(int code, std::string message) { return {Kind::Sqlite, code, std::move(message)}; }
+
+AppError AppError::app_data_unavailable() { return {Kind::AppDataUnavailable, 0, {}}; }
+
+AppError AppError::invalid_request(std::string text) { return {Kind::InvalidRequest, 0, std::move(text)}; }
+
+AppError AppError::os_error(int errno_value) { return invalid_request(os_error_text(errno_value)); }
+
+AppError AppError::os_error(const std::error_code& code) {
+  if (code.category() == std::system_category() || code.category() == std::generic_category())
+    return os_error(code.value());
+  return invalid_request(code.message());
+}
+
+std::string AppError::display() const {
+  switch (kind_) {
+    case Kind::Sqlite: return "Database error: " + message_;
+    case Kind::AppDataUnavailable: return "Application data directory is unavailable";
+    case Kind::InvalidRequest: return "Invalid request: " + message_;
+  }
+  return message_;
+}
+
+std::string os_error_text(int errno_value) {
+  // The C locale keeps the text English; a user's locale must never change the error texts.
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  std::string description = c_locale ? strerror_l(errno_value, c_locale) : "Unknown error";
+  while (!description.empty() && (description.back() == '\n' || description.back() == '\r')) description.pop_back();
+  return fmt::format("{} (os error {})", description, errno_value);
+}
+
+}  // namespace orvo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <system_error>
+
+namespace orvo {
+
+// The back end's one error type. A failed command reaches the page as `display()` and nothing else.
+class AppError {
+ public:
+  enum class Kind { Sqlite, AppDataUnavailable, InvalidRequest };
+
+  static AppError sqlite(int code, std::string message);
+  static AppError app_data_unavailable();
+  static AppError invalid_request(std::string text);
+  // A failed operating-system call: the system's English description and " (os error N)".
+  static AppError os_error(int errno_value);
+  static AppError os_error(const std::error_code& code);
+
+  Kind kind() const { return kind_; }
+  int sqlite_code() const { return sqlite_code_; }
+  // The database message or the carried sentence, without the display prefix.
+  const std::string& message() const { return message_; }
+  std::string display() const;
+
+  bool operator==(const AppError&) const = default;
+
+ private:
+  AppError(Kind kind, int code, std::string message)
+      : kind_(kind), sqlite_code_(code), message_(std::move(message)) {}
+
+  Kind kind_;
+  int sqlite_code_ = 0;
+  std::string message_;
+};
+
+template <class T>
+using Result = std::expected<T, AppError>;
+
+inline std::unexpected<AppError> fail(AppError error) { return std::unexpected(std::move(error)); }
+inline std::unexpected<AppError> invalid(std::string text) {
+  return std::unexpected(AppError::invalid_request(std::move(text)));
+}
+
+// The English text of an errno value, whatever the user's locale, e.g. "No such file or directory (os error 2)".
+std::string os_error_text(int errno_value);
+
+}  // namespace orvo
+
+// Propagates the error of a Result-returning expression, or yields its value.
+#define ORVO_TRY(var, expr)                                  \
+  auto var##_result_ = (expr);                               \
+  if (!var##_result_) return std::unexpected(std::move(var##_result_).error()); \
+  auto var = std::move(*var##_result_)
+
+#define ORVO_CHECK(expr)                                                   \
+  do {                                                                     \
+    if (auto orvo_check_result_ = (expr); !orvo_check_result_)             \
+      return std::unexpected(std::move(orvo_check_result_).error());       \
+  } while (false)

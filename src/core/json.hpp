@@ -1,0 +1,22 @@
+#pragma once
+
+#include <expected>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace orvo {
+
+using Json = nlohmann::ordered_json;
+
+// Deeper nesting than any request or stored document of ours has; beyond it a text is refused, not parsed.
+inline constexpr std::size_t kMaxJsonDepth = 128;
+
+// Parses JSON text into a value, refusing malformed text and nesting deeper than `max_depth` with a message.
+std::expected<Json, std::string> parse_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
+
+// Writes a value as compact JSON text; invalid UTF-8 inside strings becomes U+FFFD, never an exception.
+std::string dump_json(const Json& value);
+
+}  // namespace orvo

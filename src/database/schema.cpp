@@ -1,0 +1,326 @@
+#include "database/schema.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace orvo::database {
+namespace {
+
+constexpr const char* kMigration1 = R"sql(
+CREATE TABLE IF NOT EXISTS schema_migrations (
+  version INTEGER PRIMARY KEY,
+  applied_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE TABLE IF NOT EXISTS customers (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  phone TEXT NOT NULL UNIQUE,
+  email TEXT,
+  address TEXT,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE TABLE IF NOT EXISTS jobs (
+  id INTEGER PRIMARY KEY,
+  job_number TEXT NOT NULL UNIQUE,
+  customer_id INTEGER NOT NULL REFERENCES customers(id),
+  device_type TEXT NOT NULL,
+  brand TEXT,
+  model TEXT,
+  serial_number TEXT,
+  issue_description TEXT NOT NULL,
+  accessories TEXT,
+  condition_notes TEXT,
+  status TEXT NOT NULL DEFAULT 'received',
+  priority TEXT NOT NULL DEFAULT 'normal',
+  estimated_cost_minor INTEGER,
+  received_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  promised_at TEXT,
+  delivered_at TEXT,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX IF NOT EXISTS idx_jobs_status ON jobs(status);
+CREATE INDEX IF NOT EXISTS idx_jobs_customer ON jobs(customer_id);
+CREATE TABLE IF NOT EXISTS service_notes (
+  id INTEGER PRIMARY KEY,
+  job_id INTEGER NOT NULL REFERENCES jobs(id) ON DELETE CASCADE,
+  body TEXT NOT NULL,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX IF NOT EXISTS idx_service_notes_job ON service_notes(job_id, created_at DESC);
+CREATE TABLE IF NOT EXISTS invoices (
+  id INTEGER PRIMARY KEY,
+  invoice_number TEXT NOT NULL UNIQUE,
+  job_id INTEGER NOT NULL UNIQUE REFERENCES jobs(id),
+  subtotal_minor INTEGER NOT NULL DEFAULT 0,
+  tax_minor INTEGER NOT NULL DEFAULT 0,
+  total_minor INTEGER NOT NULL DEFAULT 0,
+  payment_status TEXT NOT NULL DEFAULT 'unpaid',
+  issued_at TEXT,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE TABLE IF NOT EXISTS settings (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL,
+  updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+INSERT OR IGNORE INTO schema_migrations(version) VALUES (1);
+INSERT OR IGNORE INTO settings(key, value) VALUES
+  ('business_name', 'Orvo Service Centre'),
+  ('business_tagline', ''),
+  ('business_phone', ''),
+  ('business_email', ''),
+  ('business_address', ''),
+  ('currency', 'INR'),
+  ('job_prefix', 'JOB');
+)sql";
+
+constexpr const char* kMigration2 = R"sql(
+CREATE TABLE IF NOT EXISTS job_status_history (
+  id INTEGER PRIMARY KEY,
+  job_id INTEGER NOT NULL REFERENCES jobs(id) ON DELETE CASCADE,
+  from_status TEXT,
+  to_status TEXT NOT NULL,
+  changed_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX IF NOT EXISTS idx_jobs_deleted ON jobs(deleted_at);
+CREATE INDEX IF NOT EXISTS idx_jobs_warranty ON jobs(warranty_expires_at);
+INSERT OR IGNORE INTO schema_migrations(version) VALUES (2);
+)sql";
+
+constexpr const char* kInvoiceItems = R"sql(
+CREATE TABLE IF NOT EXISTS invoice_items (
+  id INTEGER PRIMARY KEY,
+  invoice_id INTEGER NOT NULL REFERENCES invoices(id) ON DELETE CASCADE,
+  description TEXT NOT NULL,
+  quantity REAL NOT NULL DEFAULT 1,
+  unit_price_minor INTEGER NOT NULL DEFAULT 0,
+  tax_rate_basis_points INTEGER NOT NULL DEFAULT 0,
+  line_total_minor INTEGER NOT NULL DEFAULT 0
+);
+)sql";
+
+constexpr const char* kMigration3 = R"sql(
+INSERT OR IGNORE INTO settings(key, value) VALUES
+  ('invoice_prefix', 'INV'),
+  ('invoice_next_number', '1'),
+  ('job_next_number', '1');
+INSERT OR IGNORE INTO schema_migrations(version) VALUES (3);
+)sql";
+
+constexpr const char* kMigration4 = R"sql(
+CREATE TABLE IF NOT EXISTS users (
+  id INTEGER PRIMARY KEY,
+  username TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  password_salt TEXT NOT NULL,
+  owner_name TEXT NOT NULL,
+  role TEXT NOT NULL DEFAULT 'owner',
+  active INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+INSERT OR IGNORE INTO schema_migrations(version) VALUES (4);
+)sql";
+
+constexpr const char* kMigration5 = R"sql(
+CREATE TABLE IF NOT EXISTS outsource_records (
+  id INTEGER PRIMARY KEY,
+  job_id INTEGER NOT NULL REFERENCES jobs(id) ON DELETE CASCADE,
+  agency_name TEXT NOT NULL,
+  item_description TEXT NOT NULL,
+  work_details TEXT NOT NULL,
+  sent_at TEXT NOT NULL,
+  returned_at TEXT,
+  charge_minor INTEGER NOT NULL DEFAULT 0,
+  payment_status TEXT NOT NULL DEFAULT 'unpaid',
+  paid_at TEXT,
+  notes TEXT,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX IF NOT EXISTS idx_outsource_job ON outsource_records(job_id);
+CREATE INDEX IF NOT EXISTS idx_outsource_agency ON outsource_records(agency_name);
+INSERT OR IGNORE INTO schema_migrations(version) VALUES (5);
+)sql";
+
+constexpr const char* kMigration6 = "INSERT OR IGNORE INTO schema_migrations(version) VALUES (6);";
+
+constexpr const char* kMigration7 = R"sql(
+CREATE TABLE IF NOT EXISTS purchases (
+  id INTEGER PRIMARY KEY,
+  vendor_name TEXT NOT NULL,
+  vendor_gstin TEXT NOT NULL DEFAULT '',
+  purchase_invoice_number TEXT NOT NULL,
+  item_description TEXT NOT NULL,
+  hsn_code TEXT NOT NULL,
+  serial_number TEXT NOT NULL,
+  purchase_date TEXT NOT NULL,
+  quantity REAL NOT NULL DEFAULT 1,
+  gst_type TEXT NOT NULL,
+  gst_rate_basis_points INTEGER NOT NULL,
+  taxable_minor INTEGER NOT NULL,
+  cgst_minor INTEGER NOT NULL DEFAULT 0,
+  sgst_minor INTEGER NOT NULL DEFAULT 0,
+  igst_minor INTEGER NOT NULL DEFAULT 0,
+  total_minor INTEGER NOT NULL,
+  notes TEXT,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX IF NOT EXISTS idx_purchases_date ON purchases(purchase_date);
+CREATE INDEX IF NOT EXISTS idx_purchases_vendor ON purchases(vendor_name);
+INSERT OR IGNORE INTO schema_migrations(version) VALUES (7);
+)sql";
+
+constexpr const char* kItemMasterTable = R"sql(
+CREATE TABLE IF NOT EXISTS item_master (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL COLLATE NOCASE UNIQUE,
+  hsn_code TEXT NOT NULL DEFAULT '',
+  gst_rate_basis_points INTEGER NOT NULL DEFAULT 0,
+  sale_rate_minor INTEGER NOT NULL DEFAULT 0,
+  active INTEGER NOT NULL DEFAULT 1,
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+CREATE INDEX IF NOT EXISTS idx_item_master_name ON item_master(name COLLATE NOCASE);
+)sql";
+
+// Every purchased item description without an item-master entry of the same name (ASCII case folded)
+// gains one. Grouping the whole purchases table is costly at a large shop, so the full seed runs only when
+// the triggers below were missing; they keep the rule true for every later change of either table, made
+// by this program or any other.
+constexpr const char* kItemMasterSeed =
+    "INSERT OR IGNORE INTO item_master(name,hsn_code,gst_rate_basis_points,sale_rate_minor) "
+    "SELECT item_description,MAX(hsn_code),MAX(gst_rate_basis_points),MAX(sale_rate_minor) FROM purchases "
+    "WHERE trim(item_description)<>'' GROUP BY lower(trim(item_description))";
+
+#define ORVO_GROUP_SEED(description)                                                                    \
+  "INSERT OR IGNORE INTO item_master(name,hsn_code,gst_rate_basis_points,sale_rate_minor) "             \
+  "SELECT item_description,MAX(hsn_code),MAX(gst_rate_basis_points),MAX(sale_rate_minor) FROM purchases " \
+  "WHERE trim(item_description)<>'' AND lower(trim(item_description))=lower(trim(" description "))"     \
+  " GROUP BY lower(trim(item_description));"
+
+constexpr const char* kSeedTriggerNames[] = {
+    "item_master_seed_after_purchase_insert",
+    "item_master_seed_after_purchase_rename",
+    "item_master_seed_after_item_rename",
+    "item_master_seed_after_item_delete",
+};
+
+constexpr const char* kSeedTriggers =
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_insert AFTER INSERT ON purchases BEGIN " ORVO_GROUP_SEED(
+        "NEW.item_description") " END;"
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_rename AFTER UPDATE OF item_description ON purchases "
+    "BEGIN " ORVO_GROUP_SEED("NEW.item_description") " END;"
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_rename AFTER UPDATE OF name ON item_master BEGIN " ORVO_GROUP_SEED(
+        "OLD.name") " END;"
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_delete AFTER DELETE ON item_master BEGIN " ORVO_GROUP_SEED(
+        "OLD.name") " END;";
+
+#undef ORVO_GROUP_SEED
+
+constexpr const char* kMigration8Rest = R"sql(
+INSERT OR IGNORE INTO settings(key, value) VALUES
+  ('estimate_prefix', 'EST'),
+  ('estimate_next_number', '1');
+CREATE TABLE IF NOT EXISTS estimates (
+  id INTEGER PRIMARY KEY,
+  estimate_number TEXT NOT NULL UNIQUE,
+  customer_name TEXT NOT NULL,
+  phone TEXT NOT NULL,
+  items_json TEXT NOT NULL,
+  total_minor INTEGER NOT NULL DEFAULT 0,
+  converted_invoice_id INTEGER REFERENCES invoices(id),
+  created_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP,
+  updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP
+);
+INSERT OR IGNORE INTO schema_migrations(version) VALUES (8);
+)sql";
+
+constexpr const char* kMigration9 = "INSERT OR IGNORE INTO schema_migrations(version) VALUES (9);";
+
+Result<std::vector<std::string>> column_names(sqlite::Connection& connection, const char* table) {
+  return sqlite::query_all(connection, "SELECT name FROM pragma_table_info(?1)", sqlite::first_text, table);
+}
+
+Result<void> item_master_seed(sqlite::Connection& connection) {
+  ORVO_TRY(present, sqlite::query_one(connection,
+                                      "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (?1,?2,?3,?4)",
+                                      sqlite::first_i64, kSeedTriggerNames[0], kSeedTriggerNames[1],
+                                      kSeedTriggerNames[2], kSeedTriggerNames[3]));
+  if (present == static_cast<std::int64_t>(std::size(kSeedTriggerNames))) return {};
+  ORVO_CHECK(connection.execute_batch(kSeedTriggers));
+  return connection.execute_batch(kItemMasterSeed);
+}
+
+}  // namespace
+
+Result<void> ensure_columns(sqlite::Connection& connection, const char* table,
+                            std::initializer_list<ColumnSpec> columns) {
+  ORVO_TRY(names, column_names(connection, table));
+  for (const auto& column : columns) {
+    if (std::find(names.begin(), names.end(), column.name) != names.end()) continue;
+    // Table, column and type are fixed texts of this program, never input.
+    const std::string sql = std::string("ALTER TABLE ") + table + " ADD COLUMN " + column.name + " " + column.type;
+    ORVO_CHECK(connection.execute_batch(sql.c_str()));
+    names.emplace_back(column.name);
+  }
+  return {};
+}
+
+Result<void> apply_schema(sqlite::Connection& connection) {
+  ORVO_CHECK(connection.execute_batch(kMigration1));
+  // Add-column step A.
+  ORVO_CHECK(ensure_columns(connection, "customers",
+                            {{"gstin", "TEXT"}, {"place_of_supply", "TEXT"},
+                             {"added_manually", "INTEGER NOT NULL DEFAULT 0"}}));
+  ORVO_CHECK(ensure_columns(connection, "invoices",
+                            {{"document_type", "TEXT NOT NULL DEFAULT 'tax_invoice'"},
+                             {"customer_gstin", "TEXT"},
+                             {"discount_minor", "INTEGER NOT NULL DEFAULT 0"},
+                             {"round_off_minor", "INTEGER NOT NULL DEFAULT 0"}}));
+  ORVO_CHECK(ensure_columns(connection, "jobs",
+                            {{"diagnosis", "TEXT"},
+                             {"repair_notes", "TEXT"},
+                             {"parts_used", "TEXT"},
+                             {"technician", "TEXT"},
+                             {"labour_charge_minor", "INTEGER NOT NULL DEFAULT 0"},
+                             {"time_spent_minutes", "INTEGER NOT NULL DEFAULT 0"},
+                             {"warranty_days", "INTEGER NOT NULL DEFAULT 0"},
+                             {"warranty_expires_at", "TEXT"},
+                             {"deleted_at", "TEXT"},
+                             {"service_source", "TEXT NOT NULL DEFAULT 'in_house'"},
+                             {"outsource_vendor", "TEXT"},
+                             {"outsource_cost_minor", "INTEGER NOT NULL DEFAULT 0"},
+                             {"add_to_invoice", "TEXT"}}));
+  ORVO_CHECK(connection.execute_batch(kMigration2));
+  // Add-column step B.
+  ORVO_CHECK(ensure_columns(connection, "invoices", {{"tax_mode", "TEXT NOT NULL DEFAULT 'non_gst'"}}));
+  ORVO_CHECK(connection.execute_batch(kInvoiceItems));
+  ORVO_CHECK(connection.execute_batch(kMigration3));
+  ORVO_CHECK(connection.execute_batch(kMigration4));
+  ORVO_CHECK(connection.execute_batch(kMigration5));
+  ORVO_CHECK(connection.execute_batch(kMigration6));
+  ORVO_CHECK(connection.execute_batch(kMigration7));
+  // Add-column step C.
+  ORVO_CHECK(ensure_columns(connection, "purchases",
+                            {{"vendor_gstin", "TEXT NOT NULL DEFAULT ''"},
+                             {"freight_minor", "INTEGER NOT NULL DEFAULT 0"},
+                             {"round_off_minor", "INTEGER NOT NULL DEFAULT 0"},
+                             {"sale_rate_minor", "INTEGER NOT NULL DEFAULT 0"}}));
+  // Migration 8: the item master and its seed need purchases.sale_rate_minor from step C.
+  ORVO_CHECK(connection.execute_batch(kItemMasterTable));
+  ORVO_CHECK(item_master_seed(connection));
+  ORVO_CHECK(connection.execute_batch(kMigration8Rest));
+  // Add-column step D.
+  ORVO_CHECK(ensure_columns(connection, "estimates", {{"gst_enabled", "INTEGER NOT NULL DEFAULT 0"}}));
+  ORVO_CHECK(connection.execute_batch(kMigration9));
+  // Add-column step E.
+  ORVO_CHECK(ensure_columns(connection, "item_master", {{"serial_numbers_json", "TEXT NOT NULL DEFAULT '[]'"}}));
+  ORVO_CHECK(ensure_columns(connection, "purchases", {{"mrp_minor", "INTEGER NOT NULL DEFAULT 0"}}));
+  return {};
+}
+
+}  // namespace orvo::database

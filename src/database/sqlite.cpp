@@ -1,0 +1,182 @@
+#include "database/sqlite.hpp"
+
+#include <fmt/format.h>
+
+#include "core/text.hpp"
+
+namespace orvo::sqlite {
+namespace {
+
+const char* type_name(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "Integer";
+    case SQLITE_FLOAT: return "Real";
+    case SQLITE_TEXT: return "Text";
+    case SQLITE_BLOB: return "Blob";
+    default: return "Null";
+  }
+}
+
+}  // namespace
+
+AppError last_error(sqlite3* db) {
+  if (!db) return AppError::sqlite(SQLITE_NOMEM, "out of memory");
+  return AppError::sqlite(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+}
+
+AppError no_rows_error() { return AppError::sqlite(SQLITE_DONE, "Query returned no rows"); }
+
+// ---- RowReader
+
+bool RowReader::expect(int column, int type, const char* wanted) {
+  if (error_) return false;
+  const int actual = sqlite3_column_type(statement_, column);
+  if (actual == type || (type == SQLITE_FLOAT && actual == SQLITE_INTEGER)) return true;
+  const char* name = sqlite3_column_name(statement_, column);
+  error_ = AppError::sqlite(SQLITE_MISMATCH, fmt::format("Invalid column type {} at index: {}, name: {} (expected {})",
+                                                         type_name(actual), column, name ? name : "", wanted));
+  return false;
+}
+
+std::int64_t RowReader::i64(int column) {
+  return expect(column, SQLITE_INTEGER, "an integer") ? sqlite3_column_int64(statement_, column) : 0;
+}
+
+double RowReader::f64(int column) {
+  return expect(column, SQLITE_FLOAT, "a real") ? sqlite3_column_double(statement_, column) : 0.0;
+}
+
+std::string RowReader::text(int column) {
+  if (!expect(column, SQLITE_TEXT, "a text")) return {};
+  const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  const int size = sqlite3_column_bytes(statement_, column);
+  // A restored or older database may hold bytes that are not UTF-8; they reach JSON replies as U+FFFD.
+  return text::valid_utf8(std::string_view(bytes ? bytes : "", static_cast<std::size_t>(size)));
+}
+
+bool RowReader::is_null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
+
+std::optional<std::int64_t> RowReader::optional_i64(int column) {
+  if (is_null(column)) return std::nullopt;
+  return i64(column);
+}
+
+std::optional<double> RowReader::optional_f64(int column) {
+  if (is_null(column)) return std::nullopt;
+  return f64(column);
+}
+
+std::optional<std::string> RowReader::optional_text(int column) {
+  if (is_null(column)) return std::nullopt;
+  return text(column);
+}
+
+// ---- Statement
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    if (statement_) sqlite3_finalize(statement_);
+    statement_ = std::exchange(other.statement_, nullptr);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+Statement::~Statement() {
+  if (statement_) sqlite3_finalize(statement_);
+}
+
+Result<void> Statement::bind(int index, std::int64_t value) {
+  if (sqlite3_bind_int64(statement_, index, value) != SQLITE_OK) return fail(last_error(db_));
+  return {};
+}
+
+Result<void> Statement::bind(int index, double value) {
+  if (sqlite3_bind_double(statement_, index, value) != SQLITE_OK) return fail(last_error(db_));
+  return {};
+}
+
+Result<void> Statement::bind(int index, std::string_view value) {
+  if (sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+    return fail(last_error(db_));
+  return {};
+}
+
+Result<void> Statement::bind(int index, std::nullopt_t) {
+  if (sqlite3_bind_null(statement_, index) != SQLITE_OK) return fail(last_error(db_));
+  return {};
+}
+
+Result<bool> Statement::step() {
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return fail(last_error(db_));
+}
+
+// ---- Connection
+
+Connection& Connection::operator=(Connection&& other) noexcept {
+  if (this != &other) {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = std::exchange(other.db_, nullptr);
+  }
+  return *this;
+}
+
+Connection::~Connection() {
+  if (db_) sqlite3_close_v2(db_);
+}
+
+Result<Connection> Connection::open(const std::filesystem::path& path, int flags, int busy_timeout_ms) {
+  const std::string name = std::filesystem::absolute(path).string();
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+  Connection connection(db);
+  if (rc != SQLITE_OK) {
+    AppError error = last_error(db);
+    if ((rc & 0xFF) == SQLITE_CANTOPEN) error = AppError::sqlite(rc, error.message() + ": " + name);
+    return fail(std::move(error));
+  }
+  sqlite3_extended_result_codes(db, 1);
+  if (sqlite3_busy_timeout(db, busy_timeout_ms) != SQLITE_OK) return fail(last_error(db));
+  return connection;
+}
+
+Result<void> Connection::execute_batch(const char* sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    AppError error = AppError::sqlite(sqlite3_extended_errcode(db_), message ? message : sqlite3_errmsg(db_));
+    sqlite3_free(message);
+    return fail(std::move(error));
+  }
+  return {};
+}
+
+Result<Statement> Connection::prepare(std::string_view sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
+    return fail(last_error(db_));
+  return Statement(statement, db_);
+}
+
+// ---- Transaction
+
+Result<Transaction> Transaction::begin(Connection& connection) {
+  ORVO_CHECK(connection.execute_batch("BEGIN DEFERRED"));
+  return Transaction(connection);
+}
+
+Transaction::~Transaction() {
+  if (connection_ && connection_->in_transaction()) sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Result<void> Transaction::commit() {
+  Connection* connection = std::exchange(connection_, nullptr);
+  auto committed = connection->execute_batch("COMMIT");
+  if (!committed && connection->in_transaction())
+    sqlite3_exec(connection->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  return committed;
+}
+
+}  // namespace orvo::sqlite

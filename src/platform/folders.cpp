@@ -1,0 +1,31 @@
+#include "platform/folders.hpp"
+
+#include <cstdlib>
+
+#include "core/identity.hpp"
+
+namespace orvo::platform {
+namespace {
+
+std::optional<std::filesystem::path> absolute_env(const char* name) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return std::nullopt;
+  std::filesystem::path path(value);
+  if (!path.is_absolute()) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> application_data_dir() {
+  if (auto data_home = absolute_env("XDG_DATA_HOME")) return *data_home / identity::kIdentifier;
+  if (auto home = absolute_env("HOME")) return *home / ".local" / "share" / identity::kIdentifier;
+  return std::nullopt;
+}
+
+std::optional<std::filesystem::path> documents_dir() {
+  if (auto home = absolute_env("HOME")) return *home / "Documents";
+  return std::nullopt;
+}
+
+}  // namespace orvo::platform

@@ -1,0 +1,197 @@
+// The texts the page receives when a command's arguments have the wrong shape.
+
+#include <gmock/gmock.h>
+
+#include "commands/patterns.hpp"
+#include "test_support.hpp"
+
+namespace orvo::testing {
+namespace {
+
+struct Probe {
+  std::string name;
+  std::int64_t count = 0;
+  std::optional<std::string> note;
+  double quantity = 0;
+  std::int64_t extra = 0;
+};
+
+}  // namespace
+}  // namespace orvo::testing
+
+template <>
+struct orvo::decode::RecordTraits<orvo::testing::Probe> {
+  using Probe = orvo::testing::Probe;
+  static constexpr std::string_view name = "Probe";
+  static constexpr bool accepts_array = true;
+  static constexpr auto fields() {
+    return std::tuple{field("name", &Probe::name), field("count", &Probe::count), field("note", &Probe::note),
+                      field("quantity", &Probe::quantity), field_with_default("extra", &Probe::extra)};
+  }
+};
+
+namespace orvo::testing {
+namespace {
+
+void to_json(Json& json, const Probe& probe) {
+  json = Json{{"name", probe.name}, {"count", probe.count}, {"note", probe.note ? Json(*probe.note) : Json()},
+              {"quantity", probe.quantity}, {"extra", probe.extra}};
+}
+
+// A command of every argument kind, wired through the same patterns as the real commands.
+const commands::CommandTable& probe_table() {
+  static const commands::CommandTable table = [] {
+    commands::CommandTable built;
+    commands::add_direct<std::int64_t, std::string, std::optional<std::string>, bool, std::vector<std::string>>(
+        built, "probe_kinds",
+        [](const AppHandle&, Database&, std::int64_t id, const std::string& term, const std::optional<std::string>& vendor,
+           bool flag, const std::vector<std::string>& list) -> Result<Json> {
+          return Json{{"id", id}, {"term", term}, {"vendor", vendor ? Json(*vendor) : Json()}, {"flag", flag}, {"list", list}};
+        },
+        {"jobId", "term", "vendor", "flag", "list"});
+    commands::add_direct<Probe>(
+        built, "probe_record", [](const AppHandle&, Database&, const Probe& probe) -> Result<Probe> { return probe; },
+        {"request"});
+    return built;
+  }();
+  return table;
+}
+
+class DecodingTest : public BackendTest {
+ protected:
+  commands::Reply probe(std::string_view command, const Json& arguments) {
+    return (*probe_table().find(command))(app, database, arguments);
+  }
+};
+
+const Json kValidKinds = {{"jobId", 7}, {"term", "x"}, {"vendor", nullptr}, {"flag", true}, {"list", Json::array()}};
+
+Json with(Json base, const std::string& key, Json value) {
+  base[key] = std::move(value);
+  return base;
+}
+Json without(Json base, const std::string& key) {
+  base.erase(key);
+  return base;
+}
+
+TEST_F(DecodingTest, ArgumentKindsAnswerTheirExactTexts) {
+  const std::string prefix = "invalid args `jobId` for command `probe_kinds`: ";
+  struct Case {
+    Json arguments;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {without(kValidKinds, "jobId"), prefix + "command probe_kinds missing required key jobId"},
+      {with(kValidKinds, "jobId", 12.5), prefix + "invalid type: floating point `12.5`, expected i64"},
+      {with(kValidKinds, "jobId", 1e20), prefix + "invalid type: floating point `100000000000000000000.0`, expected i64"},
+      {with(kValidKinds, "jobId", 3.0), prefix + "invalid type: floating point `3.0`, expected i64"},
+      {with(kValidKinds, "jobId", 9223372036854775808ull),
+       prefix + "invalid value: integer `9223372036854775808`, expected i64"},
+      {with(kValidKinds, "jobId", nullptr), prefix + "invalid type: null, expected i64"},
+      {with(kValidKinds, "jobId", true), prefix + "invalid type: boolean `true`, expected i64"},
+      {with(kValidKinds, "jobId", "12"), prefix + "invalid type: string \"12\", expected i64"},
+      {with(kValidKinds, "jobId", "say \"hi\"\n\\"), prefix + R"(invalid type: string "say \"hi\"\n\\", expected i64)"},
+      {with(kValidKinds, "jobId", Json::array({1})), prefix + "invalid type: sequence, expected i64"},
+      {with(kValidKinds, "jobId", Json::object()), prefix + "invalid type: map, expected i64"},
+      {with(kValidKinds, "term", nullptr), "invalid args `term` for command `probe_kinds`: invalid type: null, expected a string"},
+      {with(kValidKinds, "term", -4), "invalid args `term` for command `probe_kinds`: invalid type: integer `-4`, expected a string"},
+      {without(kValidKinds, "term"), "invalid args `term` for command `probe_kinds`: command probe_kinds missing required key term"},
+      {with(kValidKinds, "vendor", 5), "invalid args `vendor` for command `probe_kinds`: invalid type: integer `5`, expected a string"},
+      {with(kValidKinds, "flag", "true"),
+       "invalid args `flag` for command `probe_kinds`: invalid type: string \"true\", expected a boolean"},
+      {with(kValidKinds, "list", "a"), "invalid args `list` for command `probe_kinds`: invalid type: string \"a\", expected a sequence"},
+      {with(kValidKinds, "list", Json::array({"a", 1})),
+       "invalid args `list` for command `probe_kinds`: invalid type: integer `1`, expected a string"},
+      // With two keys missing, only the first parameter's key is named.
+      {Json::object(), prefix + "command probe_kinds missing required key jobId"},
+  };
+  for (const auto& c : cases) {
+    auto reply = probe("probe_kinds", c.arguments);
+    EXPECT_FALSE(reply.ok) << dump_json(c.arguments);
+    EXPECT_EQ(reply.value, Json(c.expected)) << dump_json(c.arguments);
+  }
+}
+
+TEST_F(DecodingTest, TextOrNullTakesAbsentAndNullAsNoValueAndExtraKeysChangeNothing) {
+  for (const Json& arguments : {without(kValidKinds, "vendor"), with(kValidKinds, "vendor", nullptr),
+                                with(kValidKinds, "unrelated", Json::array({1, 2}))}) {
+    auto reply = probe("probe_kinds", arguments);
+    ASSERT_TRUE(reply.ok) << dump_json(reply.value);
+    EXPECT_TRUE(reply.value["vendor"].is_null());
+  }
+  EXPECT_EQ(probe("probe_kinds", with(kValidKinds, "vendor", "Acme")).value["vendor"], "Acme");
+  EXPECT_EQ(probe("probe_kinds", with(kValidKinds, "jobId", -9223372036854775807LL - 1)).value["id"],
+            -9223372036854775807LL - 1);
+}
+
+TEST_F(DecodingTest, RecordsDecodeFromObjectsAndArrays) {
+  const std::string prefix = "invalid args `request` for command `probe_record`: ";
+  struct Case {
+    Json request;
+    std::string expected;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {{{"name", "a"}, {"count", 1}, {"quantity", 1.5}}, ""},
+      {{{"name", "a"}, {"count", 1}, {"quantity", 2}, {"unknown", "ignored"}}, ""},
+      {Json::array({"a", 1, nullptr, 2.5}), ""},
+      {Json::array({"a", 1, "n", 2.5, 9}), ""},
+      {{{"count", 1}, {"quantity", 1}}, prefix + "missing field `name`"},
+      {{{"name", "a"}, {"count", "1"}, {"quantity", 1}}, prefix + "invalid type: string \"1\", expected i64"},
+      {{{"name", "a"}, {"count", 1}, {"quantity", "x"}}, prefix + "invalid type: string \"x\", expected f64"},
+      {{{"name", "a"}, {"count", 1}, {"quantity", 1}, {"note", false}},
+       prefix + "invalid type: boolean `false`, expected a string"},
+      {Json::array({"a", 1, nullptr}), prefix + "invalid length 3, expected struct Probe with 5 elements"},
+      {Json::array({"a", 1, nullptr, 1, 2, 3}), prefix + "invalid length 6, expected fewer elements in array"},
+      {Json("a"), prefix + "invalid type: string \"a\", expected struct Probe"},
+      {Json(nullptr), prefix + "invalid type: null, expected struct Probe"},
+  };
+  for (const auto& c : cases) {
+    auto reply = probe("probe_record", {{"request", c.request}});
+    if (c.expected.empty()) {
+      EXPECT_TRUE(reply.ok) << dump_json(c.request) << " -> " << dump_json(reply.value);
+    } else {
+      EXPECT_FALSE(reply.ok) << dump_json(c.request);
+      EXPECT_EQ(reply.value, Json(c.expected)) << dump_json(c.request);
+    }
+  }
+  auto from_array = probe("probe_record", {{"request", Json::array({"a", 1, "n", 2.5})}});
+  EXPECT_EQ(from_array.value, (Json{{"name", "a"}, {"count", 1}, {"note", "n"}, {"quantity", 2.5}, {"extra", 0}}));
+}
+
+TEST_F(DecodingTest, SettingListsFollowTheRecordRule) {
+  const std::string prefix = "invalid args `settings` for command `save_settings`: ";
+  struct Case {
+    Json settings;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {Json::object(), prefix + "invalid type: map, expected a sequence"},
+      {Json::array({"k"}), prefix + "invalid type: string \"k\", expected struct Setting"},
+      {Json::array({Json::array({"k"})}), prefix + "invalid length 1, expected struct Setting with 2 elements"},
+      {Json::array({Json::array({"k", "v", "w"})}), prefix + "invalid length 3, expected fewer elements in array"},
+      {Json::array({{{"key", "k"}}}), prefix + "missing field `value`"},
+      {Json::array({{{"key", "k"}, {"value", 1}}}), prefix + "invalid type: integer `1`, expected a string"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error("save_settings", {{"settings", c.settings}}), c.expected);
+  EXPECT_EQ(error("save_settings"), prefix + "command save_settings missing required key settings");
+  // A refused call never reached its command: not even the database was created.
+  EXPECT_FALSE(std::filesystem::exists(working_db()));
+
+  ok("save_settings", {{"settings", Json::array({Json::array({"k", "from array"}), {{"value", "v2"}, {"key", "k2"}, {"x", 1}}})}});
+  EXPECT_EQ(scalar("SELECT value FROM settings WHERE key='k'"), "from array");
+  EXPECT_EQ(scalar("SELECT value FROM settings WHERE key='k2'"), "v2");
+}
+
+TEST_F(DecodingTest, CommandNamesMatchExactly) {
+  for (const char* name : {"Get_settings", "GET_SETTINGS", "get_settingss", "get_setting", " get_settings", ""}) {
+    auto reply = call(name);
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.value, Json("Command " + std::string(name) + " not found"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(app_data())) << "an unknown command must not touch the data folder";
+  EXPECT_TRUE(call("get_settings", {{"anything", 1}}).ok);
+}
+
+}  // namespace
+}  // namespace orvo::testing
