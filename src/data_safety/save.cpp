@@ -7,6 +7,13 @@ std::atomic<bool>& exit_backup_done() {
   return flag;
 }
 
+Result<std::vector<std::string>> run_data_safety_save(const AppHandle& app, Database& database, bool snapshot) {
+  (void)app;
+  (void)database;
+  (void)snapshot;
+  return std::vector<std::string>{};
+}
+
 void save_after_write(const AppHandle& app, Database& database) {
   (void)app;
   (void)database;
