@@ -1,0 +1,30 @@
+#pragma once
+
+// The GST-inclusive split: how much of an amount that already includes GST is taxable value and how much
+// is tax, and how the tax divides between CGST and SGST within the state or goes whole to IGST.
+
+#include <cstdint>
+#include <optional>
+
+namespace orvo::gst {
+
+struct InclusiveSplit {
+  std::int64_t taxable_minor = 0;
+  std::int64_t tax_minor = 0;
+};
+
+// taxable = (amount × 10000 + d div 2) div d with d = 10000 + rate, tax = amount − taxable, computed in
+// 128 bits and truncating towards zero. None when d is not positive or a result leaves the 64-bit range
+// (possible only for negative rates), never a wrapped value.
+std::optional<InclusiveSplit> split_inclusive(std::int64_t amount_minor, std::int64_t rate_basis_points);
+
+struct TaxParts {
+  std::int64_t cgst_minor = 0;
+  std::int64_t sgst_minor = 0;
+  std::int64_t igst_minor = 0;
+};
+
+// Within the state CGST takes the odd paisa (SGST = tax div 2); from another state all of it is IGST.
+TaxParts apportion_tax(std::int64_t tax_minor, bool within_state);
+
+}  // namespace orvo::gst

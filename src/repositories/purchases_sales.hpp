@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "core/sale_rows.hpp"
+#include "database/sqlite.hpp"
+
+namespace orvo::repositories::purchases {
+
+// Visits every sale row stored in the item descriptions of every invoice but `ignored_invoice`, whatever
+// the invoice's type or payment status. A description that is not a sale-row list contributes nothing.
+Result<void> for_each_sale_row(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice,
+                               const std::function<void(const SaleRow&)>& visit);
+
+}  // namespace orvo::repositories::purchases
