@@ -22,16 +22,26 @@ SaleRow sale_row_from_json(const Json& object) {
   for (auto it = object.begin(); it != object.end(); ++it) {
     const std::string& key = it.key();
     const Json& value = it.value();
-    if (key == "purchaseId") row.purchase_id = as_i64(value);
-    else if (key == "qty") row.qty = value.is_number() ? std::optional<double>(value.get<double>()) : std::nullopt;
-    else if (key == "serial") row.serial = value.is_string() ? value.get<std::string>() : std::string();
-    else if (key == "item") row.item = value.is_string() ? value.get<std::string>() : std::string();
-    else if (key == "hsn") row.hsn = value.is_string() ? value.get<std::string>() : std::string();
-    else if (key == "priceMinor") row.price_minor = as_i64(value).value_or(0);
-    else if (key == "discountMinor") row.discount_minor = as_i64(value).value_or(0);
-    else if (key == "rateMinor") row.rate_minor = as_i64(value).value_or(0);
-    else if (key == "gstMinor") row.gst_minor = as_i64(value).value_or(0);
-    else if (key == "totalMinor") row.total_minor = as_i64(value).value_or(0);
+    if (key == "purchaseId")
+      row.purchase_id = as_i64(value);
+    else if (key == "qty")
+      row.qty = value.is_number() ? std::optional<double>(value.get<double>()) : std::nullopt;
+    else if (key == "serial")
+      row.serial = value.is_string() ? value.get<std::string>() : std::string();
+    else if (key == "item")
+      row.item = value.is_string() ? value.get<std::string>() : std::string();
+    else if (key == "hsn")
+      row.hsn = value.is_string() ? value.get<std::string>() : std::string();
+    else if (key == "priceMinor")
+      row.price_minor = as_i64(value).value_or(0);
+    else if (key == "discountMinor")
+      row.discount_minor = as_i64(value).value_or(0);
+    else if (key == "rateMinor")
+      row.rate_minor = as_i64(value).value_or(0);
+    else if (key == "gstMinor")
+      row.gst_minor = as_i64(value).value_or(0);
+    else if (key == "totalMinor")
+      row.total_minor = as_i64(value).value_or(0);
   }
   return row;
 }

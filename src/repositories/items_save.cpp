@@ -68,10 +68,10 @@ Result<ItemMaster> save_item_master(sqlite::Connection& connection, const SaveIt
                                name, hsn_code, request.gst_rate_basis_points, request.sale_rate_minor, serials_json,
                                *request.id));
   }
-  ORVO_TRY(row, sqlite::query_one(connection,
-                                  std::string("SELECT ") + kItemMasterColumns +
-                                      " FROM item_master WHERE name=?1 COLLATE NOCASE",
-                                  item_master_from_sql, name));
+  ORVO_TRY(row, sqlite::query_one(
+                    connection,
+                    std::string("SELECT ") + kItemMasterColumns + " FROM item_master WHERE name=?1 COLLATE NOCASE",
+                    item_master_from_sql, name));
   return row;
 }
 

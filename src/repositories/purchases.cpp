@@ -66,9 +66,9 @@ Result<Purchase> get_purchase(sqlite::Connection& connection, std::int64_t id) {
 }
 
 Result<std::vector<Purchase>> list_purchases(sqlite::Connection& connection) {
-  return sqlite::query_all(connection,
-                           std::string("SELECT ") + kPurchaseColumns + " FROM purchases ORDER BY purchase_date DESC,id DESC",
-                           purchase_from_sql);
+  return sqlite::query_all(
+      connection, std::string("SELECT ") + kPurchaseColumns + " FROM purchases ORDER BY purchase_date DESC,id DESC",
+      purchase_from_sql);
 }
 
 }  // namespace orvo::repositories::purchases

@@ -36,7 +36,9 @@ bool only_digits(std::string_view value) {
   return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool is_listed_rate(std::int64_t rate) { return std::find(kGstRates.begin(), kGstRates.end(), rate) != kGstRates.end(); }
+bool is_listed_rate(std::int64_t rate) {
+  return std::find(kGstRates.begin(), kGstRates.end(), rate) != kGstRates.end();
+}
 
 // The GST fields as they will be stored: checked with GST mode on, emptied with it off.
 struct GstFields {
@@ -58,8 +60,7 @@ Result<GstFields> gst_fields(const NewPurchase& request, bool gst_mode) {
 }
 
 // The request's serial numbers, refused when repeated or more than the units bought.
-Result<std::vector<std::string>> request_serials(const NewPurchase& request,
-                                                 std::unordered_set<std::string>& keys) {
+Result<std::vector<std::string>> request_serials(const NewPurchase& request, std::unordered_set<std::string>& keys) {
   auto serials = serial_numbers::parse(request.serial_number);
   bool repeated = false;
   for (const auto& serial : serials) repeated |= !keys.insert(serial_numbers::comparison_key(serial)).second;
@@ -73,11 +74,10 @@ Result<void> check_serials_unused(sqlite::Connection& connection, std::string_vi
                                   std::optional<std::int64_t> id, const std::unordered_set<std::string>& keys) {
   if (keys.empty()) return {};
   // NOCASE folds exactly the ASCII letters, the rule that makes two descriptions one product.
-  ORVO_TRY(others, sqlite::query_all(
-                       connection,
-                       "SELECT serial_number FROM purchases WHERE item_description=?1 COLLATE NOCASE "
-                       "AND (?2 IS NULL OR id<>?2)",
-                       sqlite::first_text, item_description, id));
+  ORVO_TRY(others, sqlite::query_all(connection,
+                                     "SELECT serial_number FROM purchases WHERE item_description=?1 COLLATE NOCASE "
+                                     "AND (?2 IS NULL OR id<>?2)",
+                                     sqlite::first_text, item_description, id));
   for (const auto& list : others)
     for (const auto& serial : serial_numbers::parse(list))
       if (keys.contains(serial_numbers::comparison_key(serial)))
@@ -120,15 +120,29 @@ Result<Purchase> save_purchase(sqlite::Connection& connection, const NewPurchase
   const gst::TaxParts tax = gst::apportion_tax(split->tax_minor, gst.gst_type == kGstIntra);
 
   const std::string serial_text = serial_numbers::join(serials);
-  const auto values = std::tuple{text::trimmed(request.vendor_name), gst.vendor_gstin,
-                                 text::trimmed(request.purchase_invoice_number), item_description, gst.hsn_code,
-                                 serial_text, request.purchase_date, request.quantity, gst.gst_type,
-                                 gst.rate_basis_points, split->taxable_minor, tax.cgst_minor, tax.sgst_minor,
-                                 tax.igst_minor, request.total_minor, request.sale_rate_minor.value_or(0),
-                                 request.freight_minor.value_or(0), request.round_off_minor.value_or(0),
-                                 request.notes, request.mrp_minor.value_or(0)};
+  const auto values = std::tuple{text::trimmed(request.vendor_name),
+                                 gst.vendor_gstin,
+                                 text::trimmed(request.purchase_invoice_number),
+                                 item_description,
+                                 gst.hsn_code,
+                                 serial_text,
+                                 request.purchase_date,
+                                 request.quantity,
+                                 gst.gst_type,
+                                 gst.rate_basis_points,
+                                 split->taxable_minor,
+                                 tax.cgst_minor,
+                                 tax.sgst_minor,
+                                 tax.igst_minor,
+                                 request.total_minor,
+                                 request.sale_rate_minor.value_or(0),
+                                 request.freight_minor.value_or(0),
+                                 request.round_off_minor.value_or(0),
+                                 request.notes,
+                                 request.mrp_minor.value_or(0)};
   if (!id) {
-    ORVO_CHECK(std::apply([&](const auto&... v) { return sqlite::execute(connection, kInsertPurchase, v...); }, values));
+    ORVO_CHECK(
+        std::apply([&](const auto&... v) { return sqlite::execute(connection, kInsertPurchase, v...); }, values));
     return get_purchase(connection, connection.last_insert_rowid());
   }
   ORVO_CHECK(

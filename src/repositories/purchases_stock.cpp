@@ -88,7 +88,8 @@ void to_json(Json& json, const StockItem& item) {
               {"availableSerialNumbers", item.available_serial_numbers}};
 }
 
-Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice) {
+Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection,
+                                           std::optional<std::int64_t> ignored_invoice) {
   ORVO_TRY(purchases, list_purchases(connection));
   ORVO_TRY(sold, sold_stock(connection, ignored_invoice));
   std::vector<StockItem> items;

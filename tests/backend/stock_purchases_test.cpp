@@ -16,7 +16,8 @@ class PurchaseTest : public StockTest {
   }
   std::int64_t purchase_count() {
     ensure_database();
-    return scalar("SELECT count(*) FROM purchases").get<std::int64_t>(); }
+    return scalar("SELECT count(*) FROM purchases").get<std::int64_t>();
+  }
 };
 
 TEST_F(PurchaseTest, SplitsTheGstInclusiveTotal) {
@@ -66,8 +67,10 @@ TEST_F(PurchaseTest, GstBillingOffStoresNoGstinHsnOrTax) {
   EXPECT_EQ(stored["sgstMinor"], 0);
   EXPECT_EQ(stored["igstMinor"], 0);
   // Nothing of the GST fields is judged in this mode.
-  EXPECT_EQ(create_purchase({{"vendorGstin", "bad"}, {"hsnCode", "x"}, {"gstType", "Local"}, {"gstRateBasisPoints", 1234}})
-                ["gstRateBasisPoints"],
+  EXPECT_EQ(create_purchase({{"vendorGstin", "bad"},
+                             {"hsnCode", "x"},
+                             {"gstType", "Local"},
+                             {"gstRateBasisPoints", 1234}})["gstRateBasisPoints"],
             0);
 }
 
@@ -77,9 +80,13 @@ TEST_F(PurchaseTest, GstModeFollowsTheSettings) {
     bool on;
   };
   const Case cases[] = {
-      {"TRUE", "", true},   {"yes", "", true},    {"1", "", true},
-      {" true", "29ABCDE1234F1Z5", false},        {"on", "29ABCDE1234F1Z5", false},
-      {"", "29ABCDE1234F1Z5", true},              {"", "   ", false},
+      {"TRUE", "", true},
+      {"yes", "", true},
+      {"1", "", true},
+      {" true", "29ABCDE1234F1Z5", false},
+      {"on", "29ABCDE1234F1Z5", false},
+      {"", "29ABCDE1234F1Z5", true},
+      {"", "   ", false},
   };
   for (const auto& c : cases) {
     set_setting("gst_enabled", c.gst_enabled);
@@ -140,9 +147,9 @@ TEST_F(PurchaseTest, RefusesMalformedRequestsBeforeSaving) {
 }
 
 TEST_F(PurchaseTest, AcceptsTheArrayFormOfTheRequest) {
-  const Json stored = ok("create_purchase", {{"request", Json::array({"Acme", "", "V-9", "Cable", "", "", "2024-05-01", 2.5,
-                                                                      "intra", 0, 1000, 120, nullptr, nullptr, nullptr,
-                                                                      nullptr})}});
+  const Json stored =
+      ok("create_purchase", {{"request", Json::array({"Acme", "", "V-9", "Cable", "", "", "2024-05-01", 2.5, "intra", 0,
+                                                      1000, 120, nullptr, nullptr, nullptr, nullptr})}});
   EXPECT_EQ(stored["itemDescription"], "Cable");
   EXPECT_EQ(stored["quantity"], 2.5);
   EXPECT_EQ(stored["saleRateMinor"], 120);
@@ -219,7 +226,8 @@ class PurchaseUpdateTest : public PurchaseTest {
     return error("update_purchase", {{"purchaseId", id}, {"request", purchase_request(std::move(changes))}});
   }
   const std::string guard =
-      "Invalid request: Keep the product name, sold serial numbers, and a quantity at least equal to units already sold";
+      "Invalid request: Keep the product name, sold serial numbers, and a quantity at least equal to units already "
+      "sold";
 };
 
 TEST_F(PurchaseUpdateTest, KeepsAtLeastTheUnitsSold) {

@@ -14,11 +14,16 @@ class StockTest : public BackendTest {
  protected:
   // A valid purchase of one unit under GST mode on; tests change the keys they are about.
   static Json purchase_request(Json changes = Json::object()) {
-    Json request = {{"vendorName", "Acme Traders"},   {"vendorGstin", "29ABCDE1234F1Z5"},
-                    {"purchaseInvoiceNumber", "V-1"}, {"itemDescription", "Phone"},
-                    {"hsnCode", "8517"},              {"serialNumber", ""},
-                    {"purchaseDate", "2024-04-01"},   {"quantity", 1},
-                    {"gstType", "intra"},             {"gstRateBasisPoints", 1800},
+    Json request = {{"vendorName", "Acme Traders"},
+                    {"vendorGstin", "29ABCDE1234F1Z5"},
+                    {"purchaseInvoiceNumber", "V-1"},
+                    {"itemDescription", "Phone"},
+                    {"hsnCode", "8517"},
+                    {"serialNumber", ""},
+                    {"purchaseDate", "2024-04-01"},
+                    {"quantity", 1},
+                    {"gstType", "intra"},
+                    {"gstRateBasisPoints", 1800},
                     {"totalMinor", 11800}};
     for (auto it = changes.begin(); it != changes.end(); ++it) request[it.key()] = it.value();
     return request;
@@ -47,8 +52,8 @@ class StockTest : public BackendTest {
 
   // One sale row as the sale screen writes it, bound to a purchase.
   static Json sale_row(std::int64_t purchase, Json qty, const std::string& serial = "") {
-    return Json{{"item", "Phone"},   {"serial", serial},    {"hsn", "8517"},     {"qty", std::move(qty)},
-                {"priceMinor", 100}, {"discountMinor", 0}, {"rateMinor", 85},   {"gstMinor", 15},
+    return Json{{"item", "Phone"},   {"serial", serial},      {"hsn", "8517"},   {"qty", std::move(qty)},
+                {"priceMinor", 100}, {"discountMinor", 0},    {"rateMinor", 85}, {"gstMinor", 15},
                 {"totalMinor", 100}, {"purchaseId", purchase}};
   }
 
@@ -59,8 +64,9 @@ class StockTest : public BackendTest {
     const std::int64_t n = ++invoices_;
     const std::string suffix = std::to_string(n);
     run(db, "INSERT OR IGNORE INTO customers(name,phone) VALUES('Walk-in','90000')");
-    run(db, "INSERT INTO jobs(job_number,customer_id,device_type,issue_description) "
-            "SELECT ?1,id,'Direct Sale','Sale' FROM customers WHERE phone='90000'",
+    run(db,
+        "INSERT INTO jobs(job_number,customer_id,device_type,issue_description) "
+        "SELECT ?1,id,'Direct Sale','Sale' FROM customers WHERE phone='90000'",
         "JOB-" + suffix);
     run(db, "INSERT INTO invoices(invoice_number,job_id) SELECT ?1,id FROM jobs WHERE job_number=?2", "INV-" + suffix,
         "JOB-" + suffix);
