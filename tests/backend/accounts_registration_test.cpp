@@ -12,15 +12,6 @@ Json valid_request() {
           {"gstEnabled", false}};
 }
 
-Json with(Json base, const std::string& key, Json value) {
-  base[key] = std::move(value);
-  return base;
-}
-Json without(Json base, const std::string& key) {
-  base.erase(key);
-  return base;
-}
-
 class RegistrationTest : public BackendTest {
  protected:
   std::string register_error(const Json& request) { return error("register_owner", {{"request", request}}); }
