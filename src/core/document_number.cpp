@@ -1,8 +1,8 @@
 #include "core/document_number.hpp"
 
-#include <limits>
-
 #include <fmt/format.h>
+
+#include <limits>
 
 #include "core/text.hpp"
 #include "repositories/settings.hpp"

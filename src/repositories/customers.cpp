@@ -46,7 +46,7 @@ void to_json(Json& json, const CustomerHistory& history) {
 }
 
 Customer customer_from_sql(sqlite::RowReader& row) {
-  return Customer{row.i64(0),           row.text(1),          row.text(2),          row.optional_text(3),
+  return Customer{row.i64(0),           row.text(1),          row.text(2),         row.optional_text(3),
                   row.optional_text(4), row.optional_text(5), row.optional_text(6)};
 }
 
@@ -64,7 +64,8 @@ Result<Customer> create_customer(sqlite::Connection& connection, const NewCustom
 
 Result<std::vector<Customer>> list_customers(sqlite::Connection& connection) {
   return sqlite::query_all(connection,
-                           "SELECT " ORVO_CUSTOMER_COLUMNS " FROM customers WHERE added_manually = 1 "
+                           "SELECT " ORVO_CUSTOMER_COLUMNS
+                           " FROM customers WHERE added_manually = 1 "
                            "ORDER BY name COLLATE NOCASE LIMIT 500",
                            customer_from_sql);
 }
@@ -72,7 +73,8 @@ Result<std::vector<Customer>> list_customers(sqlite::Connection& connection) {
 Result<std::vector<Customer>> search_customers(sqlite::Connection& connection, const std::string& term) {
   const std::string pattern = "%" + text::trimmed(term) + "%";
   return sqlite::query_all(connection,
-                           "SELECT " ORVO_CUSTOMER_COLUMNS " FROM customers WHERE name LIKE ?1 "
+                           "SELECT " ORVO_CUSTOMER_COLUMNS
+                           " FROM customers WHERE name LIKE ?1 "
                            "ORDER BY name COLLATE NOCASE LIMIT 12",
                            customer_from_sql, pattern);
 }
@@ -83,15 +85,16 @@ Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::in
                                        customer_from_sql, customer_id));
   history.customer = std::move(customer);
   // Visits count every live job of the customer, placeholder jobs of direct sales included.
-  ORVO_TRY(visits, sqlite::query_one(connection,
-                                     "SELECT count(*) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL",
-                                     sqlite::first_i64, customer_id));
+  ORVO_TRY(visits,
+           sqlite::query_one(connection, "SELECT count(*) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL",
+                             sqlite::first_i64, customer_id));
   history.visit_count = visits;
   ORVO_TRY(spent, sqlite::query_one(connection, kTotalSpent, sqlite::first_i64, customer_id));
   history.total_spent_minor = spent;
-  ORVO_TRY(last_visit, sqlite::query_one(connection,
-                                         "SELECT max(received_at) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL",
-                                         sqlite::first_optional_text, customer_id));
+  ORVO_TRY(
+      last_visit,
+      sqlite::query_one(connection, "SELECT max(received_at) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL",
+                        sqlite::first_optional_text, customer_id));
   history.last_visit_at = std::move(last_visit);
   // The customer's own jobs, by their link: a text search for the phone would also bring in other
   // customers' jobs whose number, name or serial merely contains those digits.

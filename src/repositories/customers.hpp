@@ -66,9 +66,9 @@ struct orvo::decode::RecordTraits<orvo::repositories::customers::NewCustomerRequ
   static constexpr std::string_view name = "NewCustomerRequest";
   static constexpr bool accepts_array = true;
   static constexpr auto fields() {
-    return std::tuple{field("name", &R::name),   field("phone", &R::phone), field("email", &R::email),
-                      field("address", &R::address), field("gstin", &R::gstin),
-                      field("placeOfSupply", &R::place_of_supply)};
+    return std::tuple{field("name", &R::name),   field("phone", &R::phone),
+                      field("email", &R::email), field("address", &R::address),
+                      field("gstin", &R::gstin), field("placeOfSupply", &R::place_of_supply)};
   }
 };
 

@@ -49,8 +49,7 @@ Result<void> update_job(sqlite::Connection& connection, const UpdateJobRequest& 
 }
 
 Result<void> set_job_warranty(sqlite::Connection& connection, std::int64_t job_id, std::int64_t warranty_days) {
-  if (warranty_days < 0 || warranty_days > kMaxWarrantyDays)
-    return invalid("Warranty must be between 0 and 3650 days");
+  if (warranty_days < 0 || warranty_days > kMaxWarrantyDays) return invalid("Warranty must be between 0 and 3650 days");
   ORVO_TRY(changed, sqlite::execute(connection, kSetWarranty, job_id, warranty_days));
   if (changed == 0) return invalid("Job not found");
   return {};
@@ -59,8 +58,7 @@ Result<void> set_job_warranty(sqlite::Connection& connection, std::int64_t job_i
 Result<void> update_workshop(sqlite::Connection& connection, const WorkshopUpdateRequest& request) {
   ORVO_TRY(changed, sqlite::execute(connection, kUpdateWorkshop, request.job_id, request.diagnosis,
                                     request.repair_notes, request.parts_used, request.technician,
-                                    request.labour_charge_minor, request.time_spent_minutes,
-                                    request.warranty_days));
+                                    request.labour_charge_minor, request.time_spent_minutes, request.warranty_days));
   if (changed == 0) return invalid("Job not found");
   return {};
 }

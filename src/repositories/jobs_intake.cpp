@@ -36,10 +36,9 @@ Result<CreatedJob> create_job(sqlite::Connection& connection, const NewJobReques
   ORVO_TRY(customer_id,
            sqlite::query_one(connection, "SELECT id FROM customers WHERE phone = ?1", sqlite::first_i64, phone));
   ORVO_TRY(job_number, document_number::take_next_number(connection, document_number::kJobCounter));
-  ORVO_CHECK(sqlite::execute(connection, kInsertJob, job_number, customer_id, device_type, request.brand,
-                             request.model, request.serial_number, issue, request.accessories,
-                             request.condition_notes, request.priority, request.estimated_cost_minor,
-                             request.promised_at));
+  ORVO_CHECK(sqlite::execute(connection, kInsertJob, job_number, customer_id, device_type, request.brand, request.model,
+                             request.serial_number, issue, request.accessories, request.condition_notes,
+                             request.priority, request.estimated_cost_minor, request.promised_at));
   const std::int64_t job_id = connection.last_insert_rowid();
   ORVO_CHECK(transaction.commit());
   return CreatedJob{job_id, std::move(job_number)};

@@ -6,7 +6,8 @@ namespace orvo::repositories::jobs {
 // still takes notes.
 Result<void> add_service_note(sqlite::Connection& connection, const AddServiceNoteRequest& request) {
   ORVO_TRY(body, require_text("Service note", request.body));
-  ORVO_CHECK(sqlite::execute(connection, "INSERT INTO service_notes(job_id, body) VALUES(?1, ?2)", request.job_id, body));
+  ORVO_CHECK(
+      sqlite::execute(connection, "INSERT INTO service_notes(job_id, body) VALUES(?1, ?2)", request.job_id, body));
   return {};
 }
 

@@ -69,11 +69,12 @@ Result<void> add_outsource_record(sqlite::Connection& connection, const NewOutso
   return transaction.commit();
 }
 
-Result<void> update_outsource_record(sqlite::Connection& connection, std::int64_t id, const NewOutsourceRecord& record) {
+Result<void> update_outsource_record(sqlite::Connection& connection, std::int64_t id,
+                                     const NewOutsourceRecord& record) {
   ORVO_TRY(texts, check_record(record));
-  ORVO_TRY(changed, sqlite::execute(connection, kUpdateRecord, id, record.job_id, texts.agency, texts.item,
-                                    texts.work, record.sent_at, record.returned_at, record.charge_minor,
-                                    record.payment_status, record.notes));
+  ORVO_TRY(changed, sqlite::execute(connection, kUpdateRecord, id, record.job_id, texts.agency, texts.item, texts.work,
+                                    record.sent_at, record.returned_at, record.charge_minor, record.payment_status,
+                                    record.notes));
   if (changed == 0) return invalid("Outsourced work entry not found");
   return {};
 }

@@ -17,15 +17,9 @@ bool is_job_status(std::string_view status) {
 }
 
 void to_json(Json& json, const JobListRow& row) {
-  json = Json{{"id", row.id},
-              {"jobNumber", row.job_number},
-              {"customerName", row.customer_name},
-              {"phone", row.phone},
-              {"device", row.device},
-              {"issueDescription", row.issue_description},
-              {"status", row.status},
-              {"priority", row.priority},
-              {"receivedAt", row.received_at}};
+  json = Json{{"id", row.id},         {"jobNumber", row.job_number}, {"customerName", row.customer_name},
+              {"phone", row.phone},   {"device", row.device},        {"issueDescription", row.issue_description},
+              {"status", row.status}, {"priority", row.priority},    {"receivedAt", row.received_at}};
 }
 
 void to_json(Json& json, const ServiceNote& note) {

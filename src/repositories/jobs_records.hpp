@@ -18,8 +18,8 @@ namespace orvo::repositories::jobs {
 
 // Every status a job may take, compared byte for byte. Any of them may follow any other.
 inline constexpr std::array<std::string_view, 10> kJobStatuses = {
-    "received", "diagnosing",    "waiting_approval", "waiting_parts", "awaiting_parts",
-    "repairing", "quality_check", "ready",            "delivered",     "cancelled"};
+    "received",      "diagnosing", "waiting_approval", "waiting_parts", "awaiting_parts", "repairing",
+    "quality_check", "ready",      "delivered",        "cancelled"};
 
 bool is_job_status(std::string_view status);
 
@@ -171,10 +171,10 @@ void to_json(Json& json, const ReportSummary& summary);
 
 // The nine columns of a JobListRow and the join they read from (macros, to join the literal text of a
 // fixed statement).
-#define ORVO_JOB_LIST_SELECT                                                                  \
-  "SELECT j.id, j.job_number, c.name, c.phone, "                                              \
-  "trim(coalesce(j.brand || ' ', '') || coalesce(j.model, '') || ' ' || j.device_type), "     \
-  "j.issue_description, j.status, j.priority, j.received_at "                                 \
+#define ORVO_JOB_LIST_SELECT                                                              \
+  "SELECT j.id, j.job_number, c.name, c.phone, "                                          \
+  "trim(coalesce(j.brand || ' ', '') || coalesce(j.model, '') || ' ' || j.device_type), " \
+  "j.issue_description, j.status, j.priority, j.received_at "                             \
   "FROM jobs j JOIN customers c ON c.id = j.customer_id "
 
 JobListRow job_list_row_from_sql(sqlite::RowReader& row);
@@ -195,7 +195,6 @@ struct KeyOrderedRecordDecoder {
     return std::unexpected(invalid_type(value, "struct " + std::string(RecordTraits<Record>::name)));
   }
 };
-
 
 template <>
 struct RecordTraits<repositories::jobs::NewJobRequest> {
@@ -285,16 +284,20 @@ struct RecordTraits<repositories::jobs::NewOutsourceRecord> {
 template <>
 struct Decoder<repositories::jobs::NewJobRequest> : KeyOrderedRecordDecoder<repositories::jobs::NewJobRequest> {};
 template <>
-struct Decoder<repositories::jobs::UpdateJobStatusRequest> : KeyOrderedRecordDecoder<repositories::jobs::UpdateJobStatusRequest> {};
+struct Decoder<repositories::jobs::UpdateJobStatusRequest>
+    : KeyOrderedRecordDecoder<repositories::jobs::UpdateJobStatusRequest> {};
 template <>
-struct Decoder<repositories::jobs::WorkshopUpdateRequest> : KeyOrderedRecordDecoder<repositories::jobs::WorkshopUpdateRequest> {};
+struct Decoder<repositories::jobs::WorkshopUpdateRequest>
+    : KeyOrderedRecordDecoder<repositories::jobs::WorkshopUpdateRequest> {};
 template <>
-struct Decoder<repositories::jobs::AddServiceNoteRequest> : KeyOrderedRecordDecoder<repositories::jobs::AddServiceNoteRequest> {};
+struct Decoder<repositories::jobs::AddServiceNoteRequest>
+    : KeyOrderedRecordDecoder<repositories::jobs::AddServiceNoteRequest> {};
 template <>
 struct Decoder<repositories::jobs::UpdateServiceNoteRequest>
     : KeyOrderedRecordDecoder<repositories::jobs::UpdateServiceNoteRequest> {};
 template <>
-struct Decoder<repositories::jobs::NewOutsourceRecord> : KeyOrderedRecordDecoder<repositories::jobs::NewOutsourceRecord> {};
+struct Decoder<repositories::jobs::NewOutsourceRecord>
+    : KeyOrderedRecordDecoder<repositories::jobs::NewOutsourceRecord> {};
 
 // Object form only: `jobId` is taken first, then the job card is read from the remaining keys.
 template <>

@@ -14,9 +14,7 @@ class CustomersTest : public JobsTest {
     return found;
   }
   Json history(std::int64_t customer_id) { return ok("customer_history", {{"customerId", customer_id}}); }
-  std::int64_t customer_of(std::int64_t job_id) {
-    return job_column(job_id, "customer_id").get<std::int64_t>();
-  }
+  std::int64_t customer_of(std::int64_t job_id) { return job_column(job_id, "customer_id").get<std::int64_t>(); }
 };
 
 using ::testing::ElementsAre;
@@ -34,7 +32,7 @@ TEST_F(CustomersTest, ACustomerIsCheckedStoredAsSentAndAnsweredInFull) {
       {{{"name", "A"}, {"phone", "1"}, {"gstin", "29ABCDE1234F1Z5 "}}, gstin_message},
       {{{"name", "A"}, {"phone", "1"}, {"gstin", "29ABCDE1234F1Z"}}, gstin_message},
       {{{"name", "A"}, {"phone", "1"}, {"gstin", "29ABCDE1234F1É"}}, gstin_message},  // 15 bytes, not ASCII
-      {{{"name", ""}, {"phone", "1"}, {"gstin", "bad"}}, gstin_message},             // the GSTIN is checked first
+      {{{"name", ""}, {"phone", "1"}, {"gstin", "bad"}}, gstin_message},              // the GSTIN is checked first
       {{{"name", " \u00a0"}, {"phone", "1"}}, required},
       {{{"name", "A"}, {"phone", "\t"}}, required},
   };
@@ -46,8 +44,12 @@ TEST_F(CustomersTest, ACustomerIsCheckedStoredAsSentAndAnsweredInFull) {
             "NewCustomerRequest with 6 elements");
   EXPECT_EQ(scalar("SELECT count(*) FROM customers"), 0);
 
-  const Json customer = add({{"name", "  Kumar Traders "}, {"phone", " 044-1234 "}, {"email", " k@example.com "},
-                             {"address", ""}, {"gstin", "33ABCDE1234F1Z5"}, {"placeOfSupply", "Tamil Nadu"}});
+  const Json customer = add({{"name", "  Kumar Traders "},
+                             {"phone", " 044-1234 "},
+                             {"email", " k@example.com "},
+                             {"address", ""},
+                             {"gstin", "33ABCDE1234F1Z5"},
+                             {"placeOfSupply", "Tamil Nadu"}});
   EXPECT_EQ(customer, (Json{{"id", 1},
                             {"name", "Kumar Traders"},
                             {"phone", "044-1234"},
@@ -80,7 +82,8 @@ TEST_F(CustomersTest, AddingByHandReplacesACustomerFromAnIntakeAndListsIt) {
 }
 
 TEST_F(CustomersTest, ListsAndSearchAreOrderedByNameIgnoringCase) {
-  for (const char* name : {"bala", "Anu", "Chitra", "arun", "100% Mobiles", "B_x"}) add({{"name", name}, {"phone", name}});
+  for (const char* name : {"bala", "Anu", "Chitra", "arun", "100% Mobiles", "B_x"})
+    add({{"name", name}, {"phone", name}});
   take_in({{"customerName", "Abe from an intake"}, {"phone", "99"}});
 
   EXPECT_THAT(names(ok("list_customers")), ElementsAre("100% Mobiles", "Anu", "arun", "B_x", "bala", "Chitra"));
@@ -88,7 +91,8 @@ TEST_F(CustomersTest, ListsAndSearchAreOrderedByNameIgnoringCase) {
               ElementsAre("Abe from an intake", "Anu", "arun", "bala", "Chitra"));
   EXPECT_THAT(names(ok("search_customers", {{"term", " BAL "}})), ElementsAre("bala"));
   EXPECT_THAT(names(ok("search_customers", {{"term", "0%M"}})), ElementsAre("100% Mobiles"));
-  EXPECT_THAT(names(ok("search_customers", {{"term", "b_"}})), ElementsAre("100% Mobiles", "Abe from an intake", "B_x", "bala"));
+  EXPECT_THAT(names(ok("search_customers", {{"term", "b_"}})),
+              ElementsAre("100% Mobiles", "Abe from an intake", "B_x", "bala"));
   EXPECT_THAT(ok("search_customers", {{"term", "99"}}), IsEmpty()) << "only names are searched";
 
   for (int i = 0; i < 10; ++i) add({{"name", "Zed " + std::to_string(i)}, {"phone", "z" + std::to_string(i)}});

@@ -21,8 +21,10 @@ class PinnedTimeZone {
     tzset();
   }
   ~PinnedTimeZone() {
-    if (previous_) setenv("TZ", previous_->c_str(), 1);
-    else unsetenv("TZ");
+    if (previous_)
+      setenv("TZ", previous_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -74,7 +76,9 @@ class JobsDashboardTest : public JobsTest {
     set_status(id, "delivered");
     exec("UPDATE jobs SET delivered_at = '" + delivered_at_utc + "' WHERE id = " + std::to_string(id));
   }
-  Json report(const std::string& from, const std::string& to) { return ok("report_summary", {{"from", from}, {"to", to}}); }
+  Json report(const std::string& from, const std::string& to) {
+    return ok("report_summary", {{"from", from}, {"to", to}});
+  }
 };
 
 TEST_F(JobsDashboardTest, LocalTodayDiffersFromTheUtcDaysOfTheReport) {
@@ -189,16 +193,17 @@ TEST_F(JobsDashboardTest, JobFiguresCountOrdinaryLiveJobs) {
   EXPECT_EQ(recent, (std::vector<std::int64_t>{ids[7], ids[6], ids[5], ids[4], ids[2], ids[1]}));
 
   const Json summary = report("2000-01-01", "2999-12-31");
-  EXPECT_EQ(summary, (Json{{"jobsReceived", 7}, {"delivered", 1}, {"pending", 5}, {"revenueMinor", 0},
-                           {"warrantyJobs", 1}}));
+  EXPECT_EQ(summary,
+            (Json{{"jobsReceived", 7}, {"delivered", 1}, {"pending", 5}, {"revenueMinor", 0}, {"warrantyJobs", 1}}));
 }
 
 TEST_F(JobsDashboardTest, AnUnusableRangeGivesZerosForTheRangedFigures) {
   const auto id = take_in();
   set_status(id, "delivered");
   invoice(id, 900, "paid");
-  exec("UPDATE jobs SET received_at = '2030-05-10 23:59:59', delivered_at = '2030-05-11 00:00:00', "
-       "warranty_expires_at = '2999-01-01'");
+  exec(
+      "UPDATE jobs SET received_at = '2030-05-10 23:59:59', delivered_at = '2030-05-11 00:00:00', "
+      "warranty_expires_at = '2999-01-01'");
   exec("UPDATE invoices SET issued_at = '2030-05-10 12:00:00'");
   take_in({{"phone", "2"}});
 
@@ -208,7 +213,10 @@ TEST_F(JobsDashboardTest, AnUnusableRangeGivesZerosForTheRangedFigures) {
     Json expected;
   };
   const auto figures = [](int received, int delivered, int revenue) {
-    return Json{{"jobsReceived", received}, {"delivered", delivered}, {"pending", 1}, {"revenueMinor", revenue},
+    return Json{{"jobsReceived", received},
+                {"delivered", delivered},
+                {"pending", 1},
+                {"revenueMinor", revenue},
                 {"warrantyJobs", 1}};
   };
   const std::vector<Case> cases = {

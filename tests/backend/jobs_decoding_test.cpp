@@ -41,10 +41,12 @@ TEST_F(JobsDecodingTest, MalformedRequestsAreRefusedWithTheirExactTexts) {
       {"update_job", without(intake(), "phone"), "missing field `jobId`"},
       {"update_job", intake({{"jobId", "1"}, {"brand", 2}}), "invalid type: string \"1\", expected i64"},
       {"update_job", intake({{"jobId", 1}, {"brand", 2}}), "invalid type: integer `2`, expected a string"},
-      {"update_job_status", Json::array({1}), "invalid length 1, expected struct UpdateJobStatusRequest with 2 elements"},
+      {"update_job_status", Json::array({1}),
+       "invalid length 1, expected struct UpdateJobStatusRequest with 2 elements"},
       {"update_job_status", Json::array({1, "ready", 3}), "invalid length 3, expected fewer elements in array"},
       {"update_job_status", {{"jobId", 1}}, "missing field `status`"},
-      {"update_workshop", {{"jobId", 1}, {"labourChargeMinor", 0}, {"timeSpentMinutes", 0}},
+      {"update_workshop",
+       {{"jobId", 1}, {"labourChargeMinor", 0}, {"timeSpentMinutes", 0}},
        "missing field `warrantyDays`"},
       {"update_workshop", Json::array({1}), "invalid length 1, expected struct WorkshopUpdateRequest with 8 elements"},
       {"add_service_note", Json(nullptr), "invalid type: null, expected struct AddServiceNoteRequest"},
@@ -52,7 +54,8 @@ TEST_F(JobsDecodingTest, MalformedRequestsAreRefusedWithTheirExactTexts) {
       {"update_service_note", {{"jobId", 1}, {"body", "x"}}, "missing field `noteId`"},
       {"update_service_note", Json::array({1, 2}),
        "invalid length 2, expected struct UpdateServiceNoteRequest with 3 elements"},
-      {"add_outsource_record", Json::array({1}), "invalid length 1, expected struct NewOutsourceRecord with 9 elements"},
+      {"add_outsource_record", Json::array({1}),
+       "invalid length 1, expected struct NewOutsourceRecord with 9 elements"},
       {"add_outsource_record", Json(true), "invalid type: boolean `true`, expected struct NewOutsourceRecord"},
   };
   for (const auto& c : cases) {
@@ -77,8 +80,9 @@ TEST_F(JobsDecodingTest, ArgumentKeysAreCheckedInOrder) {
             "invalid args `term` for command `search_jobs`: invalid type: null, expected a string");
   EXPECT_EQ(error("set_job_warranty", Json::object()),
             "invalid args `jobId` for command `set_job_warranty`: command set_job_warranty missing required key jobId");
-  EXPECT_EQ(error("set_job_outsource", {{"jobId", 1}, {"outsourced", "yes"}}),
-            "invalid args `outsourced` for command `set_job_outsource`: invalid type: string \"yes\", expected a boolean");
+  EXPECT_EQ(
+      error("set_job_outsource", {{"jobId", 1}, {"outsourced", "yes"}}),
+      "invalid args `outsourced` for command `set_job_outsource`: invalid type: string \"yes\", expected a boolean");
   EXPECT_EQ(error("update_outsource_record", {{"request", Json::object()}}),
             "invalid args `id` for command `update_outsource_record`: command update_outsource_record missing "
             "required key id");

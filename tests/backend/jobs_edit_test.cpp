@@ -15,8 +15,11 @@ class JobsEditTest : public JobsTest {
 };
 
 TEST_F(JobsEditTest, AnEditRewritesTheCardAndTheCustomerInPlace) {
-  const auto id = take_in({{"email", "asha@example.com"}, {"address", "MG Road"}, {"brand", "HP"},
-                           {"serialNumber", "S1"}, {"estimatedCostMinor", 5000}});
+  const auto id = take_in({{"email", "asha@example.com"},
+                           {"address", "MG Road"},
+                           {"brand", "HP"},
+                           {"serialNumber", "S1"},
+                           {"estimatedCostMinor", 5000}});
   const auto other_job = take_in({{"deviceType", "Phone"}});  // same customer
   set_status(id, "ready");
   ok("set_job_warranty", {{"jobId", id}, {"warrantyDays", 30}});

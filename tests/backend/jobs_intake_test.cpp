@@ -64,8 +64,8 @@ TEST_F(JobsIntakeTest, AnUnusableCounterRefusesTheIntakeAndChangesNothing) {
   for (const auto& c : cases) {
     set_setting("job_next_number", c.next);
     // Same phone with a new name and e-mail, and a new phone: neither customer change may survive.
-    for (const Json& changes : {Json{{"customerName", "Renamed"}, {"email", "new@example.com"}},
-                                Json{{"phone", "5550001"}}}) {
+    for (const Json& changes :
+         {Json{{"customerName", "Renamed"}, {"email", "new@example.com"}}, Json{{"phone", "5550001"}}}) {
       EXPECT_EQ(error("create_job", {{"request", intake(changes)}}), c.message) << c.next;
       EXPECT_EQ(count("jobs"), 1);
       EXPECT_EQ(count("customers"), 1);

@@ -8,8 +8,12 @@ namespace {
 class JobsOutsourceTest : public JobsTest {
  protected:
   static Json record(std::int64_t job_id, const Json& changes = Json::object()) {
-    Json request = {{"jobId", job_id},          {"agencyName", "Board Lab"}, {"itemDescription", "Motherboard"},
-                    {"workDetails", "Reball GPU"}, {"sentAt", "2030-04-01"}, {"chargeMinor", 150000},
+    Json request = {{"jobId", job_id},
+                    {"agencyName", "Board Lab"},
+                    {"itemDescription", "Motherboard"},
+                    {"workDetails", "Reball GPU"},
+                    {"sentAt", "2030-04-01"},
+                    {"chargeMinor", 150000},
                     {"paymentStatus", "unpaid"}};
     for (const auto& [key, value] : changes.items()) request[key] = value;
     return request;
@@ -97,8 +101,9 @@ TEST_F(JobsOutsourceTest, AddingARecordMarksTheJobOutsourcedAndKeepsVendorAndCos
 
 TEST_F(JobsOutsourceTest, ARecordAndTheJobsMarkAreStoredTogether) {
   const auto id = take_in();
-  exec("CREATE TRIGGER refuse_mark BEFORE UPDATE OF service_source ON jobs "
-       "BEGIN SELECT RAISE(ABORT, 'mark refused'); END");
+  exec(
+      "CREATE TRIGGER refuse_mark BEFORE UPDATE OF service_source ON jobs "
+      "BEGIN SELECT RAISE(ABORT, 'mark refused'); END");
   EXPECT_EQ(add_error(record(id)), "Database error: mark refused");
   EXPECT_EQ(scalar("SELECT count(*) FROM outsource_records"), 0);
   EXPECT_EQ(job_column(id, "service_source"), "in_house");
@@ -117,9 +122,9 @@ TEST_F(JobsOutsourceTest, AnUpdateStaysWithItsJobAndKeepsTheFirstPaymentTime) {
             "Invalid request: Outsourced work entry not found");
   EXPECT_EQ(stored("job_id || '|' || agency_name"), std::to_string(id) + "|Board Lab");
 
-  ok("update_outsource_record", {{"id", record_id}, {"request", record(id, {{"agencyName", " Chip Co "},
-                                                                            {"paymentStatus", "paid"},
-                                                                            {"chargeMinor", 0}})}});
+  ok("update_outsource_record",
+     {{"id", record_id},
+      {"request", record(id, {{"agencyName", " Chip Co "}, {"paymentStatus", "paid"}, {"chargeMinor", 0}})}});
   EXPECT_EQ(stored("agency_name || '|' || charge_minor || '|' || paid_at"), "Chip Co|0|2030-01-01 10:00:00");
   EXPECT_EQ(stored("updated_at >= datetime('now', '-5 seconds')"), 1);
 

@@ -39,9 +39,10 @@ TEST_F(JobsSearchTest, TheTermIsLookedForInNumberNamePhoneAndSerial) {
 
 TEST_F(JobsSearchTest, ListsHoldTheHundredNewestLiveJobsNewestFirst) {
   take_in();
-  exec("WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 130) "
-       "INSERT INTO jobs(job_number, customer_id, device_type, issue_description, created_at) "
-       "SELECT printf('BULK-%03d', i), 1, 'Phone', 'x', datetime('2030-01-01', '+' || i || ' minutes') FROM n");
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 130) "
+      "INSERT INTO jobs(job_number, customer_id, device_type, issue_description, created_at) "
+      "SELECT printf('BULK-%03d', i), 1, 'Phone', 'x', datetime('2030-01-01', '+' || i || ' minutes') FROM n");
   exec("UPDATE jobs SET deleted_at = CURRENT_TIMESTAMP WHERE job_number = 'BULK-130'");
   const auto rows = search("");
   ASSERT_EQ(rows.size(), 100u);
@@ -55,8 +56,8 @@ TEST_F(JobsSearchTest, PlaceholderJobsAreLeftOutOfListsWhateverTheirSpacingAndCa
     bool placeholder;
   };
   const std::vector<Case> cases = {
-      {"Direct Sale", true},       {"direct sale", true},   {"  DIRECT sale  ", true}, {"DiReCt SaLe", true},
-      {"Direct  Sale", false},     {"Direct-Sale", false},  {"Direct Sales", false},   {"Laptop", false},
+      {"Direct Sale", true},   {"direct sale", true},  {"  DIRECT sale  ", true}, {"DiReCt SaLe", true},
+      {"Direct  Sale", false}, {"Direct-Sale", false}, {"Direct Sales", false},   {"Laptop", false},
   };
   for (const auto& c : cases) {
     const auto id = take_in({{"customerName", "Walk-in " + c.device_type}, {"phone", c.device_type}});
@@ -98,16 +99,16 @@ TEST_F(JobsSearchTest, AJobListRowAndAJobDetailHoldEveryKeyInOrder) {
   ASSERT_EQ(rows.size(), 1u);
   std::vector<std::string> row_keys;
   for (const auto& [key, value] : rows[0].items()) row_keys.push_back(key);
-  EXPECT_THAT(row_keys, ElementsAre("id", "jobNumber", "customerName", "phone", "device", "issueDescription",
-                                    "status", "priority", "receivedAt"));
+  EXPECT_THAT(row_keys, ElementsAre("id", "jobNumber", "customerName", "phone", "device", "issueDescription", "status",
+                                    "priority", "receivedAt"));
 
   const Json job = detail(id);
   std::vector<std::string> keys;
   for (const auto& [key, value] : job.items()) keys.push_back(key);
   EXPECT_THAT(keys, ElementsAre("id", "jobNumber", "customerName", "phone", "email", "address", "deviceType", "brand",
                                 "model", "serialNumber", "issueDescription", "accessories", "conditionNotes", "status",
-                                "priority", "estimatedCostMinor", "receivedAt", "promisedAt", "notes",
-                                "invoiceNumber", "warrantyDays", "warrantyExpiresAt", "addToInvoice"));
+                                "priority", "estimatedCostMinor", "receivedAt", "promisedAt", "notes", "invoiceNumber",
+                                "warrantyDays", "warrantyExpiresAt", "addToInvoice"));
   for (const char* key : {"email", "address", "brand", "model", "serialNumber", "accessories", "conditionNotes",
                           "estimatedCostMinor", "promisedAt", "invoiceNumber", "warrantyExpiresAt", "addToInvoice"})
     EXPECT_TRUE(job[key].is_null()) << key;
@@ -128,8 +129,8 @@ TEST_F(JobsSearchTest, HostileTextIsStoredAndReturnedExactly) {
   std::string big_note;
   while (big_note.size() < 100 * 1024) big_note += "Note ✓ 'quoted' \"double\" %_ <b>bold</b> \\ ";
   big_note += "end";
-  const auto id = take_in({{"customerName", name}, {"brand", brand}, {"serialNumber", serial},
-                           {"conditionNotes", big_note}});
+  const auto id =
+      take_in({{"customerName", name}, {"brand", brand}, {"serialNumber", serial}, {"conditionNotes", big_note}});
   ok("add_service_note", {{"request", {{"jobId", id}, {"body", big_note}}}});
 
   const Json job = detail(id);

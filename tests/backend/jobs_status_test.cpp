@@ -13,8 +13,10 @@ class JobsStatusTest : public JobsTest {
     return error("update_job_status", {{"request", {{"jobId", job_id}, {"status", status}}}});
   }
   Json history(std::int64_t job_id) {
-    return scalar("SELECT coalesce(group_concat(from_status || '>' || to_status, ','), '') FROM "
-                  "(SELECT * FROM job_status_history WHERE job_id = " + std::to_string(job_id) + " ORDER BY id)");
+    return scalar(
+        "SELECT coalesce(group_concat(from_status || '>' || to_status, ','), '') FROM "
+        "(SELECT * FROM job_status_history WHERE job_id = " +
+        std::to_string(job_id) + " ORDER BY id)");
   }
   // Whether a stored value satisfies an SQL condition on the job (for dates the database computes).
   bool job_holds(std::int64_t job_id, const std::string& condition) {
@@ -30,8 +32,9 @@ TEST_F(JobsStatusTest, EveryStatusIsAcceptedFromEveryOtherWithAHistoryRow) {
   std::string previous = "received";
   std::string expected_history;
   // Forward through all ten, then back from the closed ones to an open one.
-  std::vector<std::string> moves = {"received",  "diagnosing",    "waiting_approval", "waiting_parts", "awaiting_parts",
-                                    "repairing", "quality_check", "ready",            "delivered",     "cancelled"};
+  std::vector<std::string> moves = {"received",       "diagnosing", "waiting_approval", "waiting_parts",
+                                    "awaiting_parts", "repairing",  "quality_check",    "ready",
+                                    "delivered",      "cancelled"};
   moves.push_back("received");
   moves.push_back("cancelled");
   moves.push_back("diagnosing");
@@ -74,8 +77,9 @@ TEST_F(JobsStatusTest, DeliveryStampsTheDeliveryAndTheWarrantyExpiryInUtc) {
   EXPECT_EQ(detail(id)["warrantyExpiresAt"], expiry);
 
   // Delivered again ten days after the first delivery: both move forward.
-  exec("UPDATE jobs SET delivered_at = datetime('now', '-10 days'), "
-       "warranty_expires_at = date('now', '-10 days', '+30 days')");
+  exec(
+      "UPDATE jobs SET delivered_at = datetime('now', '-10 days'), "
+      "warranty_expires_at = date('now', '-10 days', '+30 days')");
   set_status(id, "delivered");
   EXPECT_TRUE(job_holds(id, "delivered_at >= datetime('now', '-5 seconds')"));
   EXPECT_TRUE(job_holds(id, "warranty_expires_at = date(delivered_at, '+30 days')"));
@@ -136,8 +140,8 @@ TEST_F(JobsStatusTest, ARecycledJobIsFrozenForStatusChangesOnly) {
 
   ok("update_job", {{"request", intake({{"jobId", id}, {"model", "X1"}})}});
   warranty(id, 30);
-  ok("update_workshop", {{"request", {{"jobId", id}, {"labourChargeMinor", 500}, {"timeSpentMinutes", 20},
-                                      {"warrantyDays", 30}}}});
+  ok("update_workshop",
+     {{"request", {{"jobId", id}, {"labourChargeMinor", 500}, {"timeSpentMinutes", 20}, {"warrantyDays", 30}}}});
   EXPECT_EQ(detail(id)["model"], "X1");
 
   ok("restore_job", {{"jobId", id}});
@@ -147,8 +151,9 @@ TEST_F(JobsStatusTest, ARecycledJobIsFrozenForStatusChangesOnly) {
 
 TEST_F(JobsStatusTest, AFailedHistoryWriteUndoesTheStatusChange) {
   const auto id = take_in();
-  exec("CREATE TRIGGER refuse_history BEFORE INSERT ON job_status_history "
-       "BEGIN SELECT RAISE(ABORT, 'history refused'); END");
+  exec(
+      "CREATE TRIGGER refuse_history BEFORE INSERT ON job_status_history "
+      "BEGIN SELECT RAISE(ABORT, 'history refused'); END");
   warranty(id, 30);
   const Json updated_at = job_column(id, "updated_at");
   EXPECT_EQ(status_error(id, "delivered"), "Database error: history refused");

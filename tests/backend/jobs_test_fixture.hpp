@@ -45,8 +45,8 @@ class JobsTest : public BackendTest {
   void invoice(std::int64_t job_id, std::int64_t total_minor, const std::string& status,
                const std::string& issued_at_sql = "CURRENT_TIMESTAMP") {
     exec("INSERT INTO invoices(invoice_number, job_id, total_minor, payment_status, issued_at) VALUES('INV-" +
-         std::to_string(job_id) + "', " + std::to_string(job_id) + ", " + std::to_string(total_minor) + ", '" +
-         status + "', " + issued_at_sql + ")");
+         std::to_string(job_id) + "', " + std::to_string(job_id) + ", " + std::to_string(total_minor) + ", '" + status +
+         "', " + issued_at_sql + ")");
   }
 
   Json job_column(std::int64_t job_id, const std::string& column) {
