@@ -2,28 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <limits>
-
 #include "core/text.hpp"
-#include "repositories/settings.hpp"
 
 namespace orvo::document_number {
 
 std::string format_document_number(std::string_view prefix, std::int64_t number) {
   return fmt::format("{}-{:05}", text::trim(prefix), number);
-}
-
-Result<std::string> take_next_number(sqlite::Connection& connection, const Counter& counter) {
-  namespace settings = repositories::settings;
-  ORVO_TRY(prefix, settings::read_text(connection, counter.prefix_key, counter.prefix_default));
-  ORVO_TRY(next, settings::read_counter(connection, counter.next_key));
-  if (next < 1) return invalid(fmt::format("{} next number must be at least 1", counter.label));
-  // The database clamps a stored counter beyond the 64-bit range to the largest value; advancing that
-  // would wrap to a negative number and hand out numbers already used.
-  if (next == std::numeric_limits<std::int64_t>::max())
-    return invalid(fmt::format("{} next number is too large", counter.label));
-  ORVO_CHECK(settings::write_value(connection, counter.next_key, std::to_string(next + 1)));
-  return format_document_number(prefix, next);
 }
 
 }  // namespace orvo::document_number

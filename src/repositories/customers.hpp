@@ -72,6 +72,3 @@ struct orvo::decode::RecordTraits<orvo::repositories::customers::NewCustomerRequ
   }
 };
 
-template <>
-struct orvo::decode::Decoder<orvo::repositories::customers::NewCustomerRequest>
-    : KeyOrderedRecordDecoder<orvo::repositories::customers::NewCustomerRequest> {};

@@ -1,4 +1,4 @@
-#include "core/document_number.hpp"
+#include "repositories/document_numbers.hpp"
 #include "core/text.hpp"
 #include "repositories/jobs.hpp"
 
@@ -35,7 +35,7 @@ Result<CreatedJob> create_job(sqlite::Connection& connection, const NewJobReques
   ORVO_CHECK(sqlite::execute(connection, kUpsertCustomerByPhone, name, phone, request.email, request.address));
   ORVO_TRY(customer_id,
            sqlite::query_one(connection, "SELECT id FROM customers WHERE phone = ?1", sqlite::first_i64, phone));
-  ORVO_TRY(job_number, document_number::take_next_number(connection, document_number::kJobCounter));
+  ORVO_TRY(job_number, document_numbers::take_next_number(connection, document_numbers::kJobCounter));
   ORVO_CHECK(sqlite::execute(connection, kInsertJob, job_number, customer_id, device_type, request.brand, request.model,
                              request.serial_number, issue, request.accessories, request.condition_notes,
                              request.priority, request.estimated_cost_minor, request.promised_at));

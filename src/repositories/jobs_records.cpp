@@ -85,16 +85,6 @@ JobListRow job_list_row_from_sql(sqlite::RowReader& row) {
 
 namespace orvo::decode {
 
-Json sorted_by_key(const Json& object) {
-  std::vector<Json::const_iterator> entries;
-  entries.reserve(object.size());
-  for (auto it = object.begin(); it != object.end(); ++it) entries.push_back(it);
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
-  Json sorted = Json::object();
-  for (const auto& entry : entries) sorted[entry.key()] = entry.value();
-  return sorted;
-}
-
 Decoded<repositories::jobs::UpdateJobRequest> Decoder<repositories::jobs::UpdateJobRequest>::decode(const Json& value) {
   if (!value.is_object()) return std::unexpected(invalid_type(value, "struct UpdateJobRequest"));
   repositories::jobs::UpdateJobRequest request;

@@ -183,19 +183,6 @@ JobListRow job_list_row_from_sql(sqlite::RowReader& row);
 
 namespace orvo::decode {
 
-// The page's records have always been read from a key-ordered map: keys are looked at in byte order of
-// their names, so of two ill-typed keys the one that sorts first is named.
-Json sorted_by_key(const Json& object);
-
-template <class Record>
-struct KeyOrderedRecordDecoder {
-  static Decoded<Record> decode(const Json& value) {
-    if (value.is_object()) return detail::decode_object<Record>(sorted_by_key(value));
-    if (value.is_array() && RecordTraits<Record>::accepts_array) return detail::decode_array<Record>(value);
-    return std::unexpected(invalid_type(value, "struct " + std::string(RecordTraits<Record>::name)));
-  }
-};
-
 template <>
 struct RecordTraits<repositories::jobs::NewJobRequest> {
   using R = repositories::jobs::NewJobRequest;
@@ -281,23 +268,6 @@ struct RecordTraits<repositories::jobs::NewOutsourceRecord> {
   }
 };
 
-template <>
-struct Decoder<repositories::jobs::NewJobRequest> : KeyOrderedRecordDecoder<repositories::jobs::NewJobRequest> {};
-template <>
-struct Decoder<repositories::jobs::UpdateJobStatusRequest>
-    : KeyOrderedRecordDecoder<repositories::jobs::UpdateJobStatusRequest> {};
-template <>
-struct Decoder<repositories::jobs::WorkshopUpdateRequest>
-    : KeyOrderedRecordDecoder<repositories::jobs::WorkshopUpdateRequest> {};
-template <>
-struct Decoder<repositories::jobs::AddServiceNoteRequest>
-    : KeyOrderedRecordDecoder<repositories::jobs::AddServiceNoteRequest> {};
-template <>
-struct Decoder<repositories::jobs::UpdateServiceNoteRequest>
-    : KeyOrderedRecordDecoder<repositories::jobs::UpdateServiceNoteRequest> {};
-template <>
-struct Decoder<repositories::jobs::NewOutsourceRecord>
-    : KeyOrderedRecordDecoder<repositories::jobs::NewOutsourceRecord> {};
 
 // Object form only: `jobId` is taken first, then the job card is read from the remaining keys.
 template <>
