@@ -16,12 +16,21 @@ constexpr int kPagesPerStep = 256;
 constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(10);
 // Read-write, create, URI names, no mutex.
 constexpr int kDestinationFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(15);
 
 std::chrono::milliseconds longest_busy_wait = std::chrono::seconds(30);
 
 AppError backup_error(int rc) {
   const char* message = sqlite3_errstr(rc);
   return AppError::sqlite(rc, message ? message : "backup failed");
+}
+
+// ".zarn-<...>.tmp", or one of its SQLite companions.
+bool is_temporary_name(std::string_view name) {
+  if (!name.starts_with(".zarn-")) return false;
+  for (std::string_view end : {".tmp", ".tmp-wal", ".tmp-shm", ".tmp-journal"})
+    if (name.ends_with(end)) return true;
+  return false;
 }
 
 }  // namespace
@@ -100,6 +109,22 @@ void remove_temp_database(const std::filesystem::path& path) {
   (void)ops.remove_file(path);
   (void)ops.remove_file(path.string() + "-wal");
   (void)ops.remove_file(path.string() + "-shm");
+}
+
+void remove_stale_temporaries(const std::filesystem::path& folder) {
+  auto& ops = file_ops();
+  auto names = ops.list_folder(folder);
+  if (!names) return;
+  const auto now = std::chrono::system_clock::now();
+  for (const auto& name : *names) {
+    if (!is_temporary_name(name)) continue;
+    const auto file = folder / name;
+    auto status = ops.status(file);
+    if (!status || status->kind != EntryKind::RegularFile) continue;
+    const auto modified = std::chrono::system_clock::from_time_t(status->modified.tv_sec) +
+                          std::chrono::nanoseconds(status->modified.tv_nsec);
+    if (now - modified > kStaleTemporaryAge) (void)ops.remove_file(file);
+  }
 }
 
 }  // namespace orvo::data_safety

@@ -36,6 +36,12 @@ FileResult<void> replace_with_retry(const std::filesystem::path& temporary, cons
 // Removes a temporary database with its "-wal" and "-shm" companions, ignoring every error.
 void remove_temp_database(const std::filesystem::path& path);
 
+// Removes the temporary files (".zarn-*.tmp" and their companions) that a save or restore cut short by a
+// crash or power cut left in the folder, so they never fill a disk. Only files older than a quarter of an
+// hour count as left over: no save or restore takes that long without touching its file. Every error is
+// ignored.
+void remove_stale_temporaries(const std::filesystem::path& folder);
+
 // How long in all a copy waits for a source database that another program keeps busy (30 seconds unless a
 // test shortens it).
 std::chrono::milliseconds busy_wait_limit();

@@ -17,7 +17,10 @@ Result<std::filesystem::path> save_location(const std::filesystem::path& snapsho
                                             const std::filesystem::path& location, const std::string* timestamp) {
   if (auto problem = location_problem(location)) return fail(std::move(*problem));
   const auto mirror = mirror_path(location);
-  if (mirror != working) ORVO_CHECK(copy_to_location(snapshot, mirror));
+  if (mirror != working) {
+    remove_stale_temporaries(mirror.parent_path());
+    ORVO_CHECK(copy_to_location(snapshot, mirror));
+  }
   if (!timestamp) return mirror;
   return make_snapshot(snapshot, location, *timestamp);
 }
@@ -46,6 +49,7 @@ PoisonableLock& data_safety_lock() {
 Result<std::vector<std::string>> save_to_locations(const std::filesystem::path& working,
                                                    const std::vector<std::filesystem::path>& locations,
                                                    bool with_snapshot) {
+  remove_stale_temporaries(working.parent_path());
   // One consistent copy of the working database serves every location.
   const auto snapshot = working.parent_path() / (".zarn-snapshot-" + unique_temp_suffix() + ".tmp");
   if (auto taken = snapshot_database(working, snapshot); !taken) {

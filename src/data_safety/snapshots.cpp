@@ -47,7 +47,11 @@ Result<void> prune_snapshots(const std::filesystem::path& backup_root, const std
     const auto folder = backup_root / name;
     if (!is_kind(folder, EntryKind::Folder)) continue;
     if (is_kind(folder / kSnapshotFileName, EntryKind::RegularFile)) candidates.push_back(name);
-    else (void)ops.remove_empty_folder(folder);  // a snapshot that never got its file
+    else {
+      // A snapshot that never got its file, perhaps cut short by a crash.
+      remove_stale_temporaries(folder);
+      (void)ops.remove_empty_folder(folder);
+    }
   }
   std::sort(candidates.begin(), candidates.end(), std::greater<>());
   if (auto found = std::find(candidates.begin(), candidates.end(), current); found != candidates.end())

@@ -349,6 +349,30 @@ TEST_F(SaveTest, ALocationErrorLastsUntilTheNextGoodSaveThere) {
   EXPECT_EQ(status_error(usb), Json(nullptr));
 }
 
+TEST_F(SaveTest, TemporariesLeftByACrashAreRemovedOnceTheyAreOld) {
+  const auto usb = folder("usb");
+  set_backup_paths({usb.string()});
+  const auto working_folder = working_db().parent_path();
+  const auto cut_snapshot = usb / "zarn_backup" / "2019-01-01_00-00-00-000000000";
+  const auto old = [](const std::filesystem::path& file) {
+    write_file(file, "left over");
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  };
+  old(working_folder / ".zarn-snapshot-2019-01-01_00-00-00-000000000-7.tmp");
+  old(working_folder / ".zarn-snapshot-2019-01-01_00-00-00-000000000-7.tmp-wal");
+  old(working_folder / ".zarn-restore-2019-01-01_00-00-00-000000000-8.tmp");
+  old(working_folder / ".zarn-notes.txt");
+  write_file(working_folder / ".zarn-2030-01-01_00-00-00-000000000-9.tmp", "another program's copy in progress");
+  old(usb / "zarn_data" / ".zarn-2019-01-01_00-00-00-000000000-3.tmp");
+  old(cut_snapshot / ".zarn-2019-01-01_00-00-00-000000000-4.tmp");
+
+  ok("backup_database", {{"destinations", Json::array()}});
+  EXPECT_THAT(temporaries(working_folder),
+              ElementsAre(".zarn-2030-01-01_00-00-00-000000000-9.tmp", ".zarn-notes.txt"));
+  EXPECT_THAT(temporaries(usb / "zarn_data"), IsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(cut_snapshot));
+}
+
 TEST_F(SaveTest, OnlyASuccessfulWriteClearsTheCloseTimeFlag) {
   auto& done = data_safety::exit_backup_done();
   done = true;
