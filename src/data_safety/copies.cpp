@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "core/text.hpp"
 #include "data_safety/retry.hpp"
 
 namespace orvo::data_safety {
@@ -40,6 +41,8 @@ std::chrono::milliseconds busy_wait_limit() { return longest_busy_wait; }
 void set_busy_wait_limit(std::chrono::milliseconds limit) { longest_busy_wait = limit; }
 
 Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destination) {
+  ORVO_TRY(source_mode, sqlite::query_one(source, "PRAGMA journal_mode", sqlite::first_text));
+  const bool sliced = text::ascii_lower(source_mode) != "wal";
   sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
   if (!backup) return fail(sqlite::last_error(destination.handle()));
   // A database held busy by another program must not freeze the window for ever.
@@ -51,7 +54,7 @@ Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destinat
     const int primary = rc & 0xFF;
     const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
     if (rc != SQLITE_OK && !(busy && std::chrono::steady_clock::now() < busy_deadline)) break;
-    std::this_thread::sleep_for(kPauseBetweenSteps);
+    if (sliced || busy) std::this_thread::sleep_for(kPauseBetweenSteps);
   }
   const int finished = sqlite3_backup_finish(backup);
   if (rc != SQLITE_DONE) return fail(backup_error(rc));
@@ -59,14 +62,20 @@ Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destinat
   return {};
 }
 
-Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination) {
+Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination) {
   {
     ORVO_TRY(from, sqlite::Connection::open(source, SQLITE_OPEN_READONLY, kBusyTimeoutMs));
     ORVO_TRY(to, sqlite::Connection::open(destination, kDestinationFlags, kBusyTimeoutMs));
+    // Durability comes from the one flush of the finished copy, where one is wanted.
+    ORVO_CHECK(to.execute_batch("PRAGMA synchronous=OFF;"));
     ORVO_CHECK(copy_pages(from, to));
     ORVO_CHECK(to.execute_batch("PRAGMA journal_mode=DELETE;"));
   }
-  ORVO_CHECK(check_integrity(destination));
+  return check_integrity(destination);
+}
+
+Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  ORVO_CHECK(temporary_snapshot(source, destination));
   if (auto flushed = file_ops().flush_file(destination); !flushed) return fail(flushed.error().app_error());
   return {};
 }

@@ -18,8 +18,15 @@ namespace orvo::data_safety {
 // the destination behind; the caller removes it.
 Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination);
 
-// The online backup of one open database into another, 256 pages a step with a 10 ms pause between steps.
-// A source that stays busy or locked is waited for, but not for longer than the busy-wait limit in all.
+// The same copy, verified but not flushed: for a temporary copy that is only read and then removed (the
+// save's one snapshot of the working database). Every file a save leaves at a final name is flushed itself.
+Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// The online backup of one open database into another, 256 pages a step. Between steps it pauses 10 ms where
+// that lets other programs at the source: a source in a rollback-journal mode, whose readers hold writers
+// off, or a step that found the source busy or locked. A WAL-mode source (the working database) holds no
+// writer off, so it is copied without pauses. A source that stays busy or locked is waited for, but not for
+// longer than the busy-wait limit in all.
 Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destination);
 
 // "PRAGMA quick_check" on the database file at the path must answer "ok".

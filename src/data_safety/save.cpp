@@ -50,9 +50,10 @@ Result<std::vector<std::string>> save_to_locations(const std::filesystem::path& 
                                                    const std::vector<std::filesystem::path>& locations,
                                                    bool with_snapshot) {
   remove_stale_temporaries(working.parent_path());
-  // One consistent copy of the working database serves every location.
+  // One consistent copy of the working database serves every location. It is removed at the end, so it is
+  // not flushed: each copy made from it is.
   const auto snapshot = working.parent_path() / (".zarn-snapshot-" + unique_temp_suffix() + ".tmp");
-  if (auto taken = snapshot_database(working, snapshot); !taken) {
+  if (auto taken = temporary_snapshot(working, snapshot); !taken) {
     remove_temp_database(snapshot);
     return fail(std::move(taken).error());
   }

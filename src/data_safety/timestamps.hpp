@@ -18,8 +18,8 @@ bool is_timestamp_text(std::string_view text);
 // a process-wide counter, so two names made at the same instant still differ.
 std::string unique_temp_suffix();
 
-// RFC 3339 local time with the local offset (never "Z"), the fraction shown only when it is not zero, with
-// the fewest of 3, 6 or 9 digits that show it exactly: "2024-05-01T10:20:30.5+05:30" is written ".500".
+// RFC 3339 local time with the local offset (never "Z"), such as "2024-05-01T10:20:30.500+05:30": the
+// fraction of the second only when it is not zero, with the fewest of 3, 6 or 9 digits that show it exactly.
 std::string rfc3339_local(const timespec& when);
 
 }  // namespace orvo::data_safety

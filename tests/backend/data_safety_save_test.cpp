@@ -66,6 +66,18 @@ TEST_F(SaveTest, AfterAWriteEveryExtraLocationHoldsAVerifiedCopy) {
   EXPECT_THAT(warnings(), IsEmpty());
 }
 
+TEST_F(SaveTest, ChangesStillInTheWriteAheadLogAreCopied) {
+  const auto usb = folder("usb");
+  set_backup_paths({usb.string()});
+  // Another connection keeps its commit in the log: no checkpoint while it stays open.
+  auto db = raw_db();
+  ASSERT_TRUE(db.execute_batch("PRAGMA wal_autocheckpoint=0; INSERT INTO settings(key, value) VALUES ('probe', 'in the log');"));
+  ASSERT_GT(std::filesystem::file_size(working_db().string() + "-wal"), 0u);
+  ASSERT_TRUE(save(false));
+  EXPECT_EQ(setting_in(usb / "zarn_data" / "zarn.db", "probe"), "in the log");
+  EXPECT_EQ(pragma_text(usb / "zarn_data" / "zarn.db", "journal_mode"), "delete");
+}
+
 TEST_F(SaveTest, TheApplicationDataFolderAloneNeedsNoCopy) {
   ok("get_settings");
   const std::string before = file_bytes(working_db());
@@ -300,38 +312,20 @@ TEST_F(SaveTest, AWorkingDatabaseThatCannotBeCopiedLeavesEveryLocationAsItWas) {
   const auto mirror = usb / "zarn_data" / "zarn.db";
   const std::string mirror_before = file_bytes(mirror);
 
-  struct Case {
-    const char* name;
-    std::function<void(FaultyFileOps&)> arrange;
-    std::string error;
-  };
-  const std::vector<Case> cases = {
-      {"flush fails", [](FaultyFileOps& ops) { ops.fail(Op::FlushFile, ".zarn-snapshot-", EIO); },
-       "Invalid request: Input/output error (os error 5)"},
-      {"quick_check fails",
-       [this](FaultyFileOps&) {
-         // A NULL where the schema now says NOT NULL: quick_check reports it.
-         auto db = raw_db();
-         ASSERT_TRUE(db.execute_batch("CREATE TABLE probe_t(a); INSERT INTO probe_t VALUES (NULL);"
-                                      "PRAGMA writable_schema=ON;"
-                                      "UPDATE sqlite_master SET sql='CREATE TABLE probe_t(a NOT NULL)' WHERE name='probe_t';"));
-       },
-       "Invalid request: Database integrity check failed"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    FaultyFileOps ops;
-    ScopedFileOps scoped(ops);
-    c.arrange(ops);
-    auto saved = save(true);
-    ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().display(), c.error);
-    EXPECT_EQ(file_bytes(mirror), mirror_before);
-    EXPECT_THAT(snapshot_names(usb), IsEmpty());
-    EXPECT_EQ(status_error(usb), Json(nullptr));
-    EXPECT_EQ(status_error(bad), bad_error);
-    EXPECT_THAT(temporaries(working_db().parent_path()), IsEmpty());
+  // A NULL where the schema now says NOT NULL: the quick_check of the working database's snapshot reports it.
+  {
+    auto db = raw_db();
+    ASSERT_TRUE(db.execute_batch("CREATE TABLE probe_t(a); INSERT INTO probe_t VALUES (NULL); PRAGMA writable_schema=ON;"
+                                 "UPDATE sqlite_master SET sql='CREATE TABLE probe_t(a NOT NULL)' WHERE name='probe_t';"));
   }
+  auto saved = save(true);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().display(), "Invalid request: Database integrity check failed");
+  EXPECT_EQ(file_bytes(mirror), mirror_before);
+  EXPECT_THAT(snapshot_names(usb), IsEmpty());
+  EXPECT_EQ(status_error(usb), Json(nullptr));
+  EXPECT_EQ(status_error(bad), bad_error);
+  EXPECT_THAT(temporaries(working_db().parent_path()), IsEmpty());
 }
 
 TEST_F(SaveTest, ALocationErrorLastsUntilTheNextGoodSaveThere) {
