@@ -130,7 +130,7 @@ TEST_F(WorkingPathTest, FailuresOfThePathAreReportedAsTheirTexts) {
 // Puts a working database in place just before the legacy copy's rename, as another program might.
 class WorkingDatabaseAppearsBeforeRename : public data_safety::FileOps {
  public:
-  Result<void> rename_no_replace(const fs::path& from, const fs::path& to) override {
+  data_safety::FileResult<void> rename_no_replace(const fs::path& from, const fs::path& to) override {
     auto connection = sqlite::Connection::open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
     (void)connection->execute_batch("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, "
                                     "updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
