@@ -1,7 +1,30 @@
 #include "commands/patterns.hpp"
+#include "repositories/accounts.hpp"
 
 namespace orvo::commands {
+namespace {
 
-void register_account_commands(CommandTable& table) { (void)table; }
+namespace accounts = repositories::accounts;
+
+// A read command, except that a successful check may store the password again in the current form: that
+// change then gets the data-safety save like any other, so no copy keeps the older digest longer than needed.
+Result<bool> verify_login_password(const AppHandle& app, Database& database, const std::string& password) {
+  auto check = [&]() -> Result<accounts::LoginCheck> {
+    ORVO_TRY(connection, database::open_connection(app));
+    return accounts::check_login_password(connection, password);
+  }();  // the connection is closed here, before any save
+  if (!check) return fail(std::move(check).error());
+  if (check->upgraded) data_safety::save_after_write(app, database);
+  return check->matches;
+}
+
+}  // namespace
+
+void register_account_commands(CommandTable& table) {
+  add_read(table, "is_registered", &accounts::owner_exists);
+  add_write(table, "register_owner", &accounts::register_owner_account, {"request"});
+  add_write(table, "set_login_password", &accounts::store_login_password, {"password"});
+  add_direct<std::string>(table, "verify_login_password", &verify_login_password, {"password"});
+}
 
 }  // namespace orvo::commands

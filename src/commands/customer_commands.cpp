@@ -1,7 +1,14 @@
 #include "commands/patterns.hpp"
+#include "repositories/customers.hpp"
 
 namespace orvo::commands {
 
-void register_customer_commands(CommandTable& table) { (void)table; }
+void register_customer_commands(CommandTable& table) {
+  namespace customers = repositories::customers;
+  add_write(table, "create_customer", &customers::create_customer, {"request"});
+  add_read(table, "list_customers", &customers::list_customers);
+  add_read(table, "search_customers", &customers::search_customers, {"term"});
+  add_read(table, "customer_history", &customers::customer_history, {"customerId"});
+}
 
 }  // namespace orvo::commands

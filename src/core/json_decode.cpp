@@ -1,5 +1,6 @@
 #include "core/json_decode.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 
@@ -114,6 +115,14 @@ Decoded<double> Decoder<double>::decode(const Json& value) {
 }
 
 namespace detail {
+
+std::vector<Json::const_iterator> members_by_key(const Json& object) {
+  std::vector<Json::const_iterator> members;
+  members.reserve(object.size());
+  for (auto it = object.begin(); it != object.end(); ++it) members.push_back(it);
+  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+  return members;
+}
 
 std::string invalid_length_short(std::size_t count, std::string_view name, std::size_t fields) {
   return fmt::format("invalid length {}, expected struct {} with {} elements", count, name, fields);

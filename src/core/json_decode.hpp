@@ -108,13 +108,18 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 std::string invalid_length_short(std::size_t count, std::string_view name, std::size_t fields);
 std::string invalid_length_long(std::size_t count);
 
+// The object's members in ascending byte order of their keys: records have always been read from a
+// key-ordered map, so of two ill-typed members the one whose key sorts first is named.
+std::vector<Json::const_iterator> members_by_key(const Json& object);
+
 template <class Record>
 Decoded<Record> decode_object(const Json& object) {
   Record record{};
   std::optional<std::string> error;
   const auto fields = RecordTraits<Record>::fields();
-  // Wrong values are reported in the order the keys were sent, missing fields afterwards in field order.
-  for (auto it = object.begin(); it != object.end() && !error; ++it) {
+  // Wrong values are reported in key order, missing fields afterwards in field order.
+  for (const auto& it : members_by_key(object)) {
+    if (error) break;
     std::apply(
         [&](const auto&... f) {
           (([&] {

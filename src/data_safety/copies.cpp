@@ -2,15 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <atomic>
-#include <chrono>
-#include <ctime>
 #include <thread>
 
 #include <fmt/format.h>
 
-#include "data_safety/file_ops.hpp"
-#include "database/sqlite.hpp"
+#include "core/text.hpp"
+#include "data_safety/retry.hpp"
 
 namespace orvo::data_safety {
 namespace {
@@ -18,63 +15,102 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kPagesPerStep = 256;
 constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(10);
-// A database held busy by another program must not freeze the window for ever.
-constexpr auto kLongestBusyWait = std::chrono::seconds(30);
+// Read-write, create, URI names, no mutex.
+constexpr int kDestinationFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+constexpr auto kStaleTemporaryAge = std::chrono::minutes(15);
 
-std::atomic<std::uint64_t> temp_counter{0};
+std::chrono::milliseconds longest_busy_wait = std::chrono::seconds(30);
 
-Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destination) {
-  sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
-  if (!backup) return fail(sqlite::last_error(destination.handle()));
-  const auto busy_deadline = std::chrono::steady_clock::now() + kLongestBusyWait;
-  int rc;
-  while (true) {
-    rc = sqlite3_backup_step(backup, kPagesPerStep);
-    if (rc == SQLITE_DONE) break;
-    if (rc == SQLITE_OK) {
-      std::this_thread::sleep_for(kPauseBetweenSteps);
-      continue;
-    }
-    const int primary = rc & 0xFF;
-    if ((primary == SQLITE_BUSY || primary == SQLITE_LOCKED) && std::chrono::steady_clock::now() < busy_deadline) {
-      std::this_thread::sleep_for(kPauseBetweenSteps);
-      continue;
-    }
-    break;
-  }
-  sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE) {
-    const char* message = sqlite3_errstr(rc);
-    return fail(AppError::sqlite(rc, message ? message : "backup failed"));
-  }
-  return {};
+AppError backup_error(int rc) {
+  const char* message = sqlite3_errstr(rc);
+  return AppError::sqlite(rc, message ? message : "backup failed");
+}
+
+// ".zarn-<...>.tmp", or one of its SQLite companions.
+bool is_temporary_name(std::string_view name) {
+  if (!name.starts_with(".zarn-")) return false;
+  for (std::string_view end : {".tmp", ".tmp-wal", ".tmp-shm", ".tmp-journal"})
+    if (name.ends_with(end)) return true;
+  return false;
 }
 
 }  // namespace
 
-std::string unique_temp_suffix() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto nanos =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() % 1'000'000'000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-  return fmt::format("{}-{:09}-{}", stamp, nanos, temp_counter.fetch_add(1));
+std::chrono::milliseconds busy_wait_limit() { return longest_busy_wait; }
+
+void set_busy_wait_limit(std::chrono::milliseconds limit) { longest_busy_wait = limit; }
+
+Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destination) {
+  ORVO_TRY(source_mode, sqlite::query_one(source, "PRAGMA journal_mode", sqlite::first_text));
+  const bool sliced = text::ascii_lower(source_mode) != "wal";
+  sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
+  if (!backup) return fail(sqlite::last_error(destination.handle()));
+  // A database held busy by another program must not freeze the window for ever.
+  const auto busy_deadline = std::chrono::steady_clock::now() + longest_busy_wait;
+  int rc;
+  while (true) {
+    rc = sqlite3_backup_step(backup, kPagesPerStep);
+    if (rc == SQLITE_DONE) break;
+    const int primary = rc & 0xFF;
+    const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+    if (rc != SQLITE_OK && !(busy && std::chrono::steady_clock::now() < busy_deadline)) break;
+    if (sliced || busy) std::this_thread::sleep_for(kPauseBetweenSteps);
+  }
+  const int finished = sqlite3_backup_finish(backup);
+  if (rc != SQLITE_DONE) return fail(backup_error(rc));
+  if (finished != SQLITE_OK) return fail(backup_error(finished));
+  return {};
+}
+
+Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  {
+    ORVO_TRY(from, sqlite::Connection::open(source, SQLITE_OPEN_READONLY, kBusyTimeoutMs));
+    ORVO_TRY(to, sqlite::Connection::open(destination, kDestinationFlags, kBusyTimeoutMs));
+    // Durability comes from the one flush of the finished copy, where one is wanted.
+    ORVO_CHECK(to.execute_batch("PRAGMA synchronous=OFF;"));
+    ORVO_CHECK(copy_pages(from, to));
+    ORVO_CHECK(to.execute_batch("PRAGMA journal_mode=DELETE;"));
+  }
+  return check_integrity(destination);
 }
 
 Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  ORVO_TRY(from, sqlite::Connection::open(source, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, kBusyTimeoutMs));
-  {
-    ORVO_TRY(to, sqlite::Connection::open(
-                     destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, kBusyTimeoutMs));
-    ORVO_CHECK(copy_pages(from, to));
-    ORVO_CHECK(to.execute_batch("PRAGMA journal_mode=DELETE;"));
-    ORVO_TRY(check, sqlite::query_one(to, "PRAGMA quick_check", sqlite::first_text));
-    if (check != "ok") return invalid("Database integrity check failed");
-  }
-  return file_ops().flush_file(destination);
+  ORVO_CHECK(temporary_snapshot(source, destination));
+  if (auto flushed = file_ops().flush_file(destination); !flushed) return fail(flushed.error().app_error());
+  return {};
+}
+
+Result<void> check_integrity(const std::filesystem::path& path) {
+  ORVO_TRY(connection, sqlite::Connection::open(path, SQLITE_OPEN_READONLY, kBusyTimeoutMs));
+  ORVO_TRY(check, sqlite::query_one(connection, "PRAGMA quick_check", sqlite::first_text));
+  if (check != "ok") return invalid("Database integrity check failed");
+  return {};
+}
+
+Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::filesystem::path& destination) {
+  const auto folder = destination.parent_path();
+  if (folder.empty() || destination.filename().empty()) return invalid("Invalid copy destination");
+  auto& ops = file_ops();
+  if (auto created = with_retry([&] { return ops.create_directories(folder); }); !created)
+    return invalid(fmt::format("Cannot create copy folder {}: {}", folder.string(), created.error().text()));
+
+  const auto temporary = folder / (".zarn-" + unique_temp_suffix() + ".tmp");
+  auto outcome = [&]() -> Result<void> {
+    if (auto copied = with_retry([&] { return ops.copy_file(snapshot, temporary); }); !copied)
+      return invalid(fmt::format("Cannot write temporary copy in {}: {}", folder.string(), copied.error().text()));
+    if (auto flushed = ops.flush_file(temporary); !flushed) return fail(flushed.error().app_error());
+    ORVO_CHECK(check_integrity(temporary));
+    if (auto replaced = replace_with_retry(temporary, destination); !replaced)
+      return invalid(fmt::format("Cannot replace {}: {}", destination.string(), replaced.error().text()));
+    return {};
+  }();
+  // After a successful rename this removes only stray companions.
+  remove_temp_database(temporary);
+  return outcome;
+}
+
+FileResult<void> replace_with_retry(const std::filesystem::path& temporary, const std::filesystem::path& destination) {
+  return with_retry([&] { return file_ops().rename_replacing(temporary, destination); });
 }
 
 void remove_temp_database(const std::filesystem::path& path) {
@@ -82,6 +118,22 @@ void remove_temp_database(const std::filesystem::path& path) {
   (void)ops.remove_file(path);
   (void)ops.remove_file(path.string() + "-wal");
   (void)ops.remove_file(path.string() + "-shm");
+}
+
+void remove_stale_temporaries(const std::filesystem::path& folder) {
+  auto& ops = file_ops();
+  auto names = ops.list_folder(folder);
+  if (!names) return;
+  const auto now = std::chrono::system_clock::now();
+  for (const auto& name : *names) {
+    if (!is_temporary_name(name)) continue;
+    const auto file = folder / name;
+    auto status = ops.status(file);
+    if (!status || status->kind != EntryKind::RegularFile) continue;
+    const auto modified = std::chrono::system_clock::from_time_t(status->modified.tv_sec) +
+                          std::chrono::nanoseconds(status->modified.tv_nsec);
+    if (now - modified > kStaleTemporaryAge) (void)ops.remove_file(file);
+  }
 }
 
 }  // namespace orvo::data_safety

@@ -1,22 +1,57 @@
 #pragma once
 
+// Every database copy that data safety makes passes through these few operations, so that a copy is
+// either complete and verified or absent.
+
+#include <chrono>
 #include <filesystem>
-#include <string>
 
 #include "core/app_error.hpp"
+#include "data_safety/file_ops.hpp"
+#include "data_safety/timestamps.hpp"
+#include "database/sqlite.hpp"
 
 namespace orvo::data_safety {
-
-// A name part that no other temporary file of this process shares: the local time to the nanosecond
-// ("%Y-%m-%d_%H-%M-%S-%f"), a hyphen and a process-wide counter.
-std::string unique_temp_suffix();
 
 // A consistent, verified copy of the database at `source` into `destination` through SQLite's online
 // backup: journal mode DELETE, "PRAGMA quick_check" reporting "ok", flushed to disk. A failed call can leave
 // the destination behind; the caller removes it.
 Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination);
 
+// The same copy, verified but not flushed: for a temporary copy that is only read and then removed (the
+// save's one snapshot of the working database). Every file a save leaves at a final name is flushed itself.
+Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// The online backup of one open database into another, 256 pages a step. Between steps it pauses 10 ms where
+// that lets other programs at the source: a source in a rollback-journal mode, whose readers hold writers
+// off, or a step that found the source busy or locked. A WAL-mode source (the working database) holds no
+// writer off, so it is copied without pauses. A source that stays busy or locked is waited for, but not for
+// longer than the busy-wait limit in all.
+Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destination);
+
+// "PRAGMA quick_check" on the database file at the path must answer "ok".
+Result<void> check_integrity(const std::filesystem::path& path);
+
+// Puts a copy of the snapshot file (one written by snapshot_database) at `destination`: through a temporary
+// file in the destination's folder that is flushed, checked and only then renamed over the destination, so
+// the destination holds either its previous content or the whole new copy.
+Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::filesystem::path& destination);
+
+// Renames `temporary` over `destination`, riding out short busy or locked errors.
+FileResult<void> replace_with_retry(const std::filesystem::path& temporary, const std::filesystem::path& destination);
+
 // Removes a temporary database with its "-wal" and "-shm" companions, ignoring every error.
 void remove_temp_database(const std::filesystem::path& path);
+
+// Removes the temporary files (".zarn-*.tmp" and their companions) that a save or restore cut short by a
+// crash or power cut left in the folder, so they never fill a disk. Only files older than a quarter of an
+// hour count as left over: no save or restore takes that long without touching its file. Every error is
+// ignored.
+void remove_stale_temporaries(const std::filesystem::path& folder);
+
+// How long in all a copy waits for a source database that another program keeps busy (30 seconds unless a
+// test shortens it).
+std::chrono::milliseconds busy_wait_limit();
+void set_busy_wait_limit(std::chrono::milliseconds limit);
 
 }  // namespace orvo::data_safety

@@ -1,26 +1,68 @@
 #include "data_safety/file_ops.hpp"
 
-#include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <memory>
 
 #include "core/fd.hpp"
 
 namespace orvo::data_safety {
 namespace {
 
-Result<void> flush_path(const std::filesystem::path& path, int flags) {
+FileResult<void> last_error() { return std::unexpected(FileError{errno}); }
+
+FileResult<void> flush_path(const std::filesystem::path& path, int flags) {
   core::UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC));
-  if (!fd) return fail(AppError::os_error(errno));
-  if (::fsync(fd.get()) != 0) return fail(AppError::os_error(errno));
+  if (!fd) return last_error();
+  if (::fsync(fd.get()) != 0) return last_error();
   return {};
 }
 
-std::filesystem::path parent_or_dot(const std::filesystem::path& path) {
-  auto parent = path.parent_path();
-  return parent.empty() ? std::filesystem::path(".") : parent;
+FileResult<void> flush_folder_of(const std::filesystem::path& path) {
+  auto folder = path.parent_path();
+  return flush_path(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
+}
+
+// Some file systems (and older kernels across file systems) refuse copy_file_range; read and write then.
+bool copy_range_unsupported(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
+}
+
+FileResult<void> copy_with_read_write(int from, int to) {
+  constexpr std::size_t kChunk = 1 << 20;
+  auto buffer = std::make_unique<char[]>(kChunk);
+  while (true) {
+    const ssize_t got = ::read(from, buffer.get(), kChunk);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return last_error();
+    }
+    if (got == 0) return {};
+    for (ssize_t written = 0; written < got;) {
+      const ssize_t put = ::write(to, buffer.get() + written, static_cast<std::size_t>(got - written));
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return last_error();
+      }
+      written += put;
+    }
+  }
+}
+
+FileResult<void> copy_contents(int from, int to) {
+  while (true) {
+    const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, std::size_t{1} << 30, 0);
+    if (copied == 0) return {};
+    if (copied > 0) continue;
+    if (errno == EINTR) continue;
+    if (copy_range_unsupported(errno) && ::lseek(from, 0, SEEK_CUR) == 0) return copy_with_read_write(from, to);
+    return last_error();
+  }
 }
 
 FileOps& real_file_ops() {
@@ -32,47 +74,84 @@ FileOps* current_ops = nullptr;
 
 }  // namespace
 
-Result<void> FileOps::create_directories(const std::filesystem::path& folder) {
+FileResult<FileStatus> FileOps::status(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return FileStatus{};
+    return std::unexpected(FileError{errno});
+  }
+  FileStatus status;
+  status.kind = S_ISDIR(info.st_mode) ? EntryKind::Folder : S_ISREG(info.st_mode) ? EntryKind::RegularFile : EntryKind::Other;
+  status.device = info.st_dev;
+  status.inode = info.st_ino;
+  status.modified = info.st_mtim;
+  return status;
+}
+
+FileResult<void> FileOps::create_directories(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return fail(AppError::os_error(error));
-  if (!std::filesystem::is_directory(folder, error)) return fail(AppError::os_error(error ? error.value() : ENOTDIR));
+  if (error) return std::unexpected(FileError{error.value()});
+  if (!std::filesystem::is_directory(folder, error)) return std::unexpected(FileError{error ? error.value() : ENOTDIR});
   return {};
 }
 
-Result<EntryState> FileOps::entry_state(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) return EntryState::Present;
-  if (errno == ENOENT) return EntryState::Absent;
-  return fail(AppError::os_error(errno));
+FileResult<void> FileOps::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
+  core::UniqueFd source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!source) return last_error();
+  core::UniqueFd target(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!target) return last_error();
+  if (auto copied = copy_contents(source.get(), target.get()); !copied) return copied;
+  // A network file system may report a failed write only when the file is closed.
+  if (::close(target.release()) != 0) return last_error();
+  return {};
 }
 
-Result<void> FileOps::flush_file(const std::filesystem::path& path) { return flush_path(path, O_RDONLY); }
+FileResult<void> FileOps::flush_file(const std::filesystem::path& path) { return flush_path(path, O_WRONLY); }
 
-Result<void> FileOps::rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return fail(AppError::os_error(errno));
-  return flush_folder(parent_or_dot(to));
+FileResult<void> FileOps::rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
+  return flush_folder_of(to);
 }
 
-Result<void> FileOps::rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+FileResult<void> FileOps::rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
-    if (errno != EINVAL && errno != ENOSYS) return fail(AppError::os_error(errno));
+    if (errno != EINVAL && errno != ENOSYS) return last_error();
     // File systems without the flag: a hard link also refuses an existing name.
-    if (::link(from.c_str(), to.c_str()) != 0) return fail(AppError::os_error(errno));
+    if (::link(from.c_str(), to.c_str()) != 0) return last_error();
     ::unlink(from.c_str());
   }
-  return flush_folder(parent_or_dot(to));
+  return flush_folder_of(to);
 }
 
-Result<void> FileOps::remove_file(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) != 0) return fail(AppError::os_error(errno));
+FileResult<void> FileOps::remove_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return last_error();
   return {};
+}
+
+FileResult<void> FileOps::remove_empty_folder(const std::filesystem::path& folder) {
+  if (::rmdir(folder.c_str()) != 0) return last_error();
+  return {};
+}
+
+FileResult<std::vector<std::string>> FileOps::list_folder(const std::filesystem::path& folder) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
+  if (!dir) return std::unexpected(FileError{errno});
+  std::vector<std::string> names;
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (!entry) {
+      if (errno != 0) return std::unexpected(FileError{errno});
+      return names;
+    }
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
 }
 
 FileOps& file_ops() { return current_ops ? *current_ops : real_file_ops(); }
 
 void set_file_ops(FileOps* ops) { current_ops = ops; }
-
-Result<void> flush_folder(const std::filesystem::path& folder) { return flush_path(folder, O_RDONLY | O_DIRECTORY); }
 
 }  // namespace orvo::data_safety

@@ -1,41 +1,69 @@
 #pragma once
 
-// The file-system operations that the legacy copy, the data-safety save and the restore make. They go
-// through one replaceable object so that tests can make any single operation fail.
+// The file-system operations that the legacy copy, the data-safety save, the restore and the status make.
+// They go through one replaceable object so that tests can make any single operation fail.
 
+#include <sys/types.h>
+
+#include <ctime>
+#include <expected>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/app_error.hpp"
 
 namespace orvo::data_safety {
 
-enum class EntryState { Absent, Present };
+// A failed operating-system call on a file or folder, by its errno value.
+struct FileError {
+  int code;
+
+  // The system's English description and " (os error N)".
+  std::string text() const { return os_error_text(code); }
+  AppError app_error() const { return AppError::os_error(code); }
+};
+
+template <class T>
+using FileResult = std::expected<T, FileError>;
+
+enum class EntryKind { Absent, Folder, RegularFile, Other };
+
+struct FileStatus {
+  EntryKind kind = EntryKind::Absent;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+};
 
 class FileOps {
  public:
   virtual ~FileOps() = default;
 
+  // What the file system reports at the path (following symbolic links). Only "no such file" counts as
+  // absent: any other failure to read the entry's metadata is an error.
+  virtual FileResult<FileStatus> status(const std::filesystem::path& path);
   // Creates the folder and every missing parent; an existing folder is fine.
-  virtual Result<void> create_directories(const std::filesystem::path& folder);
-  // Whether the file system reports an entry at the path. Only "no such file" counts as absent: any other
-  // failure to read the entry's metadata is an error.
-  virtual Result<EntryState> entry_state(const std::filesystem::path& path);
-  // Writes the file's data to the disk.
-  virtual Result<void> flush_file(const std::filesystem::path& path);
-  // Renames and makes the new name durable by flushing the destination's folder. The destination is
-  // replaced when it exists.
-  virtual Result<void> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
+  virtual FileResult<void> create_directories(const std::filesystem::path& folder);
+  // A plain byte copy; `to` is created or truncated.
+  virtual FileResult<void> copy_file(const std::filesystem::path& from, const std::filesystem::path& to);
+  // Writes the file's data to the disk (fsync).
+  virtual FileResult<void> flush_file(const std::filesystem::path& path);
+  // rename(2), then an fsync of the destination's folder so that the new name survives a power cut. An
+  // existing destination is replaced whole.
+  virtual FileResult<void> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
   // As rename_replacing, but fails with "File exists" rather than replace an entry at the destination.
-  virtual Result<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
-  virtual Result<void> remove_file(const std::filesystem::path& path);
+  virtual FileResult<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+  virtual FileResult<void> remove_file(const std::filesystem::path& path);
+  // Removes a folder only when it is empty.
+  virtual FileResult<void> remove_empty_folder(const std::filesystem::path& folder);
+  // The names of a folder's entries, without "." and "..", in no particular order.
+  virtual FileResult<std::vector<std::string>> list_folder(const std::filesystem::path& folder);
 };
 
 // The operations in use: the real ones unless a test has put others in place.
 FileOps& file_ops();
 // Puts `ops` in place (nullptr restores the real ones). For tests only.
 void set_file_ops(FileOps* ops);
-
-// Flushes a folder so that renames and new entries inside it survive a power cut.
-Result<void> flush_folder(const std::filesystem::path& folder);
 
 }  // namespace orvo::data_safety

@@ -1,17 +1,26 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/app_error.hpp"
 #include "core/app_handle.hpp"
+#include "data_safety/poisonable_lock.hpp"
 
 namespace orvo::data_safety {
+
+// The event that tells the page a copy failed; its payload is the message text.
+inline constexpr const char* kWarningEvent = "zarn-data-safety-warning";
 
 // True while the close-time save has succeeded and nothing has been saved since; the exit then needs no
 // second save.
 std::atomic<bool>& exit_backup_done();
+
+// Held by one save or restore for its whole run. Taken before the migration lock and before the lock of
+// the location errors, never after them.
+PoisonableLock& data_safety_lock();
 
 // Copies the working database to every location (with `snapshot`, also into a new timestamped snapshot
 // there, keeping the newest three). One text per location saved, or the error listing failed locations.
@@ -20,5 +29,10 @@ Result<std::vector<std::string>> run_data_safety_save(const AppHandle& app, Data
 // Runs after every successful change, once the command's connection is closed. It never fails: a failed
 // save reaches the page as the event "zarn-data-safety-warning", and the command replies as it would have.
 void save_after_write(const AppHandle& app, Database& database);
+
+// The save itself, over the given locations. It takes no lock: the caller holds data_safety_lock().
+Result<std::vector<std::string>> save_to_locations(const std::filesystem::path& working,
+                                                   const std::vector<std::filesystem::path>& locations,
+                                                   bool with_snapshot);
 
 }  // namespace orvo::data_safety

@@ -11,9 +11,17 @@ Result<void> copy_legacy_database(const std::filesystem::path& legacy, const std
   const auto temporary = data_folder / (".zarn-migrate-" + unique_temp_suffix() + ".tmp");
   auto copied = snapshot_database(legacy, temporary);
   // A working database that appeared meanwhile is never replaced: it may already hold new records.
-  if (copied) copied = file_ops().rename_no_replace(temporary, working);
+  if (copied)
+    if (auto renamed = file_ops().rename_no_replace(temporary, working); !renamed) copied = fail(renamed.error().app_error());
   if (!copied) remove_temp_database(temporary);
   return copied;
+}
+
+// Whether the file system reports an entry at the path; a failure to read its metadata is an error.
+Result<bool> present(const std::filesystem::path& path) {
+  auto status = file_ops().status(path);
+  if (!status) return fail(status.error().app_error());
+  return status->kind != EntryKind::Absent;
 }
 
 }  // namespace
@@ -32,17 +40,17 @@ Result<std::filesystem::path> working_database_path(const AppHandle& app) {
   auto& ops = file_ops();
   const auto data_folder = *app_data / kDataFolderName;
   const auto working = data_folder / kWorkingDatabaseName;
-  ORVO_CHECK(ops.create_directories(data_folder));
-  ORVO_TRY(working_state, ops.entry_state(working));
-  if (working_state == EntryState::Present) return working;
+  if (auto created = ops.create_directories(data_folder); !created) return fail(created.error().app_error());
+  ORVO_TRY(working_present, present(working));
+  if (working_present) return working;
 
   const auto legacy = *app_data / kLegacyDatabaseName;
-  ORVO_TRY(legacy_state, ops.entry_state(legacy));
-  if (legacy_state == EntryState::Absent) return working;
+  ORVO_TRY(legacy_present, present(legacy));
+  if (!legacy_present) return working;
   if (auto copied = copy_legacy_database(legacy, data_folder, working); !copied) {
     // Another program may have put a working database in place meanwhile; that one is used as it is.
-    auto now = ops.entry_state(working);
-    if (!now || *now != EntryState::Present) return fail(std::move(copied).error());
+    auto now = present(working);
+    if (!now || !*now) return fail(std::move(copied).error());
   }
   return working;
 }

@@ -209,15 +209,18 @@ constexpr const char* kSeedTriggerNames[] = {
     "item_master_seed_after_item_delete",
 };
 
+// A purchase of an item the master already knows needs no grouping; only a new name costs a scan.
 constexpr const char* kSeedTriggers =
-    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_insert AFTER INSERT ON purchases BEGIN " ORVO_GROUP_SEED(
-        "NEW.item_description") " END;"
-    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_rename AFTER UPDATE OF item_description ON purchases "
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_insert AFTER INSERT ON purchases "
+    "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
     "BEGIN " ORVO_GROUP_SEED("NEW.item_description") " END;"
-    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_rename AFTER UPDATE OF name ON item_master BEGIN " ORVO_GROUP_SEED(
-        "OLD.name") " END;"
-    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_delete AFTER DELETE ON item_master BEGIN " ORVO_GROUP_SEED(
-        "OLD.name") " END;";
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_rename AFTER UPDATE OF item_description ON purchases "
+    "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
+    "BEGIN " ORVO_GROUP_SEED("NEW.item_description") " END;"
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_rename AFTER UPDATE OF name ON item_master "
+    "BEGIN " ORVO_GROUP_SEED("OLD.name") " END;"
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_delete AFTER DELETE ON item_master "
+    "BEGIN " ORVO_GROUP_SEED("OLD.name") " END;";
 
 #undef ORVO_GROUP_SEED
 

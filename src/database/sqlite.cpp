@@ -114,6 +114,11 @@ Result<bool> Statement::step() {
   return fail(last_error(db_));
 }
 
+void Statement::reset() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
 // ---- Connection
 
 Connection& Connection::operator=(Connection&& other) noexcept {

@@ -83,6 +83,8 @@ class Statement {
 
   // True when a row is ready to be read, false when the statement is done.
   Result<bool> step();
+  // Makes the statement ready to run again with new parameters.
+  void reset();
   RowReader row() const { return RowReader(statement_); }
 
  private:

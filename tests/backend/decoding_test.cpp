@@ -66,15 +66,6 @@ class DecodingTest : public BackendTest {
 
 const Json kValidKinds = {{"jobId", 7}, {"term", "x"}, {"vendor", nullptr}, {"flag", true}, {"list", Json::array()}};
 
-Json with(Json base, const std::string& key, Json value) {
-  base[key] = std::move(value);
-  return base;
-}
-Json without(Json base, const std::string& key) {
-  base.erase(key);
-  return base;
-}
-
 TEST_F(DecodingTest, ArgumentKindsAnswerTheirExactTexts) {
   const std::string prefix = "invalid args `jobId` for command `probe_kinds`: ";
   struct Case {

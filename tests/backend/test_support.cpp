@@ -16,6 +16,16 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+Json with(Json object, const std::string& key, Json value) {
+  object[key] = std::move(value);
+  return object;
+}
+
+Json without(Json object, const std::string& key) {
+  object.erase(key);
+  return object;
+}
+
 BackendTest::BackendTest()
     : app_data_(temp.path() / "appdata" / "com.orvo.calverovessa"),
       app(app_data_, [this](std::string_view name, const Json& payload) { events.push_back({std::string(name), payload}); }) {}

@@ -27,6 +27,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A copy of a JSON object with one key set to a value, or with one key removed.
+Json with(Json object, const std::string& key, Json value);
+Json without(Json object, const std::string& key);
+
 struct Event {
   std::string name;
   Json payload;

@@ -1,0 +1,139 @@
+// The data-safety save after a write and the restore, on a large shop's working database of about 100 MB,
+// each beside the physical limit of its design measured in the same run: plain copies of the same file to
+// the same folders, each flushed to disk.
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/fd.hpp"
+#include "data_safety/copies.hpp"
+#include "data_safety/restore.hpp"
+#include "data_safety/save.hpp"
+#include "database/connection.hpp"
+#include "large_shop.hpp"
+#include "ratio_report.hpp"
+#include "repositories/settings.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kShopMegabytes = 100;
+
+struct Shop {
+  fs::path root = fs::temp_directory_path() / "orvo-bench-data-safety";
+  fs::path app_data = root / "appdata";
+  fs::path locations[2] = {root / "usb", root / "share"};
+  fs::path restore_source = root / "chosen.db";
+  orvo::AppHandle app{app_data, {}};
+  orvo::Database database;
+
+  fs::path working() const { return app_data / "zarn_data" / "zarn.db"; }
+};
+
+Shop& shop() {
+  static Shop* ready = [] {
+    auto* shop = new Shop;
+    fs::remove_all(shop->root);
+    orvo::bench::create_large_shop(shop->app_data, {.target_megabytes = kShopMegabytes});
+    {
+      auto connection = orvo::database::open_connection(shop->app);
+      if (!connection) throw std::runtime_error(connection.error().display());
+      auto stored = orvo::repositories::settings::upsert_settings(
+          *connection, {{"backup_paths", shop->locations[0].string() + "\n" + shop->locations[1].string()}});
+      if (!stored) throw std::runtime_error(stored.error().display());
+    }
+    fs::copy_file(shop->working(), shop->restore_source);
+    std::fprintf(stderr, "working database: %.1f MB\n", static_cast<double>(fs::file_size(shop->working())) / (1 << 20));
+    return shop;
+  }();
+  return *ready;
+}
+
+// The limit: a plain copy of the working database into a folder, flushed to disk.
+void plain_copy(const fs::path& from, const fs::path& folder) {
+  fs::create_directories(folder);
+  const auto to = folder / "plain-copy.db";
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  orvo::core::UniqueFd fd(::open(to.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd || ::fsync(fd.get()) != 0) throw std::runtime_error("flush failed");
+}
+
+void BM_SaveAfterWrite(benchmark::State& state) {
+  auto& s = shop();
+  // Every save must succeed: a failure would only show as a warning event.
+  s.app = orvo::AppHandle(s.app_data, [&](std::string_view, const orvo::Json& payload) {
+    state.SkipWithError(payload.get<std::string>().c_str());
+  });
+  for (auto _ : state) orvo::data_safety::save_after_write(s.app, s.database);
+}
+
+void BM_PlainCopiesToTwoFolders(benchmark::State& state) {
+  auto& s = shop();
+  for (auto _ : state)
+    for (const auto& folder : s.locations) plain_copy(s.working(), folder / "plain");
+}
+
+void BM_Restore(benchmark::State& state) {
+  auto& s = shop();
+  // The restore alone, over the application-data folder only: the chosen file names no other location.
+  {
+    auto connection = orvo::database::open_connection(s.app);
+    auto stored = orvo::repositories::settings::upsert_settings(*connection, {{"backup_paths", ""}});
+    if (!stored) state.SkipWithError(stored.error().display().c_str());
+  }
+  for (auto _ : state) {
+    auto restored = orvo::data_safety::restore_from_file(s.app, s.restore_source);
+    if (!restored) state.SkipWithError(restored.error().display().c_str());
+  }
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+  auto& s = shop();
+  for (auto _ : state) plain_copy(s.restore_source, s.root / "plain");
+}
+
+// Parts of the save, for reading the figures above.
+void BM_SnapshotDatabase(benchmark::State& state) {
+  auto& s = shop();
+  const auto snapshot = s.root / "snapshot.tmp";
+  for (auto _ : state) {
+    auto taken = orvo::data_safety::snapshot_database(s.working(), snapshot);
+    if (!taken) state.SkipWithError(taken.error().display().c_str());
+    orvo::data_safety::remove_temp_database(snapshot);
+  }
+}
+
+void BM_QuickCheck(benchmark::State& state) {
+  auto& s = shop();
+  for (auto _ : state) {
+    auto checked = orvo::data_safety::check_integrity(s.restore_source);
+    if (!checked) state.SkipWithError(checked.error().display().c_str());
+  }
+}
+
+BENCHMARK(BM_SaveAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_PlainCopiesToTwoFolders)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SnapshotDatabase)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return orvo::bench::run_benchmarks_with_ratios(
+      argc, argv,
+      {{"save after a write, 2 extra locations / 2 plain copies", "BM_SaveAfterWrite",
+        "BM_PlainCopiesToTwoFolders", 2.5},
+       {"restore / 1 plain copy", "BM_Restore", "BM_PlainCopy", 0},
+       {"snapshot of the working database / 1 plain copy", "BM_SnapshotDatabase",
+        "BM_PlainCopy", 0},
+       {"quick_check / 1 plain copy", "BM_QuickCheck", "BM_PlainCopy", 0}});
+}

@@ -1,0 +1,106 @@
+#include "repositories/customers.hpp"
+
+#include "core/text.hpp"
+#include "repositories/jobs.hpp"
+#include "repositories/settings.hpp"
+
+namespace orvo::repositories::customers {
+namespace {
+
+template <class T>
+Json optional_json(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
+
+// Adding a customer by hand replaces every detail of one that came in with a job, and lists it from then on.
+constexpr std::string_view kUpsertCustomer =
+    "INSERT INTO customers(name, phone, email, address, gstin, place_of_supply, added_manually) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, 1) "
+    "ON CONFLICT(phone) DO UPDATE SET name = excluded.name, email = excluded.email, address = excluded.address, "
+    "gstin = excluded.gstin, place_of_supply = excluded.place_of_supply, added_manually = 1, "
+    "updated_at = CURRENT_TIMESTAMP";
+
+// Spend counts paid invoices of every job of the customer, recycled ones too.
+constexpr std::string_view kTotalSpent =
+    "SELECT coalesce(sum(i.total_minor), 0) FROM invoices i JOIN jobs j ON j.id = i.job_id "
+    "WHERE j.customer_id = ?1 AND i.payment_status = 'paid'";
+
+}  // namespace
+
+void to_json(Json& json, const Customer& customer) {
+  json = Json{{"id", customer.id},
+              {"name", customer.name},
+              {"phone", customer.phone},
+              {"email", optional_json(customer.email)},
+              {"address", optional_json(customer.address)},
+              {"gstin", optional_json(customer.gstin)},
+              {"placeOfSupply", optional_json(customer.place_of_supply)}};
+}
+
+void to_json(Json& json, const CustomerHistory& history) {
+  json = Json{{"customer", history.customer},
+              {"visitCount", history.visit_count},
+              {"totalSpentMinor", history.total_spent_minor},
+              {"lastVisitAt", optional_json(history.last_visit_at)},
+              {"jobs", history.jobs}};
+}
+
+Customer customer_from_sql(sqlite::RowReader& row) {
+  return Customer{row.i64(0),           row.text(1),          row.text(2),         row.optional_text(3),
+                  row.optional_text(4), row.optional_text(5), row.optional_text(6)};
+}
+
+Result<Customer> create_customer(sqlite::Connection& connection, const NewCustomerRequest& request) {
+  if (request.gstin && !settings::is_valid_gstin(*request.gstin))
+    return invalid("GSTIN must contain exactly 15 capital letters and numbers");
+  const std::string name = text::trimmed(request.name);
+  const std::string phone = text::trimmed(request.phone);
+  if (name.empty() || phone.empty()) return invalid("Customer name and phone are required");
+  ORVO_CHECK(sqlite::execute(connection, kUpsertCustomer, name, phone, request.email, request.address, request.gstin,
+                             request.place_of_supply));
+  return sqlite::query_one(connection, "SELECT " ORVO_CUSTOMER_COLUMNS " FROM customers WHERE phone = ?1",
+                           customer_from_sql, phone);
+}
+
+Result<std::vector<Customer>> list_customers(sqlite::Connection& connection) {
+  return sqlite::query_all(connection,
+                           "SELECT " ORVO_CUSTOMER_COLUMNS
+                           " FROM customers WHERE added_manually = 1 "
+                           "ORDER BY name COLLATE NOCASE LIMIT 500",
+                           customer_from_sql);
+}
+
+Result<std::vector<Customer>> search_customers(sqlite::Connection& connection, const std::string& term) {
+  const std::string pattern = "%" + text::trimmed(term) + "%";
+  return sqlite::query_all(connection,
+                           "SELECT " ORVO_CUSTOMER_COLUMNS
+                           " FROM customers WHERE name LIKE ?1 "
+                           "ORDER BY name COLLATE NOCASE LIMIT 12",
+                           customer_from_sql, pattern);
+}
+
+Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::int64_t customer_id) {
+  CustomerHistory history;
+  ORVO_TRY(customer, sqlite::query_one(connection, "SELECT " ORVO_CUSTOMER_COLUMNS " FROM customers WHERE id = ?1",
+                                       customer_from_sql, customer_id));
+  history.customer = std::move(customer);
+  // Visits count every live job of the customer, placeholder jobs of direct sales included.
+  ORVO_TRY(visits,
+           sqlite::query_one(connection, "SELECT count(*) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL",
+                             sqlite::first_i64, customer_id));
+  history.visit_count = visits;
+  ORVO_TRY(spent, sqlite::query_one(connection, kTotalSpent, sqlite::first_i64, customer_id));
+  history.total_spent_minor = spent;
+  ORVO_TRY(
+      last_visit,
+      sqlite::query_one(connection, "SELECT max(received_at) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL",
+                        sqlite::first_optional_text, customer_id));
+  history.last_visit_at = std::move(last_visit);
+  // The customer's own jobs, by their link: a text search for the phone would also bring in other
+  // customers' jobs whose number, name or serial merely contains those digits.
+  ORVO_TRY(jobs, jobs::customer_jobs(connection, customer_id));
+  history.jobs = std::move(jobs);
+  return history;
+}
+
+}  // namespace orvo::repositories::customers

@@ -1,0 +1,74 @@
+#pragma once
+
+// Customers, identified by their phone number: added by hand (and then listed), or recorded by a job intake.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/app_error.hpp"
+#include "core/json.hpp"
+#include "core/json_decode.hpp"
+#include "database/sqlite.hpp"
+#include "repositories/jobs_records.hpp"
+
+namespace orvo::repositories::customers {
+
+struct Customer {
+  std::int64_t id = 0;
+  std::string name;
+  std::string phone;
+  std::optional<std::string> email;
+  std::optional<std::string> address;
+  std::optional<std::string> gstin;
+  std::optional<std::string> place_of_supply;
+};
+
+struct NewCustomerRequest {
+  std::string name;
+  std::string phone;
+  std::optional<std::string> email;
+  std::optional<std::string> address;
+  std::optional<std::string> gstin;
+  std::optional<std::string> place_of_supply;
+};
+
+struct CustomerHistory {
+  Customer customer;
+  std::int64_t visit_count = 0;
+  std::int64_t total_spent_minor = 0;
+  std::optional<std::string> last_visit_at;
+  std::vector<jobs::JobListRow> jobs;
+};
+
+void to_json(Json& json, const Customer& customer);
+void to_json(Json& json, const CustomerHistory& history);
+
+// The seven columns of a Customer, in the order `customer_from_sql` reads them.
+#define ORVO_CUSTOMER_COLUMNS "id, name, phone, email, address, gstin, place_of_supply"
+Customer customer_from_sql(sqlite::RowReader& row);
+
+// Inserts or replaces the customer with this phone and marks it as added by hand.
+Result<Customer> create_customer(sqlite::Connection& connection, const NewCustomerRequest& request);
+// Customers added by hand, by name ignoring ASCII case, at most 500.
+Result<std::vector<Customer>> list_customers(sqlite::Connection& connection);
+// Every customer whose name contains the term (LIKE, so "%" and "_" are wildcards), at most 12.
+Result<std::vector<Customer>> search_customers(sqlite::Connection& connection, const std::string& term);
+// The customer with visit count, paid spend, last visit and their jobs.
+Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::int64_t customer_id);
+
+}  // namespace orvo::repositories::customers
+
+template <>
+struct orvo::decode::RecordTraits<orvo::repositories::customers::NewCustomerRequest> {
+  using R = orvo::repositories::customers::NewCustomerRequest;
+  static constexpr std::string_view name = "NewCustomerRequest";
+  static constexpr bool accepts_array = true;
+  static constexpr auto fields() {
+    return std::tuple{field("name", &R::name),   field("phone", &R::phone),
+                      field("email", &R::email), field("address", &R::address),
+                      field("gstin", &R::gstin), field("placeOfSupply", &R::place_of_supply)};
+  }
+};
+

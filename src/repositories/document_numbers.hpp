@@ -1,0 +1,29 @@
+#pragma once
+
+// Taking a document number advances its counter on the caller's transaction, so a document and its number
+// are stored together or not at all.
+
+#include <string>
+#include <string_view>
+
+#include "core/app_error.hpp"
+#include "database/sqlite.hpp"
+
+namespace orvo::repositories::document_numbers {
+
+// The settings behind one kind of document.
+struct Counter {
+  std::string_view prefix_key;      // e.g. "job_prefix"
+  std::string_view prefix_default;  // used when the prefix key is missing, e.g. "JOB"
+  std::string_view next_key;        // e.g. "job_next_number"
+  std::string_view label;           // starts the refusal texts, e.g. "Job" in "Job next number must be at least 1"
+};
+
+inline constexpr Counter kJobCounter{"job_prefix", "JOB", "job_next_number", "Job"};
+
+// Reads the counter's prefix and next number, refuses a next number below 1 ("{label} next number must be
+// at least 1") or one that cannot be advanced ("{label} next number is too large"), writes next + 1 back
+// and answers the formatted number. Call it inside the transaction that stores the document.
+Result<std::string> take_next_number(sqlite::Connection& connection, const Counter& counter);
+
+}  // namespace orvo::repositories::document_numbers

@@ -1,0 +1,47 @@
+#include "repositories/document_numbers.hpp"
+#include "core/text.hpp"
+#include "repositories/jobs.hpp"
+
+namespace orvo::repositories::jobs {
+namespace {
+
+// An intake refreshes the customer found by phone: a contact detail left out keeps the stored one.
+constexpr std::string_view kUpsertCustomerByPhone =
+    "INSERT INTO customers(name, phone, email, address) VALUES(?1, ?2, ?3, ?4) "
+    "ON CONFLICT(phone) DO UPDATE SET name = excluded.name, "
+    "email = coalesce(excluded.email, customers.email), "
+    "address = coalesce(excluded.address, customers.address), updated_at = CURRENT_TIMESTAMP";
+
+constexpr std::string_view kInsertJob =
+    "INSERT INTO jobs(job_number, customer_id, device_type, brand, model, serial_number, issue_description, "
+    "accessories, condition_notes, priority, estimated_cost_minor, promised_at) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+
+}  // namespace
+
+Result<std::string> require_text(std::string_view label, std::string_view text) {
+  std::string value = text::trimmed(text);
+  if (value.empty()) return invalid(std::string(label) + " is required");
+  return value;
+}
+
+Result<CreatedJob> create_job(sqlite::Connection& connection, const NewJobRequest& request) {
+  ORVO_TRY(name, require_text("Customer name", request.customer_name));
+  ORVO_TRY(phone, require_text("Phone", request.phone));
+  ORVO_TRY(device_type, require_text("Device type", request.device_type));
+  ORVO_TRY(issue, require_text("Issue description", request.issue_description));
+
+  ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
+  ORVO_CHECK(sqlite::execute(connection, kUpsertCustomerByPhone, name, phone, request.email, request.address));
+  ORVO_TRY(customer_id,
+           sqlite::query_one(connection, "SELECT id FROM customers WHERE phone = ?1", sqlite::first_i64, phone));
+  ORVO_TRY(job_number, document_numbers::take_next_number(connection, document_numbers::kJobCounter));
+  ORVO_CHECK(sqlite::execute(connection, kInsertJob, job_number, customer_id, device_type, request.brand, request.model,
+                             request.serial_number, issue, request.accessories, request.condition_notes,
+                             request.priority, request.estimated_cost_minor, request.promised_at));
+  const std::int64_t job_id = connection.last_insert_rowid();
+  ORVO_CHECK(transaction.commit());
+  return CreatedJob{job_id, std::move(job_number)};
+}
+
+}  // namespace orvo::repositories::jobs
