@@ -101,6 +101,8 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 }
 
 std::string valid_utf8(std::string_view text) {
+  // Nearly every text is already valid; GLib checks that far faster than the repair loop below.
+  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return std::string(text);
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;

@@ -5,11 +5,35 @@
 
 #include "core/money.hpp"
 #include "core/serial_numbers.hpp"
-#include "repositories/purchases.hpp"
 #include "repositories/purchases_sales.hpp"
 
 namespace orvo::repositories::purchases {
 namespace {
+
+// The columns of a purchase that stock is computed from, in the order of the purchase list.
+struct Batch {
+  std::int64_t id = 0;
+  std::string item_description;
+  std::string hsn_code;
+  std::string serial_number;
+  double quantity = 0;
+  std::int64_t gst_rate_basis_points = 0;
+  std::int64_t total_minor = 0;
+  std::int64_t sale_rate_minor = 0;
+  std::int64_t mrp_minor = 0;
+};
+
+// Every purchase as the purchase list orders it. Only these columns are read, so a damaged column that
+// stock does not use (a vendor name, say) cannot take the stock list down with it.
+Result<std::vector<Batch>> list_batches(sqlite::Connection& connection) {
+  return sqlite::query_all(connection,
+                           "SELECT id,item_description,hsn_code,serial_number,quantity,gst_rate_basis_points,"
+                           "total_minor,sale_rate_minor,mrp_minor FROM purchases ORDER BY purchase_date DESC,id DESC",
+                           [](sqlite::RowReader& row) {
+                             return Batch{row.i64(0), row.text(1), row.text(2), row.text(3), row.f64(4),
+                                          row.i64(5), row.i64(6),  row.i64(7),  row.i64(8)};
+                           });
+}
 
 // What the sale rows took, by purchase id.
 struct SoldStock {
@@ -19,14 +43,19 @@ struct SoldStock {
   std::unordered_set<std::int64_t> sold_without_serials;
 };
 
-Result<SoldStock> sold_stock(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice) {
+Result<SoldStock> sold_stock(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice,
+                             std::size_t batches) {
   SoldStock sold;
+  sold.quantities.reserve(batches);
   ORVO_CHECK(for_each_sale_row(connection, ignored_invoice, [&](const SaleRow& row) {
     if (!row.purchase_id || !row.qty) return;
     const std::int64_t id = *row.purchase_id;
     sold.quantities[id] += *row.qty;
     const auto serials = serial_numbers::parse(row.serial);
-    if (serials.empty()) sold.sold_without_serials.insert(id);
+    if (serials.empty()) {
+      sold.sold_without_serials.insert(id);
+      return;
+    }
     auto& keys = sold.serial_keys[id];
     for (const auto& serial : serials) keys.insert(serial_numbers::comparison_key(serial));
   }));
@@ -34,15 +63,15 @@ Result<SoldStock> sold_stock(sqlite::Connection& connection, std::optional<std::
 }
 
 // A batch without a sale rate is offered at its cost per unit, GST included.
-std::int64_t unit_value(const Purchase& purchase) {
-  if (purchase.sale_rate_minor > 0) return purchase.sale_rate_minor;
-  return money::round_saturating(static_cast<double>(purchase.total_minor) / purchase.quantity);
+std::int64_t unit_value(const Batch& batch) {
+  if (batch.sale_rate_minor > 0) return batch.sale_rate_minor;
+  return money::round_saturating(static_cast<double>(batch.total_minor) / batch.quantity);
 }
 
-std::vector<std::string> available_serials(const Purchase& purchase, const SoldStock& sold) {
-  if (sold.sold_without_serials.contains(purchase.id)) return {};
-  auto serials = serial_numbers::parse(purchase.serial_number);
-  const auto taken = sold.serial_keys.find(purchase.id);
+std::vector<std::string> available_serials(const Batch& batch, const SoldStock& sold) {
+  if (sold.sold_without_serials.contains(batch.id)) return {};
+  auto serials = serial_numbers::parse(batch.serial_number);
+  const auto taken = sold.serial_keys.find(batch.id);
   if (taken == sold.serial_keys.end()) return serials;
   std::erase_if(serials, [&](const std::string& serial) {
     return taken->second.contains(serial_numbers::comparison_key(serial));
@@ -50,52 +79,58 @@ std::vector<std::string> available_serials(const Purchase& purchase, const SoldS
   return serials;
 }
 
-std::optional<StockItem> stock_item_from_purchase(const Purchase& purchase, const SoldStock& sold) {
-  const auto sold_entry = sold.quantities.find(purchase.id);
+std::optional<StockItem> stock_item_from_purchase(Batch&& batch, const SoldStock& sold) {
+  const auto sold_entry = sold.quantities.find(batch.id);
   const double sold_quantity = sold_entry == sold.quantities.end() ? 0.0 : sold_entry->second;
-  const double left = purchase.quantity - sold_quantity;
+  const double left = batch.quantity - sold_quantity;
   const double available = left > 0 ? left : 0.0;  // also 0 when the difference is not a number
   if (!(available > kQuantityTolerance)) return std::nullopt;
-  const std::int64_t unit = unit_value(purchase);
-  return StockItem{purchase.id,
-                   purchase.item_description,
-                   purchase.hsn_code,
-                   purchase.serial_number,
-                   purchase.quantity,
+  const std::int64_t unit = unit_value(batch);
+  auto serials = available_serials(batch, sold);
+  return StockItem{batch.id,
+                   std::move(batch.item_description),
+                   std::move(batch.hsn_code),
+                   std::move(batch.serial_number),
+                   batch.quantity,
                    sold_quantity,
                    available,
-                   purchase.gst_rate_basis_points,
+                   batch.gst_rate_basis_points,
                    unit,
                    unit,
-                   purchase.mrp_minor > 0 ? purchase.mrp_minor : unit,
-                   available_serials(purchase, sold)};
+                   batch.mrp_minor > 0 ? batch.mrp_minor : unit,
+                   std::move(serials)};
 }
 
 }  // namespace
 
 void to_json(Json& json, const StockItem& item) {
-  json = Json{{"purchaseId", item.purchase_id},
-              {"itemDescription", item.item_description},
-              {"hsnCode", item.hsn_code},
-              {"serialNumber", item.serial_number},
-              {"purchasedQuantity", item.purchased_quantity},
-              {"soldQuantity", item.sold_quantity},
-              {"availableQuantity", item.available_quantity},
-              {"gstRateBasisPoints", item.gst_rate_basis_points},
-              {"unitTotalMinor", item.unit_total_minor},
-              {"unitSaleMinor", item.unit_sale_minor},
-              {"mrpMinor", item.mrp_minor},
-              {"availableSerialNumbers", item.available_serial_numbers}};
+  // The stock list runs to tens of thousands of entries: members are appended in place, not built from an
+  // initializer list, which costs several times as much.
+  json = Json::object();
+  auto& members = json.get_ref<Json::object_t&>();
+  members.reserve(12);
+  members.emplace_back("purchaseId", item.purchase_id);
+  members.emplace_back("itemDescription", item.item_description);
+  members.emplace_back("hsnCode", item.hsn_code);
+  members.emplace_back("serialNumber", item.serial_number);
+  members.emplace_back("purchasedQuantity", item.purchased_quantity);
+  members.emplace_back("soldQuantity", item.sold_quantity);
+  members.emplace_back("availableQuantity", item.available_quantity);
+  members.emplace_back("gstRateBasisPoints", item.gst_rate_basis_points);
+  members.emplace_back("unitTotalMinor", item.unit_total_minor);
+  members.emplace_back("unitSaleMinor", item.unit_sale_minor);
+  members.emplace_back("mrpMinor", item.mrp_minor);
+  members.emplace_back("availableSerialNumbers", item.available_serial_numbers);
 }
 
 Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection,
                                            std::optional<std::int64_t> ignored_invoice) {
-  ORVO_TRY(purchases, list_purchases(connection));
-  ORVO_TRY(sold, sold_stock(connection, ignored_invoice));
+  ORVO_TRY(batches, list_batches(connection));
+  ORVO_TRY(sold, sold_stock(connection, ignored_invoice, batches.size()));
   std::vector<StockItem> items;
-  items.reserve(purchases.size());
-  for (const Purchase& purchase : purchases)
-    if (auto item = stock_item_from_purchase(purchase, sold)) items.push_back(std::move(*item));
+  items.reserve(batches.size());
+  for (Batch& batch : batches)
+    if (auto item = stock_item_from_purchase(std::move(batch), sold)) items.push_back(std::move(*item));
   return items;
 }
 

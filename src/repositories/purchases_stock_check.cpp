@@ -1,5 +1,6 @@
 #include "repositories/purchases_stock_check.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <unordered_map>
@@ -26,8 +27,6 @@ bool is_available(const StockItem& item, std::string_view serial) {
 Result<void> check_stock_allocations(sqlite::Connection& connection, std::span<const SaleRow> rows,
                                      std::optional<std::int64_t> ignored_invoice) {
   ORVO_TRY(stock, stock_items(connection, ignored_invoice));
-  std::unordered_map<std::int64_t, const StockItem*> by_purchase;
-  for (const StockItem& item : stock) by_purchase.emplace(item.purchase_id, &item);
 
   std::unordered_map<std::int64_t, double> requested;
   std::set<std::pair<std::int64_t, std::string>> chosen_serials;
@@ -35,9 +34,11 @@ Result<void> check_stock_allocations(sqlite::Connection& connection, std::span<c
     if (!row.purchase_id) continue;
     const std::int64_t id = *row.purchase_id;
     const double qty = row.qty.value_or(0.0);
-    const auto found = by_purchase.find(id);
-    if (found == by_purchase.end()) return invalid("Selected stock is no longer available");
-    const StockItem& item = *found->second;
+    // An invoice names a handful of batches: a search of the list costs less than indexing it.
+    const auto found =
+        std::find_if(stock.begin(), stock.end(), [&](const StockItem& item) { return item.purchase_id == id; });
+    if (found == stock.end()) return invalid("Selected stock is no longer available");
+    const StockItem& item = *found;
 
     const double total_requested = requested[id] += qty;
     if (!(qty > 0) || !std::isfinite(qty) || total_requested > item.available_quantity + kQuantityTolerance)

@@ -1,0 +1,144 @@
+// Available stock at a large shop (50,000 purchases, 50,000 invoices with sale rows): the list_stock_items
+// command and one invoice's stock check, each beside the plain SQL read of what they must read, the invoice
+// descriptions and the purchases, on an open connection.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "commands/dispatcher.hpp"
+#include "core/serial_numbers.hpp"
+#include "database/connection.hpp"
+#include "large_shop.hpp"
+#include "ratio_report.hpp"
+#include "repositories/purchases_stock.hpp"
+#include "repositories/purchases_stock_check.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace purchases = orvo::repositories::purchases;
+
+struct Shop {
+  fs::path app_data = fs::temp_directory_path() / "orvo-bench-stock-large";
+  orvo::AppHandle app{{}, {}};
+  orvo::sqlite::Connection connection;
+};
+
+Shop& shop() {
+  static Shop s = [] {
+    Shop made;
+    orvo::bench::create_large_shop(made.app_data);
+    made.app = orvo::AppHandle(made.app_data, {});
+    auto connection = orvo::database::open_connection(made.app);
+    if (!connection) throw std::runtime_error(connection.error().display());
+    made.connection = std::move(*connection);
+    return made;
+  }();
+  return s;
+}
+
+// What an invoice of a few lines asks for: one unit from each of five batches spread over the stock list,
+// naming a serial number wherever the batch has one left, and a line of labour bound to no batch.
+std::vector<orvo::SaleRow> invoice_rows(orvo::sqlite::Connection& connection) {
+  auto stock = purchases::stock_items(connection, std::nullopt);
+  if (!stock) throw std::runtime_error(stock.error().display());
+  std::erase_if(*stock, [](const purchases::StockItem& item) {
+    const bool needs_serial =
+        static_cast<double>(orvo::serial_numbers::parse(item.serial_number).size()) == item.purchased_quantity;
+    return needs_serial && item.available_serial_numbers.empty();
+  });
+  if (stock->size() < 5) throw std::runtime_error("the large shop has too little stock");
+  std::vector<orvo::SaleRow> rows;
+  for (std::size_t i = 0; i < 5; ++i) {
+    const auto& item = (*stock)[i * stock->size() / 5];
+    orvo::SaleRow row;
+    row.item = item.item_description;
+    row.qty = 1;
+    row.purchase_id = item.purchase_id;
+    if (!item.available_serial_numbers.empty()) row.serial = item.available_serial_numbers.front();
+    rows.push_back(row);
+  }
+  orvo::SaleRow labour;
+  labour.item = "Labour";
+  labour.qty = 1;
+  rows.push_back(labour);
+  return rows;
+}
+
+void read_all(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  const int columns = sqlite3_column_count(statement);
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    for (int c = 0; c < columns; ++c)
+      if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+        benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
+      else
+        benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
+  sqlite3_finalize(statement);
+}
+
+// The limit: the rows the stock computation reads, with plain SQL on an open connection.
+void BM_PlainReadOfDescriptionsAndPurchases(benchmark::State& state) {
+  sqlite3* db = shop().connection.handle();
+  for (auto _ : state) {
+    read_all(db, "SELECT description FROM invoice_items");
+    read_all(db,
+             "SELECT id,vendor_name,vendor_gstin,purchase_invoice_number,item_description,hsn_code,serial_number,"
+             "purchase_date,quantity,gst_type,gst_rate_basis_points,taxable_minor,cgst_minor,sgst_minor,igst_minor,"
+             "total_minor,sale_rate_minor,freight_minor,round_off_minor,notes,mrp_minor FROM purchases "
+             "ORDER BY purchase_date DESC,id DESC");
+  }
+}
+
+// The whole command as the page calls it: connection, stock computation and JSON reply.
+void BM_ListStockItemsCommand(benchmark::State& state) {
+  auto& s = shop();
+  orvo::Database database;
+  const auto arguments = orvo::Json::object();
+  for (auto _ : state) {
+    auto reply = orvo::commands::invoke_handler(s.app, database, "list_stock_items", arguments);
+    if (!reply || !reply->ok) state.SkipWithError("list_stock_items failed");
+    benchmark::DoNotOptimize(reply);
+  }
+}
+
+void BM_StockItemsOnOpenConnection(benchmark::State& state) {
+  auto& connection = shop().connection;
+  for (auto _ : state) {
+    auto items = purchases::stock_items(connection, std::nullopt);
+    if (!items) state.SkipWithError(items.error().display().c_str());
+    benchmark::DoNotOptimize(items);
+  }
+}
+
+// The check create_invoice runs inside its transaction before it writes the item row.
+void BM_InvoiceStockCheck(benchmark::State& state) {
+  auto& connection = shop().connection;
+  const auto rows = invoice_rows(connection);
+  for (auto _ : state) {
+    auto transaction = orvo::sqlite::Transaction::begin(connection);
+    auto checked = purchases::check_stock_allocations(connection, rows, std::nullopt);
+    if (!checked) state.SkipWithError(checked.error().display().c_str());
+  }
+}
+
+BENCHMARK(BM_PlainReadOfDescriptionsAndPurchases)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListStockItemsCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockItemsOnOpenConnection)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InvoiceStockCheck)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return orvo::bench::run_benchmarks_with_ratios(
+      argc, argv,
+      {{"list_stock_items command / plain read", "BM_ListStockItemsCommand", "BM_PlainReadOfDescriptionsAndPurchases",
+        3},
+       {"invoice stock check / plain read", "BM_InvoiceStockCheck", "BM_PlainReadOfDescriptionsAndPurchases", 3},
+       {"stock_items on an open connection / plain read", "BM_StockItemsOnOpenConnection",
+        "BM_PlainReadOfDescriptionsAndPurchases", 0}});
+}
