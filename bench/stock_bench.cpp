@@ -1,6 +1,8 @@
 // Available stock at a large shop (50,000 purchases, 50,000 invoices with sale rows): the list_stock_items
 // command and one invoice's stock check, each beside the plain SQL read of what they must read, the invoice
-// descriptions and the purchases, on an open connection.
+// descriptions and the purchases, on an open connection. On a busy machine run it with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true, so that a burst of load does not
+// fall on one side of a ratio only.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
