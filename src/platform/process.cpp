@@ -114,10 +114,11 @@ class Child {
     }
   }
 
-  // Kills what is left of the group and collects the child's status. The group is signalled while the child
-  // is not yet reaped, so its id cannot have passed to another process.
+  // Kills what is left of the group and collects the child's status. The group is signalled only while the
+  // child is ours and not yet reaped, so its id cannot have passed to another process.
   std::optional<int> finish() {
-    ::kill(-pid_, SIGKILL);
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0) ::kill(-pid_, SIGKILL);
     int status = 0;
     pid_t reaped;
     do reaped = waitpid(pid_, &status, 0);
