@@ -116,6 +116,11 @@ TEST_F(ClearingTest, EmptiesTheBusinessAndRestartsTheNumbersButKeepsTheProfileAn
   EXPECT_EQ(ok("verify_login_password", {{"password", "Kochi service 2024"}}), true);
   EXPECT_EQ(ok("is_registered"), true);
   EXPECT_TRUE(saved_since()) << "the data-safety save after a write ran";
+
+  const Json job = ok("create_job", {{"request", {{"customerName", "Ravi"}, {"phone", "9000000001"},
+                                                  {"deviceType", "Laptop"}, {"issueDescription", "No power"},
+                                                  {"priority", "normal"}}}});
+  EXPECT_EQ(job["jobNumber"], "RC-00001") << "numbering starts again at 1";
 }
 
 TEST_F(ClearingTest, AFailingStatementRollsEverythingBack) {
