@@ -11,10 +11,10 @@
   const listeners = new Map();
   let nextEventId = 1;
 
-  function transformCallback(callback, once = false) {
+  function transformCallback(callback) {
     if (typeof callback !== 'function') throw new TypeError('A callback must be a function');
     const id = nextCallbackId++;
-    callbacks.set(id, { callback, once });
+    callbacks.set(id, callback);
     return id;
   }
 
@@ -23,10 +23,7 @@
   }
 
   function runCallback(id, data) {
-    const entry = callbacks.get(id);
-    if (!entry) return;
-    if (entry.once) callbacks.delete(id);
-    entry.callback(data);
+    callbacks.get(id)?.(data);
   }
 
   const validEventName = (event) => typeof event === 'string' && /^[A-Za-z0-9\-/:_]+$/.test(event);
