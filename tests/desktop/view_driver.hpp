@@ -16,14 +16,17 @@
 namespace orvo::testing {
 
 // Runs the main loop until `done` holds or the time is up; false on timeout.
+// The loop blocks until something happens, as the program's own loop does; a ticking source bounds the wait.
 inline bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-    if (!done()) g_usleep(500);
+  const guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool finished = done();
+  while (!finished && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    finished = done();
   }
-  return true;
+  g_source_remove(tick);
+  return finished;
 }
 
 inline void spin_for(std::chrono::milliseconds time) {
