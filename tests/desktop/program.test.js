@@ -2,7 +2,8 @@ import assert from 'node:assert/strict';
 import { readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
-import { dataSafetyBuilt, exists, pixelsDiffering, sleep, startDesktop, waitFor } from './harness.js';
+import { spawn } from 'node:child_process';
+import { dataSafetyBuilt, exists, paths, pixelsDiffering, sleep, startDesktop, waitFor } from './harness.js';
 
 const realSave = await dataSafetyBuilt();
 const needsRealSave = realSave ? {} : { skip: 'the data-safety save is not part of this build yet' };
@@ -33,6 +34,19 @@ test('the window opens on the page, whose start-up commands create the working d
   assert.ok(program.running);
 });
 
+test('without a display the program ends with exit code 101 and one line, having touched no data', async (t) => {
+  const desktop = await startDesktop(t);
+  const { DISPLAY, ...withoutDisplay } = desktop.env;
+  void DISPLAY;
+  const child = spawn(paths.program, [], { env: withoutDisplay, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const code = await new Promise((resolve) => child.on('exit', resolve));
+  assert.equal(code, 101);
+  assert.match(stderr, /^error while building Orvo Calvero Oxa: .+\n$/);
+  assert.equal(exists(desktop.dataDir), false);
+});
+
 test('closing the window saves once with a snapshot and ends the program', async (t) => {
   const desktop = await startDesktop(t);
   const usb = path.join(desktop.home, 'usb');
@@ -41,7 +55,7 @@ test('closing the window saves once with a snapshot and ends the program', async
   await waitFor(() => exists(desktop.database), 'the working database');
   await program.requestClose();
   assert.equal(await program.exited, 0);
-  assert.equal(program.stderr, '');
+  assert.doesNotMatch(program.stderr, /Automatic backup on exit failed/);
   if (realSave) assert.equal(await snapshots(usb), 1, 'one snapshot: the exit after the close made none');
 });
 

@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: x_window wait|close|gone TITLE [TIMEOUT_MS]\n");
     return 2;
   }
+  // Windows come and go while the tree is walked; an error about one that has gone is no failure.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "x_window: cannot open the display\n");

@@ -82,10 +82,10 @@ export class BackendHost {
   }
 }
 
+// The file under `directory` that a URL path names, or null for one that points outside it.
 function serveFrom(directory, urlPath) {
-  const file = path.join(directory, path.normalize(decodeURIComponent(urlPath)).replace(/^(\.\.[/\\])+/, ''));
-  if (!file.startsWith(directory + path.sep)) return null;
-  return file;
+  const file = path.join(directory, decodeURIComponent(urlPath));
+  return file.startsWith(directory + path.sep) ? file : null;
 }
 
 // Serves the built page at `origin`, and the page's sources under /frontend/ for tests that import a module
@@ -94,8 +94,11 @@ async function routePage(context) {
   await context.route(`${origin}/**`, async (route) => {
     let urlPath = new URL(route.request().url()).pathname;
     if (urlPath === '/') urlPath = '/index.html';
-    const file = urlPath.startsWith('/frontend/') ? serveFrom(repo, urlPath) : serveFrom(paths.page, urlPath);
+    const file = urlPath.startsWith('/frontend/')
+      ? serveFrom(path.join(repo, 'frontend'), urlPath.slice('/frontend'.length))
+      : serveFrom(paths.page, urlPath);
     try {
+      if (!file) throw new Error('outside the page');
       const body = await readFile(file);
       await route.fulfill({ status: 200, body, contentType: mimeTypes[path.extname(file)] ?? 'application/octet-stream' });
     } catch {
