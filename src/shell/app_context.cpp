@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <cstring>
 #include <optional>
 
 #include "shell/asset_scheme.hpp"

@@ -46,12 +46,11 @@
     unregisterCallback(handler);
   }
 
-  // Called by the host for every event of the back end. A failing handler does not keep the event from the
-  // others; its exception is reported to the console afterwards.
+  // Called by the host for every event of the back end; returns how many listeners it reached. A failing
+  // handler does not keep the event from the others; its exception is reported afterwards.
   function emit(event, payload) {
-    const handlers = listeners.get(event);
-    if (!handlers) return 0;
-    for (const [eventId, handler] of [...handlers]) {
+    const handlers = [...(listeners.get(event) ?? [])];
+    for (const [eventId, handler] of handlers) {
       try {
         runCallback(handler, { event, id: eventId, payload });
       } catch (error) {
@@ -60,7 +59,7 @@
         });
       }
     }
-    return handlers.size;
+    return handlers.length;
   }
 
   async function invoke(command, args = {}, options = undefined) {
