@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shell_startup: no display; run under xvfb-run\n");
     return 1;
   }
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 25;
   const Subject program{"program", ORVO_PROGRAM,
                         [](const fs::path& data) { return data / "com.orvo.calverovessa" / "zarn_data" / "zarn.db"; }};
   const Subject bare{"bare window", BARE_WEBVIEW, [](const fs::path& data) { return data / "ready"; }};
