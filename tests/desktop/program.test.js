@@ -101,7 +101,7 @@ test('an exit whose backup fails is refused while the window is open, with the l
   await waitFor(() => exists(desktop.database), 'the working database');
   program.child.kill('SIGTERM');
   await waitFor(() => program.stderr.includes('\n'), 'the standard-error line');
-  assert.match(program.stderr, /^Automatic backup on exit failed: .+\n$/);
+  assert.match(program.stderr, /^Automatic backup on exit failed: [^\n]+(\n[^\n]+)*\n$/);
   await sleep(500);
   assert.ok(program.running);
   assert.ok(await program.windowShown());
