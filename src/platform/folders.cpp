@@ -1,5 +1,6 @@
 #include "platform/folders.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "core/identity.hpp"
@@ -26,6 +27,19 @@ std::optional<std::filesystem::path> application_data_dir() {
 std::optional<std::filesystem::path> documents_dir() {
   if (auto home = absolute_env("HOME")) return *home / "Documents";
   return std::nullopt;
+}
+
+Result<PrivateTempDir> PrivateTempDir::create(const std::string& prefix) {
+  const auto base = absolute_env("TMPDIR").value_or("/tmp");
+  std::string pattern = (base / (prefix + "XXXXXX")).string();
+  if (!::mkdtemp(pattern.data())) return fail(AppError::os_error(errno));
+  return PrivateTempDir(std::filesystem::path(pattern));
+}
+
+PrivateTempDir::~PrivateTempDir() {
+  if (path_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace orvo::platform

@@ -1,0 +1,123 @@
+// The round trip of a command through the real bridge (page script to the dispatcher on the main thread
+// and back) beside the same command through the test host's pipes, in the same run. Needs a display:
+//   xvfb-run -a build/bench/bridge_round_trip [calls]
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "commands/dispatcher.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/web_view.hpp"
+#include "view_driver.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Microseconds per call of `command`, awaited one after the other in the page.
+double through_bridge(WebKitWebView* view, const std::string& command, int calls) {
+  const std::string body = "const shell = window.__ORVO_SHELL__; const call = () => shell.invoke('" + command +
+                           "').catch(() => null);\n"
+                           "for (let i = 0; i < 50; i++) await call();\n"
+                           "const start = performance.now();\n"
+                           "for (let i = 0; i < " + std::to_string(calls) + "; i++) await call();\n"
+                           "return (performance.now() - start) * 1000 / " + std::to_string(calls) + ";";
+  auto result = orvo::testing::run_script(view, body);
+  if (!result || !result->is_number()) {
+    std::fprintf(stderr, "the bridge run failed: %s\n", result ? result->dump().c_str() : result.error().c_str());
+    std::exit(1);
+  }
+  return result->get<double>();
+}
+
+// The test host on its own data folder, driven over its pipes.
+class Host {
+ public:
+  explicit Host(const fs::path& data_home) {
+    int to_host[2], from_host[2];
+    if (pipe(to_host) != 0 || pipe(from_host) != 0) std::exit(1);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to_host[0], 0);
+      dup2(from_host[1], 1);
+      close(to_host[1]);
+      close(from_host[0]);
+      setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+      execl(ORVO_HOST, ORVO_HOST, nullptr);
+      _exit(127);
+    }
+    close(to_host[0]);
+    close(from_host[1]);
+    in_ = fdopen(to_host[1], "w");
+    out_ = fdopen(from_host[0], "r");
+  }
+  ~Host() {
+    fclose(in_);
+    fclose(out_);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  void request(const std::string& command) {
+    std::fprintf(in_, "{\"id\":1,\"cmd\":\"%s\",\"args\":{}}\n", command.c_str());
+    std::fflush(in_);
+    char line[1 << 16];
+    while (std::fgets(line, sizeof line, out_) && !std::strchr(line, '\n')) {
+    }
+  }
+
+  double per_call(const std::string& command, int calls) {
+    for (int i = 0; i < 50; ++i) request(command);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) request(command);
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / calls;
+  }
+
+ private:
+  pid_t pid_;
+  FILE* in_;
+  FILE* out_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "bridge_round_trip: no display; run under xvfb-run\n");
+    return 1;
+  }
+  const int calls = argc > 1 ? std::atoi(argv[1]) : 2000;
+  const fs::path scratch = fs::temp_directory_path() / ("orvo-round-trip-" + std::to_string(getpid()));
+  fs::create_directories(scratch / "bridge");
+  fs::create_directories(scratch / "host");
+
+  orvo::AppHandle app(scratch / "bridge" / "com.orvo.calverovessa", [](std::string_view, const orvo::Json&) {});
+  orvo::Database database;
+  int requests = 0;
+  WebKitWebView* view = orvo::shell::create_page_view([&](std::string_view command, const orvo::Json& arguments) {
+    ++requests;
+    auto reply = orvo::commands::invoke_handler(app, database, command, arguments);
+    return reply ? *reply : orvo::commands::command_not_found(command);
+  });
+  orvo::testing::show_in_window(view);
+  if (!orvo::testing::load_uri(view, orvo::shell::kStartUri) ||
+      !orvo::testing::spin_until([&] { return requests >= 2; })) {
+    std::fprintf(stderr, "the page did not start\n");
+    return 1;
+  }
+
+  Host host(scratch / "host");
+  for (const char* command : {"no_such_command", "get_settings"}) {
+    const double bridge = through_bridge(view, command, calls);
+    const double piped = host.per_call(command, calls);
+    std::printf("round trip of %s (mean of %d): bridge %.1f us, orvo-host %.1f us, ratio %.2f\n", command, calls,
+                bridge, piped, bridge / piped);
+  }
+  fs::remove_all(scratch);
+  return 0;
+}

@@ -1,0 +1,63 @@
+#include "platform/pickers.hpp"
+
+#include <cstdlib>
+#include <vector>
+
+#include "core/text.hpp"
+#include "platform/files.hpp"
+#include "platform/process.hpp"
+
+namespace orvo::platform {
+namespace {
+
+bool has_display() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
+  return false;
+}
+
+// Runs zenity with `arguments` and waits for the user. zenity exits 0 with the chosen path and a line break
+// on its standard output, and 1 when the dialog was cancelled or closed; any other end is a failure. Without
+// a display zenity also exits 1, so that case is caught first rather than taken for a cancel.
+Result<std::optional<std::string>> run_dialog(const std::vector<std::string>& arguments, const char* failure) {
+  if (!has_display()) return invalid(failure);
+  auto outcome = run_program("zenity", arguments, {.capture_output = true});
+  if (!outcome || !outcome->exit_code) return invalid(failure);
+  if (*outcome->exit_code == 1) return std::nullopt;
+  if (*outcome->exit_code != 0) return invalid(failure);
+  std::string chosen = text::trimmed(text::valid_utf8(outcome->output));
+  if (chosen.empty()) return std::nullopt;
+  return chosen;
+}
+
+// The name is one argument of its own, so no character of it needs protecting from a script; only the
+// folder separators go, so the suggestion stays a plain file name.
+std::string suggested_csv_name(std::string name) {
+  for (char& c : name)
+    if (c == '/' || c == '\\') c = '_';
+  return name;
+}
+
+}  // namespace
+
+Result<std::optional<std::string>> browse_backup_file() {
+  return run_dialog({"--file-selection", "--title=Choose a Orvo database backup",
+                     "--file-filter=Orvo SQLite backup (*.db) | *.db"},
+                    "Could not open file browser");
+}
+
+Result<std::optional<std::string>> browse_backup_folder() {
+  return run_dialog({"--file-selection", "--directory", "--title=Choose a Orvo backup folder"},
+                    "Could not open folder browser");
+}
+
+Result<std::optional<std::string>> export_csv(const std::string& filename, const std::string& content) {
+  ORVO_TRY(chosen, run_dialog({"--file-selection", "--save", "--confirm-overwrite", "--title=Save CSV report",
+                               "--file-filter=CSV files (*.csv) | *.csv", "--filename=" + suggested_csv_name(filename)},
+                              "Could not open the CSV save window"));
+  if (!chosen) return std::nullopt;
+  if (!write_file(*chosen, content, WriteMode::CreateOrReplace)) return invalid("Could not save the CSV file");
+  return chosen;
+}
+
+}  // namespace orvo::platform

@@ -1,0 +1,222 @@
+#include "platform/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "core/fd.hpp"
+
+extern char** environ;
+
+namespace orvo::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The attributes and file actions of one posix_spawn call.
+class SpawnSetup {
+ public:
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawnattr_init(&attributes_);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+
+  // Standard input and error on /dev/null, standard output on `output_fd` (or /dev/null when -1), no other
+  // descriptor of ours inherited, a clear signal mask and SIGPIPE back to its default. With `new_session`
+  // the child leads a session of its own, else a process group of its own.
+  int prepare(int output_fd, bool new_session) {
+    int failed = posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!failed)
+      failed = output_fd >= 0 ? posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO)
+                              : posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!failed) failed = posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!failed) failed = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+
+    sigset_t empty;
+    sigemptyset(&empty);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | (new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP);
+    if (!failed) failed = posix_spawnattr_setsigmask(&attributes_, &empty);
+    if (!failed) failed = posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    if (!failed && !new_session) failed = posix_spawnattr_setpgroup(&attributes_, 0);
+    if (!failed) failed = posix_spawnattr_setflags(&attributes_, flags);
+    return failed;
+  }
+
+  // The child's process id, or the error number.
+  Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions_, &attributes_, argv.data(), environ);
+    if (failed) return fail(AppError::os_error(failed));
+    return pid;
+  }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
+Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments, int output_fd,
+                    bool new_session) {
+  SpawnSetup setup;
+  if (const int failed = setup.prepare(output_fd, new_session)) return fail(AppError::os_error(failed));
+  return setup.spawn(program, arguments);
+}
+
+// A started child that leads its own process group, owned until it is reaped. One dropped before it is
+// reaped (a failed read, a timeout) is killed together with its group.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (pid_ > 0) finish();
+  }
+
+  // Waits until the child has ended, without reaping it; false when the deadline came first.
+  bool wait_ended(std::optional<Clock::time_point> deadline) const {
+    while (true) {
+      siginfo_t info{};
+      const int flags = WEXITED | WNOWAIT | (deadline ? WNOHANG : 0);
+      if (waitid(P_PID, static_cast<id_t>(pid_), &info, flags) == 0) {
+        if (info.si_pid == pid_) return true;
+      } else if (errno != EINTR) {
+        return true;  // nothing left to wait for
+      }
+      if (deadline) {
+        if (Clock::now() >= *deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    }
+  }
+
+  // Kills what is left of the group and collects the child's status. The group is signalled only while the
+  // child is ours and not yet reaped, so its id cannot have passed to another process.
+  std::optional<int> finish() {
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0) ::kill(-pid_, SIGKILL);
+    int status = 0;
+    pid_t reaped;
+    do reaped = waitpid(pid_, &status, 0);
+    while (reaped < 0 && errno == EINTR);
+    pid_ = -1;
+    if (reaped < 0 || !WIFEXITED(status)) return std::nullopt;
+    return WEXITSTATUS(status);
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Reads `fd` to its end; false when the deadline came first.
+bool read_to_end(int fd, std::string& output, std::optional<Clock::time_point> deadline) {
+  char buffer[4096];
+  while (true) {
+    if (deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      pollfd ready{fd, POLLIN, 0};
+      const int polled = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left, 0)));
+      if (polled == 0) return false;
+      if (polled < 0 && errno != EINTR) return true;
+      if (polled < 0) continue;
+    }
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0) output.append(buffer, static_cast<std::size_t>(got));
+    else if (got == 0 || errno != EINTR) return true;
+  }
+}
+
+// Children started without waiting; each is reaped at a later start once it has ended, so none stays a
+// zombie for long and no signal handler or thread is needed.
+std::mutex detached_lock;
+std::vector<pid_t>& detached_children() {
+  static std::vector<pid_t> children;
+  return children;
+}
+
+void reap_ended_detached_children() {
+  auto& children = detached_children();
+  std::erase_if(children, [](pid_t pid) {
+    int status = 0;
+    const pid_t reaped = waitpid(pid, &status, WNOHANG);
+    return reaped == pid || (reaped < 0 && errno == ECHILD);
+  });
+}
+
+}  // namespace
+
+std::optional<fs::path> find_program(std::string_view name) {
+  const char* search = std::getenv("PATH");
+  if (!search || name.empty() || name.find('/') != std::string_view::npos) return std::nullopt;
+  std::string_view folders(search);
+  while (true) {
+    const auto end = folders.find(':');
+    const std::string_view folder = folders.substr(0, end);
+    // An empty entry means the current folder, as for the shell.
+    const fs::path candidate = (folder.empty() ? fs::path(".") : fs::path(folder)) / name;
+    std::error_code ignored;
+    if (fs::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (end == std::string_view::npos) return std::nullopt;
+    folders.remove_prefix(end + 1);
+  }
+}
+
+Result<RunOutcome> run_program(const std::string& program, const std::vector<std::string>& arguments,
+                               const RunOptions& options) {
+  std::optional<Clock::time_point> deadline;
+  if (options.timeout) deadline = Clock::now() + *options.timeout;
+
+  core::UniqueFd read_end;
+  core::UniqueFd write_end;
+  if (options.capture_output) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(AppError::os_error(errno));
+    read_end = core::UniqueFd(fds[0]);
+    write_end = core::UniqueFd(fds[1]);
+  }
+  ORVO_TRY(pid, spawn(program, arguments, write_end ? write_end.get() : -1, false));
+  Child child(pid);
+  write_end.reset();  // the child holds the only write end, so its end closes the pipe
+
+  RunOutcome outcome;
+  bool in_time = !read_end || read_to_end(read_end.get(), outcome.output, deadline);
+  in_time = in_time && child.wait_ended(deadline);
+  const auto exit_code = child.finish();
+  if (in_time) outcome.exit_code = exit_code;
+  else outcome.timed_out = true;
+  return outcome;
+}
+
+Result<void> start_program(const std::string& program, const std::vector<std::string>& arguments) {
+  std::lock_guard guard(detached_lock);
+  reap_ended_detached_children();
+  ORVO_TRY(pid, spawn(program, arguments, -1, true));
+  detached_children().push_back(pid);
+  return {};
+}
+
+}  // namespace orvo::platform

@@ -1,0 +1,80 @@
+// The page-side interface of the desktop shell, defined before any page script runs. This file is one
+// function expression: the host calls it with its transport, a function that sends one request text and
+// resolves with the reply text ({"ok":value} or {"error":value}). The desktop shell and the browser-test
+// harness use the same file with different transports.
+(function installOrvoShell(transport) {
+  'use strict';
+
+  const callbacks = new Map();
+  let nextCallbackId = 1;
+  // Event name to a map from event id to the callback id of its handler.
+  const listeners = new Map();
+  let nextEventId = 1;
+
+  function transformCallback(callback) {
+    if (typeof callback !== 'function') throw new TypeError('A callback must be a function');
+    const id = nextCallbackId++;
+    callbacks.set(id, callback);
+    return id;
+  }
+
+  function unregisterCallback(id) {
+    callbacks.delete(id);
+  }
+
+  function runCallback(id, data) {
+    callbacks.get(id)?.(data);
+  }
+
+  const validEventName = (event) => typeof event === 'string' && /^[A-Za-z0-9\-/:_]+$/.test(event);
+
+  function listen(args) {
+    const { event, handler } = args ?? {};
+    if (!validEventName(event)) throw 'Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`';
+    if (!callbacks.has(handler)) throw 'Event handler is not a registered callback';
+    const eventId = nextEventId++;
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(eventId, handler);
+    return eventId;
+  }
+
+  function unregisterListener(event, eventId) {
+    const handlers = listeners.get(event);
+    const handler = handlers?.get(eventId);
+    if (handler === undefined) return;
+    handlers.delete(eventId);
+    unregisterCallback(handler);
+  }
+
+  // Called by the host for every event of the back end; returns how many listeners it reached. A failing
+  // handler does not keep the event from the others; its exception is reported afterwards.
+  function emit(event, payload) {
+    const handlers = [...(listeners.get(event) ?? [])];
+    for (const [eventId, handler] of handlers) {
+      try {
+        runCallback(handler, { event, id: eventId, payload });
+      } catch (error) {
+        setTimeout(() => {
+          throw error;
+        });
+      }
+    }
+    return handlers.length;
+  }
+
+  async function invoke(command, args = {}, options = undefined) {
+    void options;
+    if (command === 'plugin:event|listen') return listen(args);
+    if (command === 'plugin:event|unlisten') return unregisterListener(args?.event, args?.eventId) ?? null;
+    const reply = JSON.parse(await transport(JSON.stringify({ cmd: command, args: args ?? {} })));
+    if (Object.prototype.hasOwnProperty.call(reply, 'ok')) return reply.ok;
+    throw reply.error;
+  }
+
+  Object.defineProperty(window, '__ORVO_SHELL__', {
+    value: Object.freeze({ invoke, transformCallback, unregisterCallback, unregisterListener, emit }),
+    enumerable: false,
+    writable: false,
+    configurable: false,
+  });
+})

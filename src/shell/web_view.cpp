@@ -1,0 +1,42 @@
+#include "shell/web_view.hpp"
+
+#include "shell/asset_scheme.hpp"
+#include "shell/glib_ptr.hpp"
+#include "shell/navigation_policy.hpp"
+
+namespace orvo::shell {
+namespace {
+
+// The developer tools come with debug builds only.
+#ifdef NDEBUG
+constexpr gboolean kDeveloperTools = FALSE;
+#else
+constexpr gboolean kDeveloperTools = TRUE;
+#endif
+
+}  // namespace
+
+WebKitWebView* create_unconfined_page_view(RequestHandler handler) {
+  GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
+  webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  register_asset_scheme(context.get());
+
+  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
+      "enable-developer-extras", kDeveloperTools, "javascript-can-open-windows-automatically", FALSE,
+      "enable-back-forward-navigation-gestures", FALSE, nullptr));
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
+                                            "user-content-manager", content.get(), "settings", settings.get(),
+                                            nullptr));
+  install_page_bridge(view, std::move(handler));
+  return view;
+}
+
+WebKitWebView* create_page_view(RequestHandler handler) {
+  WebKitWebView* view = create_unconfined_page_view(std::move(handler));
+  confine_navigation(view);
+  return view;
+}
+
+}  // namespace orvo::shell

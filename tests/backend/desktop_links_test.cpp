@@ -1,0 +1,67 @@
+// Opening the WhatsApp click-to-chat link, with a stand-in xdg-open that records how it was started.
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <thread>
+
+#include "desktop_fakes.hpp"
+#include "test_support.hpp"
+
+namespace orvo::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class LinksTest : public BackendTest {
+ protected:
+  std::filesystem::path bin() const { return temp.path() / "bin"; }
+};
+
+TEST_F(LinksTest, OnlyTheExactClickToChatPrefixIsHandedToTheBrowser) {
+  FakePrograms fakes(bin());
+  fakes.add("xdg-open", fakes.record_line("xdg-open"));
+  struct Case {
+    std::string url;
+    bool opened;
+  };
+  const std::vector<Case> cases = {
+      {"https://wa.me/", true},
+      {"https://wa.me/919847000000?text=Your%20phone%20is%20ready%0AJOB-00012", true},
+      {"https://wa.me/91 98470 'x' $(reboot)", true},  // one argument: nothing in it is interpreted
+      {"https://wa.me", false},                         // 13 bytes
+      {"", false},
+      {"HTTPS://wa.me/919847000000", false},
+      {"https://WA.ME/919847000000", false},
+      {"https://wa.me.example.com/919847000000", false},
+      {"https://api.whatsapp.com/send?phone=919847000000", false},
+      {"http://wa.me/919847000000", false},
+      {" https://wa.me/919847000000", false},
+      {"--help https://wa.me/", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    fakes.forget("xdg-open");
+    if (c.opened) {
+      EXPECT_EQ(ok("open_whatsapp", {{"url", c.url}}), Json(nullptr));
+      auto arguments = fakes.arguments("xdg-open", /*wait=*/true);
+      ASSERT_TRUE(arguments);
+      EXPECT_THAT(*arguments, ElementsAre(c.url));
+    } else {
+      EXPECT_EQ(error("open_whatsapp", {{"url", c.url}}), "Invalid request: Invalid WhatsApp link");
+    }
+  }
+  // A refused link never starts anything; give a wrongly started one time to show up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fakes.arguments("xdg-open"));
+  EXPECT_FALSE(std::filesystem::exists(app_data())) << "opening a link never creates the database";
+}
+
+TEST_F(LinksTest, WithoutXdgOpenTheLinkCannotBeOpened) {
+  FakePrograms only_fakes(bin(), /*keep_system_path=*/false);
+  EXPECT_EQ(error("open_whatsapp", {{"url", "https://wa.me/919847000000"}}),
+            "Invalid request: Could not open WhatsApp in the default browser");
+}
+
+}  // namespace
+}  // namespace orvo::testing

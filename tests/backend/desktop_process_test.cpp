@@ -1,0 +1,99 @@
+// Starting other programs: arguments reach them whole, a hung program is killed with everything it started,
+// and a program that is not waited for does not hold the caller up.
+
+#include <gmock/gmock.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "desktop_fakes.hpp"
+#include "platform/process.hpp"
+#include "test_support.hpp"
+
+namespace orvo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using Clock = std::chrono::steady_clock;
+
+// Whether a process still runs (a zombie waiting for a parent that does not reap it counts as gone).
+bool running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_field, name, state;
+  if (!(stat >> pid_field >> name >> state)) return false;
+  return state != "Z" && state != "X";
+}
+
+class ProcessTest : public ::testing::Test {
+ protected:
+  TempDir temp;
+  FakePrograms fakes{temp.path() / "bin"};
+};
+
+TEST_F(ProcessTest, ArgumentsAndOutputPassUnchangedAndTheExitStatusIsKept) {
+  fakes.add("echo-args", fakes.record_line("echo-args") + "\nprintf ' out\\n\\377'\nexit 3");
+  const std::vector<std::string> arguments = {"a b", "", "it's", "$(touch /tmp/x) `id` ; | *", "line\nbreak", "-n"};
+  auto outcome = platform::run_program("echo-args", arguments, {.capture_output = true});
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->exit_code, 3);
+  EXPECT_FALSE(outcome->timed_out);
+  EXPECT_EQ(outcome->output, " out\n\xff");
+  EXPECT_EQ(*fakes.arguments("echo-args"), arguments);
+}
+
+TEST_F(ProcessTest, AMissingProgramIsAnErrorNotAnExitStatus) {
+  EXPECT_FALSE(platform::run_program("orvo-no-such-program", {}));
+  EXPECT_FALSE(platform::start_program("orvo-no-such-program", {}));
+  EXPECT_FALSE(platform::find_program("orvo-no-such-program"));
+  fakes.add("here", "exit 0");
+  EXPECT_EQ(platform::find_program("here"), fakes.folder() / "here");
+}
+
+TEST_F(ProcessTest, AHungProgramIsKilledWithWhatItStartedAtTheTimeout) {
+  const auto pid_file = temp.path() / "grandchild.pid";
+  // The grandchild keeps the output pipe open too, so reading must give up at the deadline as well.
+  fakes.add("hang", "/bin/sleep 30 &\necho $! > '" + pid_file.string() + "'\nwait");
+  for (bool capture : {false, true}) {
+    SCOPED_TRACE(capture ? "capturing output" : "output discarded");
+    const auto started = Clock::now();
+    auto outcome = platform::run_program("hang", {}, {.timeout = std::chrono::milliseconds(300), .capture_output = capture});
+    const auto took = Clock::now() - started;
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->timed_out);
+    EXPECT_FALSE(outcome->exit_code);
+    EXPECT_LT(took, std::chrono::seconds(5));
+    const pid_t grandchild = std::stoi(read_bytes(pid_file));
+    for (auto give_up = Clock::now() + std::chrono::seconds(2); running(grandchild) && Clock::now() < give_up;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(running(grandchild)) << "the program's own children go with it";
+  }
+}
+
+TEST_F(ProcessTest, LeftoversOfAProgramThatEndedAreStoppedToo) {
+  const auto pid_file = temp.path() / "leftover.pid";
+  fakes.add("leave-behind", "/bin/sleep 30 &\necho $! > '" + pid_file.string() + "'\nexit 0");
+  auto outcome = platform::run_program("leave-behind", {});
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->exit_code, 0);
+  const pid_t leftover = std::stoi(read_bytes(pid_file));
+  for (auto give_up = Clock::now() + std::chrono::seconds(2); running(leftover) && Clock::now() < give_up;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(running(leftover));
+}
+
+TEST_F(ProcessTest, AStartedProgramIsNotWaitedFor) {
+  fakes.add("slow", "/bin/sleep 0.5\n" + fakes.record_line("slow"));
+  const auto started = Clock::now();
+  ASSERT_TRUE(platform::start_program("slow", {"https://wa.me/91"}));
+  EXPECT_LT(Clock::now() - started, std::chrono::milliseconds(400));
+  EXPECT_FALSE(fakes.arguments("slow"));
+  auto arguments = fakes.arguments("slow", /*wait=*/true);
+  ASSERT_TRUE(arguments);
+  EXPECT_THAT(*arguments, ElementsAre("https://wa.me/91"));
+}
+
+}  // namespace
+}  // namespace orvo::testing

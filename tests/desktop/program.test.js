@@ -1,0 +1,108 @@
+import assert from 'node:assert/strict';
+import { readdir, rm, writeFile } from 'node:fs/promises';
+import path from 'node:path';
+import { test } from 'node:test';
+import { spawn } from 'node:child_process';
+import { dataSafetyBuilt, exists, paths, pixelsDiffering, sleep, startDesktop, waitFor } from './harness.js';
+
+const realSave = await dataSafetyBuilt();
+const needsRealSave = realSave ? {} : { skip: 'the data-safety save is not part of this build yet' };
+
+const snapshots = async (location) => {
+  const folder = path.join(location, 'zarn_backup');
+  return exists(folder) ? (await readdir(folder)).length : 0;
+};
+
+// The web view keeps nothing of its own on disk: the data folders hold the application's files only (and
+// the graphics driver's shader cache, which is the system's, not the web view's).
+async function filesBesideTheApplication(desktop) {
+  const found = [];
+  for (const root of [desktop.env.XDG_DATA_HOME, desktop.env.XDG_CACHE_HOME, desktop.env.XDG_CONFIG_HOME]) {
+    if (!exists(root)) continue;
+    for (const entry of await readdir(root, { recursive: true })) found.push(path.join(path.basename(root), entry));
+  }
+  return found.filter((entry) => !entry.startsWith(path.join('data', 'com.orvo.calverovessa')) && !entry.startsWith(path.join('cache', 'mesa_shader_cache')));
+}
+
+test('the window opens on the page, whose start-up commands create the working database', async (t) => {
+  const desktop = await startDesktop(t);
+  const program = await desktop.launch();
+  await waitFor(() => exists(desktop.database), 'the working database');
+  await desktop.drawnPage('start-up');
+  assert.deepEqual(await readdir(desktop.dataDir), ['zarn_data']);
+  assert.deepEqual(await filesBesideTheApplication(desktop), []);
+  assert.ok(program.running);
+});
+
+test('without a display the program ends with exit code 101 and one line, having touched no data', async (t) => {
+  const desktop = await startDesktop(t);
+  const { DISPLAY, ...withoutDisplay } = desktop.env;
+  void DISPLAY;
+  const child = spawn(paths.program, [], { env: withoutDisplay, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const code = await new Promise((resolve) => child.on('exit', resolve));
+  assert.equal(code, 101);
+  assert.match(stderr, /^error while building Orvo Calvero Oxa: .+\n$/);
+  assert.equal(exists(desktop.dataDir), false);
+});
+
+test('closing the window saves once with a snapshot and ends the program', async (t) => {
+  const desktop = await startDesktop(t);
+  const usb = path.join(desktop.home, 'usb');
+  await desktop.backend([['save_settings', { settings: [{ key: 'backup_paths', value: usb }] }]]);
+  const program = await desktop.launch();
+  await waitFor(() => exists(desktop.database), 'the working database');
+  await program.requestClose();
+  assert.equal(await program.exited, 0);
+  assert.doesNotMatch(program.stderr, /Automatic backup on exit failed/);
+  if (realSave) assert.equal(await snapshots(usb), 1, 'one snapshot: the exit after the close made none');
+});
+
+test('SIGTERM asks for an exit: one save with a snapshot, then the program ends', async (t) => {
+  const desktop = await startDesktop(t);
+  const usb = path.join(desktop.home, 'usb');
+  await desktop.backend([['save_settings', { settings: [{ key: 'backup_paths', value: usb }] }]]);
+  const program = await desktop.launch();
+  await waitFor(() => exists(desktop.database), 'the working database');
+  program.child.kill('SIGTERM');
+  assert.equal(await program.exited, 0);
+  if (realSave) assert.equal(await snapshots(usb), 1);
+});
+
+test('a close whose backup fails keeps the window open with the warning; closing again after the fix ends it', needsRealSave, async (t) => {
+  const desktop = await startDesktop(t);
+  const usb = path.join(desktop.home, 'usb');
+  await desktop.backend([['save_settings', { settings: [{ key: 'backup_paths', value: usb }] }]]);
+  await rm(usb, { recursive: true, force: true });
+  await writeFile(usb, 'a file where the backup folder should be');
+
+  const program = await desktop.launch();
+  const before = await desktop.drawnPage('close-refused-before');
+  await program.requestClose();
+  await sleep(1500);
+  assert.ok(program.running, 'the program keeps running');
+  assert.ok(await program.windowShown(), 'the window stays open');
+  const after = await desktop.screenshot('close-refused-warning');
+  assert.ok((await pixelsDiffering(before, after)) > 500, 'the warning bar appeared');
+
+  await rm(usb);
+  await program.requestClose();
+  assert.equal(await program.exited, 0);
+  assert.equal(await snapshots(usb), 1, 'the successful close made the one snapshot; the exit made none');
+});
+
+test('an exit whose backup fails is refused while the window is open, with the line on standard error', needsRealSave, async (t) => {
+  const desktop = await startDesktop(t);
+  const usb = path.join(desktop.home, 'usb');
+  await writeFile(usb, 'a file where the backup folder should be');
+  await desktop.backend([['save_settings', { settings: [{ key: 'backup_paths', value: usb }] }]]);
+  const program = await desktop.launch();
+  await waitFor(() => exists(desktop.database), 'the working database');
+  program.child.kill('SIGTERM');
+  await waitFor(() => program.stderr.includes('\n'), 'the standard-error line');
+  assert.match(program.stderr, /^Automatic backup on exit failed: [^\n]+(\n[^\n]+)*\n$/);
+  await sleep(500);
+  assert.ok(program.running);
+  assert.ok(await program.windowShown());
+});

@@ -1,0 +1,266 @@
+// The shell's web view on a real display: the embedded files as served, the bridge, and the confinement
+// of the view to the application's own page.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../backend/test_support.hpp"
+#include "shell/asset_scheme.hpp"
+#include "shell/page_bridge.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/web_view.hpp"
+#include "view_driver.hpp"
+
+namespace orvo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_view_literals;
+
+TEST(PageOrigin, OnlyOurSchemeAndHostAreOurPage) {
+  const std::pair<const char*, bool> cases[] = {
+      {"orvo://localhost/index.html", true},
+      {"orvo://localhost/", true},
+      {"ORVO://LocalHost/assets/x.js", true},
+      {"orvo://localhost:8080/index.html", false},
+      {"orvo://user@localhost/index.html", false},
+      {"orvo://localhost.example.com/", false},
+      {"orvo://elsewhere/index.html", false},
+      {"http://localhost/index.html", false},
+      {"file:///index.html", false},
+      {"about:blank", false},
+      {"", false},
+      {"not a uri", false},
+  };
+  for (const auto& [uri, own] : cases) EXPECT_EQ(shell::is_own_page_uri(uri), own) << uri;
+  EXPECT_TRUE(shell::is_allowed_frame_uri("about:blank"));
+  EXPECT_TRUE(shell::is_allowed_frame_uri("about:srcdoc"));
+  EXPECT_FALSE(shell::is_allowed_frame_uri("data:text/html,hello"));
+  EXPECT_FALSE(shell::is_allowed_frame_uri("blob:orvo://localhost/0b1e"));
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(EmbeddedFiles, AreTheBuiltPageThatTheBrowserTestsServe) {
+  const char* page_dir = std::getenv("ORVO_PAGE_DIR");
+  ASSERT_NE(page_dir, nullptr) << "ORVO_PAGE_DIR names the built page";
+  ASSERT_EQ(shell::embedded_files().size(), 4u);
+  for (const auto& file : shell::embedded_files()) {
+    auto content = shell::decompress(file);
+    ASSERT_TRUE(content) << file.path;
+    EXPECT_EQ(*content, read_file(std::filesystem::path(page_dir) / std::string(file.path).substr(1))) << file.path;
+  }
+}
+
+// One view of the page in a window, with a back end on a temporary data folder that counts the requests
+// that reach it.
+class ShellView : public BackendTest {
+ protected:
+  void open(bool confined) {
+    auto handler = [this](std::string_view command, const Json& arguments) {
+      ++requests;
+      auto reply = commands::invoke_handler(app, database, command, arguments);
+      return reply ? *reply : commands::command_not_found(command);
+    };
+    view = confined ? shell::create_page_view(handler) : shell::create_unconfined_page_view(handler);
+    window = show_in_window(view);
+  }
+
+  void open_our_page(bool confined = true) {
+    open(confined);
+    ASSERT_TRUE(load_uri(view, shell::kStartUri));
+    ASSERT_TRUE(spin_until([&] { return requests >= 2; })) << "the page's start-up requests";
+  }
+
+  Json script(const std::string& body) {
+    auto result = run_script(view, body);
+    EXPECT_TRUE(result) << result.error();
+    return result.value_or(Json());
+  }
+
+  void TearDown() override {
+    if (window) gtk_widget_destroy(window);
+  }
+
+  WebKitWebView* view = nullptr;
+  GtkWidget* window = nullptr;
+  int requests = 0;
+};
+
+int toplevel_windows() {
+  GList* windows = gtk_window_list_toplevels();
+  const int count = static_cast<int>(g_list_length(windows));
+  g_list_free(windows);
+  return count;
+}
+
+TEST_F(ShellView, ServesTheFilesWithTheirTypesAndNothingElse) {
+  open_our_page();
+  const Json served = script(R"(
+    const answer = async (path) => {
+      try {
+        const response = await fetch(path);
+        return [response.status, response.headers.get('content-type'), (await response.arrayBuffer()).byteLength];
+      } catch (error) {
+        return ['failed'];
+      }
+    };
+    const paths = [...document.scripts].map((s) => new URL(s.src).pathname);
+    paths.push(new URL(document.querySelector('link[rel=stylesheet]').href).pathname);
+    return [await answer('/'), await answer('/index.html'), ...(await Promise.all(paths.map(answer))),
+            await answer('/assets/icon-CMCKcnEX.ico'), await answer('/assets/missing.js'), await answer('/zarn.db')];
+  )");
+  ASSERT_EQ(served.size(), 7u);
+  EXPECT_EQ(served[0][1], "text/html");
+  EXPECT_EQ(served[1][1], "text/html");
+  EXPECT_EQ(served[2][1], "text/javascript");
+  EXPECT_EQ(served[3][1], "text/css");
+  EXPECT_EQ(served[4][1], "image/vnd.microsoft.icon");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(served[i][0], 200) << i;
+  EXPECT_EQ(served[5], Json::array({"failed"}));
+  EXPECT_EQ(served[6], Json::array({"failed"}));
+}
+
+TEST_F(ShellView, ReleaseBuildsHaveNoDeveloperToolsAndTheViewStoresNothing) {
+  open(true);
+#ifdef NDEBUG
+  EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)));
+#else
+  EXPECT_TRUE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)));
+#endif
+  EXPECT_TRUE(webkit_web_view_is_ephemeral(view));
+}
+
+TEST_F(ShellView, TheViewStaysOnOurPage) {
+  open_our_page();
+  script("window.marker = 'still here';");
+  for (const char* target : {"file:///etc/hostname", "http://127.0.0.1:59999/", "data:text/html,<p>elsewhere</p>"}) {
+    script(std::string("location.href = '") + target + "';");
+    spin_for(300ms);
+    EXPECT_TRUE(shell::is_own_page_uri(webkit_web_view_get_uri(view))) << target;
+  }
+  EXPECT_EQ(script("return window.marker;"), "still here");
+
+  const Json frames = script(R"(
+    const frames = ['data:text/html,<p>x</p>', 'http://127.0.0.1:59999/', 'orvo://elsewhere/index.html'].map((src) => {
+      const frame = document.createElement('iframe');
+      frame.src = src;
+      document.body.append(frame);
+      return frame;
+    });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    return frames.map((frame) => { try { return frame.contentWindow.location.href; } catch { return 'other origin'; } });
+  )");
+  EXPECT_EQ(frames, Json::array({"about:blank", "about:blank", "about:blank"}));
+
+  const int windows = toplevel_windows();
+  EXPECT_EQ(script("return window.open('orvo://localhost/index.html') === null;"), true);
+  spin_for(200ms);
+  EXPECT_EQ(toplevel_windows(), windows);
+}
+
+// The other half of the confinement: a page of another origin, even where one could be shown, finds no
+// road to the back end.
+TEST_F(ShellView, APageOfAnotherOriginCannotReachTheBackEnd) {
+  open(false);
+  const char* foreign = R"(<!doctype html><script>
+      window.attempts = [];
+      const request = JSON.stringify({ cmd: 'get_settings', args: {} });
+      try { window.webkit.messageHandlers.orvo.postMessage(request); window.attempts.push('posted'); }
+      catch (error) { window.attempts.push('no handler'); }
+      document.dispatchEvent(new CustomEvent('orvo-bridge-request', { detail: '1\n' + request }));
+      window.attempts.push(typeof window.__ORVO_SHELL__);
+    </script>)";
+  ASSERT_TRUE(load_html(view, foreign, "http://elsewhere.example/"));
+  spin_for(500ms);
+  EXPECT_EQ(script("return window.attempts;"), Json::array({"no handler", "undefined"}));
+  EXPECT_EQ(requests, 0);
+  EXPECT_FALSE(std::filesystem::exists(working_db()));
+
+  // The same view does carry our own page's requests, and a frame of another origin inside our page
+  // finds no road either.
+  ASSERT_TRUE(load_uri(view, shell::kStartUri));
+  ASSERT_TRUE(spin_until([&] { return requests >= 2; }));
+  const int ours = requests;
+  script(R"(
+    const frame = document.createElement('iframe');
+    frame.src = 'data:text/html,<script>' +
+      'try { window.webkit.messageHandlers.orvo.postMessage("{}"); } catch (error) {}' +
+      'try { parent.__ORVO_SHELL__.invoke("get_settings"); } catch (error) {}' +
+      'document.dispatchEvent(new CustomEvent("orvo-bridge-request", { detail: "9\\n{}" }));' +
+      '</' + 'script>';
+    document.body.append(frame);
+    await new Promise((resolve) => frame.onload = resolve);
+  )");
+  spin_for(300ms);
+  EXPECT_EQ(requests, ours);
+}
+
+TEST_F(ShellView, EventsReachTheListenersOfOurPageOnly) {
+  open_our_page();
+  script(R"(
+    window.received = [];
+    const shell = window.__ORVO_SHELL__;
+    await shell.invoke('plugin:event|listen', {
+      event: 'zarn-data-safety-warning', target: { kind: 'Any' },
+      handler: shell.transformCallback((event) => window.received.push(event.payload)),
+    });
+  )");
+  shell::emit_to_page(view, "zarn-data-safety-warning", Json("Backup to /media/usb failed \"quoted\" \u2028"));
+  shell::emit_to_page(view, "another-event", Json("not listened to"));
+  spin_for(200ms);
+  EXPECT_EQ(script("return window.received;"), Json::array({"Backup to /media/usb failed \"quoted\" \u2028"}));
+  EXPECT_EQ(script("return document.querySelector('#data-safety-warning span').textContent;"),
+            "Backup to /media/usb failed \"quoted\" \u2028");
+
+  gtk_widget_destroy(window);
+  window = nullptr;
+  open(false);
+  ASSERT_TRUE(load_html(view, "<script>window.__ORVO_SHELL__ = { emit: (name, payload) => { window.leaked = payload; } };</script>",
+                        "http://elsewhere.example/"));
+  shell::emit_to_page(view, "zarn-data-safety-warning", Json("secret"));
+  spin_for(200ms);
+  EXPECT_EQ(script("return window.leaked ?? null;"), nullptr);
+}
+
+TEST_F(ShellView, CommandsAnswerThroughTheBridgeAsThroughTheDispatcher) {
+  open_our_page();
+  const Json replies = script(R"(
+    const shell = window.__ORVO_SHELL__;
+    const settle = (promise) => promise.then((value) => ({ value }), (error) => ({ error }));
+    return [
+      await settle(shell.invoke('save_settings', { settings: [{ key: 'business_name', value: 'Sai \u0000 Mobile ✓' }] })),
+      await settle(shell.invoke('get_settings')),
+      await settle(shell.invoke('get_Settings')),
+      await settle(shell.invoke('save_settings', {})),
+    ];
+  )");
+  EXPECT_EQ(replies[0], Json({{"value", nullptr}}));
+  bool found = false;
+  for (const auto& setting : replies[1]["value"])
+    found = found || (setting["key"] == "business_name" && setting["value"] == std::string("Sai \0 Mobile ✓"sv));
+  EXPECT_TRUE(found) << replies[1].dump();
+  EXPECT_EQ(replies[2], Json({{"error", "Command get_Settings not found"}}));
+  EXPECT_EQ(replies[3], Json({{"error", "invalid args `settings` for command `save_settings`: command save_settings "
+                                        "missing required key settings"}}));
+}
+
+}  // namespace
+}  // namespace orvo::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "shell_tests: no display; run under xvfb-run\n");
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// Drives a web view from C++ for the shell's tests and benchmarks: runs the main loop until something
+// happens, loads pages and runs script in them.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/json.hpp"
+
+namespace orvo::testing {
+
+// Runs the main loop until `done` holds or the time is up; false on timeout.
+// The loop blocks until something happens, as the program's own loop does; a ticking source bounds the wait.
+inline bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  const guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool finished = done();
+  while (!finished && std::chrono::steady_clock::now() < deadline) {
+    g_main_context_iteration(nullptr, TRUE);
+    finished = done();
+  }
+  g_source_remove(tick);
+  return finished;
+}
+
+inline void spin_for(std::chrono::milliseconds time) {
+  spin_until([] { return false; }, time);
+}
+
+// Starts a load and waits until it has finished (or failed).
+template <class Start>
+bool load_and_wait(WebKitWebView* view, Start start) {
+  bool finished = false;
+  const gulong handler = g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                                            if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+                                          }),
+                                          &finished);
+  start();
+  const bool loaded = spin_until([&] { return finished; });
+  g_signal_handler_disconnect(view, handler);
+  return loaded;
+}
+
+inline bool load_uri(WebKitWebView* view, const char* uri) {
+  return load_and_wait(view, [&] { webkit_web_view_load_uri(view, uri); });
+}
+
+inline bool load_html(WebKitWebView* view, const char* html, const char* base_uri) {
+  return load_and_wait(view, [&] { webkit_web_view_load_html(view, html, base_uri); });
+}
+
+// Runs `body` as the body of an async function in the page's main world and returns what it returns, as
+// JSON (null for undefined), or the exception's text as an error.
+inline std::expected<Json, std::string> run_script(WebKitWebView* view, const std::string& body) {
+  struct Outcome {
+    bool done = false;
+    std::expected<Json, std::string> value = Json();
+  } outcome;
+  webkit_web_view_call_async_javascript_function(
+      view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        auto& out = *static_cast<Outcome*>(data);
+        GError* error = nullptr;
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        if (!value) {
+          out.value = std::unexpected(std::string(error ? error->message : "no result"));
+          if (error) g_error_free(error);
+        } else {
+          char* json = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
+          out.value = json ? parse_json(json).value_or(Json()) : Json();
+          g_free(json);
+          g_object_unref(value);
+        }
+        out.done = true;
+      },
+      &outcome);
+  if (!spin_until([&] { return outcome.done; })) return std::unexpected(std::string("the script did not finish"));
+  return outcome.value;
+}
+
+// A window to show a view in (a web view draws and runs its page only when it is in a window).
+inline GtkWidget* show_in_window(WebKitWebView* view) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_widget_show_all(window);
+  return window;
+}
+
+}  // namespace orvo::testing
