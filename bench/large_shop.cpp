@@ -57,10 +57,6 @@ void generate(const fs::path& app_data, const LargeShopOptions& options) {
   auto connection = check(database::open_connection(app));
   check(connection.execute_batch("PRAGMA synchronous=OFF"));
   std::mt19937_64 random(20261216);
-  // Loaded without the item-master triggers; the next opening seeds the item master in one grouping.
-  check(connection.execute_batch(
-      "DROP TRIGGER item_master_seed_after_purchase_insert; DROP TRIGGER item_master_seed_after_purchase_rename;"
-      "DROP TRIGGER item_master_seed_after_item_rename; DROP TRIGGER item_master_seed_after_item_delete;"));
   auto transaction = check(sqlite::Transaction::begin(connection));
 
   auto customer = check(connection.prepare(

@@ -188,19 +188,19 @@ CREATE INDEX IF NOT EXISTS idx_item_master_name ON item_master(name COLLATE NOCA
 )sql";
 
 // Every purchased item description without an item-master entry of the same name (ASCII case folded)
-// gains one. Grouping the whole purchases table is costly at a large shop, so the full seed runs only when
-// the triggers below were missing; they keep the rule true for every later change of either table, made
-// by this program or any other.
+// gains one at the next opening. Grouping the whole purchases table is costly at a large shop, so it runs
+// only when something could have changed its outcome: the triggers below, part of the database and so
+// fired for every program that writes it, leave a pending mark when a purchase names an item the master
+// does not know, or an entry is renamed or removed. A database without the triggers is grouped once.
 constexpr const char* kItemMasterSeed =
     "INSERT OR IGNORE INTO item_master(name,hsn_code,gst_rate_basis_points,sale_rate_minor) "
     "SELECT item_description,MAX(hsn_code),MAX(gst_rate_basis_points),MAX(sale_rate_minor) FROM purchases "
     "WHERE trim(item_description)<>'' GROUP BY lower(trim(item_description))";
 
-#define ORVO_GROUP_SEED(description)                                                                    \
-  "INSERT OR IGNORE INTO item_master(name,hsn_code,gst_rate_basis_points,sale_rate_minor) "             \
-  "SELECT item_description,MAX(hsn_code),MAX(gst_rate_basis_points),MAX(sale_rate_minor) FROM purchases " \
-  "WHERE trim(item_description)<>'' AND lower(trim(item_description))=lower(trim(" description "))"     \
-  " GROUP BY lower(trim(item_description));"
+// The pending mark is a row of schema_migrations that no migration uses; it lives only until the next
+// opening has grouped the purchases.
+#define ORVO_SEED_PENDING_VERSION "0"
+#define ORVO_MARK_SEED_PENDING "INSERT OR IGNORE INTO schema_migrations(version) VALUES (" ORVO_SEED_PENDING_VERSION ");"
 
 constexpr const char* kSeedTriggerNames[] = {
     "item_master_seed_after_purchase_insert",
@@ -209,20 +209,24 @@ constexpr const char* kSeedTriggerNames[] = {
     "item_master_seed_after_item_delete",
 };
 
-// A purchase of an item the master already knows needs no grouping; only a new name costs a scan.
 constexpr const char* kSeedTriggers =
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_insert AFTER INSERT ON purchases "
     "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
-    "BEGIN " ORVO_GROUP_SEED("NEW.item_description") " END;"
+    "BEGIN " ORVO_MARK_SEED_PENDING " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_rename AFTER UPDATE OF item_description ON purchases "
     "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
-    "BEGIN " ORVO_GROUP_SEED("NEW.item_description") " END;"
+    "BEGIN " ORVO_MARK_SEED_PENDING " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_rename AFTER UPDATE OF name ON item_master "
-    "BEGIN " ORVO_GROUP_SEED("OLD.name") " END;"
+    "BEGIN " ORVO_MARK_SEED_PENDING " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_delete AFTER DELETE ON item_master "
-    "BEGIN " ORVO_GROUP_SEED("OLD.name") " END;";
+    "BEGIN " ORVO_MARK_SEED_PENDING " END;";
 
-#undef ORVO_GROUP_SEED
+constexpr const char* kSeedPendingQuery =
+    "SELECT EXISTS(SELECT 1 FROM schema_migrations WHERE version=" ORVO_SEED_PENDING_VERSION ")";
+constexpr const char* kClearSeedPending = "DELETE FROM schema_migrations WHERE version=" ORVO_SEED_PENDING_VERSION;
+
+#undef ORVO_MARK_SEED_PENDING
+#undef ORVO_SEED_PENDING_VERSION
 
 constexpr const char* kMigration8Rest = R"sql(
 INSERT OR IGNORE INTO settings(key, value) VALUES
@@ -249,13 +253,17 @@ Result<std::vector<std::string>> column_names(sqlite::Connection& connection, co
 }
 
 Result<void> item_master_seed(sqlite::Connection& connection) {
-  ORVO_TRY(present, sqlite::query_one(connection,
-                                      "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (?1,?2,?3,?4)",
-                                      sqlite::first_i64, kSeedTriggerNames[0], kSeedTriggerNames[1],
-                                      kSeedTriggerNames[2], kSeedTriggerNames[3]));
-  if (present == static_cast<std::int64_t>(std::size(kSeedTriggerNames))) return {};
-  ORVO_CHECK(connection.execute_batch(kSeedTriggers));
-  return connection.execute_batch(kItemMasterSeed);
+  ORVO_TRY(triggers, sqlite::query_one(connection,
+                                       "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (?1,?2,?3,?4)",
+                                       sqlite::first_i64, kSeedTriggerNames[0], kSeedTriggerNames[1],
+                                       kSeedTriggerNames[2], kSeedTriggerNames[3]));
+  const bool watched = triggers == static_cast<std::int64_t>(std::size(kSeedTriggerNames));
+  if (!watched) ORVO_CHECK(connection.execute_batch(kSeedTriggers));
+  ORVO_TRY(pending, sqlite::query_one(connection, kSeedPendingQuery, sqlite::first_i64));
+  if (watched && !pending) return {};
+  ORVO_CHECK(connection.execute_batch(kItemMasterSeed));
+  if (pending) ORVO_CHECK(connection.execute_batch(kClearSeedPending));
+  return {};
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ class ClearingTest : public BackendTest {
       UPDATE settings SET value = '42', updated_at = '2000-01-01 00:00:00'
         WHERE key IN ('job_next_number', 'invoice_next_number', 'estimate_next_number');
     )sql"));
+    ok("get_settings");  // the opening adds the purchased item to the item master, as any command would
     for (const auto& table : kBusinessTables) ASSERT_NE(rows(table), 0) << table;
   }
 

@@ -139,9 +139,8 @@ TEST_F(ItemMasterTest, APurchaseOfANewItemAddsItsEntry) {
 }
 
 // Purchases written by another program between two openings of this one: the seed at the next opening
-// groups them and takes the largest HSN code, rate and sale rate of the product. The seed triggers instead
-// create the entry at the first insert, from that purchase alone, and the later ones cannot change it.
-TEST_F(ItemMasterTest, DISABLED_PurchasesWrittenTogetherElsewhereSeedTheLargestValues) {
+// groups them and takes the largest HSN code, rate and sale rate of the product.
+TEST_F(ItemMasterTest, PurchasesWrittenTogetherElsewhereSeedTheLargestValues) {
   ensure_database();
   auto db = raw_db();
   ASSERT_TRUE(sqlite::execute(
