@@ -105,17 +105,20 @@ std::string valid_utf8(std::string_view text) {
   if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return std::string(text);
   std::string out;
   out.reserve(text.size());
+  // Valid runs are copied whole: every text a row reader returns passes through here.
+  std::size_t run = 0;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t length = utf8_sequence_length(text.substr(i));
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-    } else {
-      out.append(text.substr(i, length));
+    if (length != 0) {
       i += length;
+      continue;
     }
+    out.append(text.substr(run, i - run));
+    out += "\xEF\xBF\xBD";
+    run = ++i;
   }
+  out.append(text.substr(run));
   return out;
 }
 

@@ -1,0 +1,205 @@
+// Every report through its command at a large shop, each beside the same SQL stepped on a connection that
+// is already open, in the same run: the ratio is what opening the database, decoding the arguments,
+// reading each row into its record and building the JSON reply add to the query itself. The dated reports
+// cover the last full year.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.hpp"
+#include "large_shop.hpp"
+#include "ratio_report.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using orvo::Json;
+
+constexpr const char* kGstSql =
+    "SELECT i.invoice_number, i.issued_at, c.name, i.customer_gstin, i.subtotal_minor - i.discount_minor, "
+    "i.tax_minor, i.total_minor, i.payment_status "
+    "FROM invoices i JOIN jobs j ON j.id = i.job_id JOIN customers c ON c.id = j.customer_id "
+    "WHERE i.document_type = 'tax_invoice' AND date(i.issued_at) BETWEEN ?1 AND ?2 "
+    "ORDER BY i.issued_at DESC, i.id DESC";
+
+constexpr const char* kServiceSql =
+    "SELECT j.id, j.job_number, j.received_at, c.name, c.phone, "
+    "trim(coalesce(j.brand || ' ', '') || coalesce(j.model || ' ', '') || j.device_type), "
+    "j.status, j.technician, j.service_source, j.outsource_vendor, j.outsource_cost_minor, "
+    "coalesce(i.total_minor, 0), i.payment_status, "
+    "(SELECT group_concat(body, char(10) || '---' || char(10)) FROM "
+    "(SELECT sn.body FROM service_notes sn WHERE sn.job_id = j.id ORDER BY sn.created_at DESC, sn.id DESC)) "
+    "FROM jobs j JOIN customers c ON c.id = j.customer_id LEFT JOIN invoices i ON i.job_id = j.id "
+    "WHERE j.deleted_at IS NULL AND lower(trim(coalesce(j.device_type, ''))) <> 'direct sale' "
+    "AND date(j.received_at) BETWEEN ?1 AND ?2 "
+    "AND (?3 = 0 OR j.service_source = 'outsourced') ORDER BY j.received_at DESC, j.id DESC";
+
+constexpr const char* kCustomerSql =
+    "SELECT c.id, c.name, c.phone, c.email, count(j.id), max(j.received_at), "
+    "coalesce(sum(CASE WHEN i.payment_status = 'paid' THEN i.total_minor ELSE 0 END), 0) "
+    "FROM customers c LEFT JOIN jobs j ON j.customer_id = c.id AND j.deleted_at IS NULL "
+    "LEFT JOIN invoices i ON i.job_id = j.id "
+    "GROUP BY c.id ORDER BY c.name COLLATE NOCASE, c.id";
+
+#define OUTSOURCE_SELECT                                                                                       \
+  "SELECT o.id, o.job_id, j.job_number, c.name, o.agency_name, o.item_description, o.work_details, o.sent_at, " \
+  "o.returned_at, o.charge_minor, o.payment_status, o.paid_at, o.notes "                                      \
+  "FROM outsource_records o JOIN jobs j ON j.id = o.job_id JOIN customers c ON c.id = j.customer_id "
+
+constexpr const char* kOutsourceSql =
+    OUTSOURCE_SELECT "WHERE date(o.sent_at) BETWEEN ?1 AND ?2 ORDER BY o.sent_at DESC, o.id DESC";
+constexpr const char* kJobOutsourceSql = OUTSOURCE_SELECT "WHERE o.job_id = ?1 ORDER BY o.sent_at DESC, o.id DESC";
+
+constexpr const char* kAgenciesSql =
+    "SELECT agency_name, count(DISTINCT job_id), sum(charge_minor), "
+    "sum(CASE WHEN payment_status = 'paid' THEN charge_minor ELSE 0 END), "
+    "sum(CASE WHEN payment_status = 'unpaid' THEN charge_minor ELSE 0 END), max(sent_at) "
+    "FROM outsource_records GROUP BY agency_name ORDER BY agency_name COLLATE NOCASE, agency_name";
+
+// A job of the large shop with outsourced work (records go to every 17th job or so).
+constexpr std::int64_t kOutsourcedJob = 18;
+
+struct Shop {
+  Shop() : app_data(fs::temp_directory_path() / "orvo-bench-reports"), app(app_data, {}) {
+    orvo::bench::create_large_shop(app_data);
+    const auto path = (app_data / "zarn_data" / "zarn.db").string();
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      std::fprintf(stderr, "cannot open %s\n", path.c_str());
+      std::exit(1);
+    }
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT date('now', '-1 year', '+1 day'), date('now')", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    from = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    to = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+    sqlite3_finalize(statement);
+  }
+  ~Shop() { sqlite3_close_v2(db); }
+
+  fs::path app_data;
+  orvo::AppHandle app;
+  orvo::Database database;
+  sqlite3* db = nullptr;
+  std::string from;
+  std::string to;
+};
+
+Shop& shop() {
+  static Shop instance;
+  return instance;
+}
+
+struct Binding {
+  const std::string* from = nullptr;
+  const std::string* to = nullptr;
+  std::int64_t number = -1;  // ?3 of the service report, ?1 of one job's list; -1 for none
+};
+
+// Steps a statement to its end, reading every column as the repository does; answers the row count.
+std::size_t step_all(const char* sql, const Binding& binding) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(shop().db, sql, -1, &statement, nullptr);
+  int index = 0;
+  for (const auto* text : {binding.from, binding.to})
+    if (text) sqlite3_bind_text(statement, ++index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  if (binding.number >= 0) sqlite3_bind_int64(statement, ++index, binding.number);
+  std::size_t rows = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    ++rows;
+    for (int column = 0; column < sqlite3_column_count(statement); ++column)
+      benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+  }
+  sqlite3_finalize(statement);
+  return rows;
+}
+
+std::size_t command(const char* name, const Json& arguments) {
+  auto reply = orvo::commands::invoke_handler(shop().app, shop().database, name, arguments);
+  if (!reply || !reply->ok) {
+    std::fprintf(stderr, "%s failed: %s\n", name, reply ? orvo::dump_json(reply->value).c_str() : "unknown");
+    std::exit(1);
+  }
+  return reply->value.size();
+}
+
+Json year() { return {{"from", shop().from}, {"to", shop().to}}; }
+
+void run_command(benchmark::State& state, const char* name, const Json& arguments) {
+  std::size_t rows = 0;
+  for (auto _ : state) rows = command(name, arguments);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void run_sql(benchmark::State& state, const char* sql, const Binding& binding) {
+  std::size_t rows = 0;
+  for (auto _ : state) rows = step_all(sql, binding);
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_GstReportCommand(benchmark::State& state) { run_command(state, "gst_report", year()); }
+void BM_GstReportSql(benchmark::State& state) { run_sql(state, kGstSql, {&shop().from, &shop().to}); }
+
+// Argument 0: every job; 1: outsourced jobs only.
+void BM_ServiceReportCommand(benchmark::State& state) {
+  Json arguments = year();
+  arguments["outsourcedOnly"] = state.range(0) == 1;
+  run_command(state, "service_report", arguments);
+}
+void BM_ServiceReportSql(benchmark::State& state) {
+  run_sql(state, kServiceSql, {&shop().from, &shop().to, state.range(0)});
+}
+
+void BM_OutsourceReportCommand(benchmark::State& state) { run_command(state, "outsource_report", year()); }
+void BM_OutsourceReportSql(benchmark::State& state) { run_sql(state, kOutsourceSql, {&shop().from, &shop().to}); }
+
+void BM_CustomerReportCommand(benchmark::State& state) { run_command(state, "customer_report", Json::object()); }
+void BM_CustomerReportSql(benchmark::State& state) { run_sql(state, kCustomerSql, {}); }
+
+void BM_OutsourceAgenciesCommand(benchmark::State& state) {
+  run_command(state, "outsource_agencies", Json::object());
+}
+void BM_OutsourceAgenciesSql(benchmark::State& state) { run_sql(state, kAgenciesSql, {}); }
+
+void BM_JobOutsourceRecordsCommand(benchmark::State& state) {
+  run_command(state, "job_outsource_records", {{"jobId", kOutsourcedJob}});
+}
+void BM_JobOutsourceRecordsSql(benchmark::State& state) {
+  run_sql(state, kJobOutsourceSql, {.number = kOutsourcedJob});
+}
+
+BENCHMARK(BM_GstReportCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GstReportSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServiceReportCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ServiceReportSql)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutsourceReportCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutsourceReportSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerReportCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerReportSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutsourceAgenciesCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OutsourceAgenciesSql)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JobOutsourceRecordsCommand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JobOutsourceRecordsSql)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  shop();  // the large shop is made before any timing starts
+  const char* same = " / same SQL on an open connection";
+  return orvo::bench::run_benchmarks_with_ratios(
+      argc, argv,
+      {{std::string("gst_report, a year") + same, "BM_GstReportCommand", "BM_GstReportSql", 1.3},
+       {std::string("service_report, a year") + same, "BM_ServiceReportCommand/0", "BM_ServiceReportSql/0", 1.3},
+       {std::string("service_report, a year, outsourced") + same, "BM_ServiceReportCommand/1",
+        "BM_ServiceReportSql/1", 1.3},
+       {std::string("outsource_report, a year") + same, "BM_OutsourceReportCommand", "BM_OutsourceReportSql", 1.3},
+       {std::string("customer_report") + same, "BM_CustomerReportCommand", "BM_CustomerReportSql", 1.3},
+       {std::string("outsource_agencies") + same, "BM_OutsourceAgenciesCommand", "BM_OutsourceAgenciesSql", 1.3},
+       // One job's few records: the connection opening is nearly all of it.
+       {std::string("job_outsource_records, one job") + same, "BM_JobOutsourceRecordsCommand",
+        "BM_JobOutsourceRecordsSql", 0}});
+}
