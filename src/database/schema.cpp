@@ -1,6 +1,5 @@
 #include "database/schema.hpp"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -248,9 +247,6 @@ INSERT OR IGNORE INTO schema_migrations(version) VALUES (8);
 
 constexpr const char* kMigration9 = "INSERT OR IGNORE INTO schema_migrations(version) VALUES (9);";
 
-Result<std::vector<std::string>> column_names(sqlite::Connection& connection, const char* table) {
-  return sqlite::query_all(connection, "SELECT name FROM pragma_table_info(?1)", sqlite::first_text, table);
-}
 
 Result<void> item_master_seed(sqlite::Connection& connection) {
   ORVO_TRY(triggers, sqlite::query_one(connection,
@@ -270,13 +266,13 @@ Result<void> item_master_seed(sqlite::Connection& connection) {
 
 Result<void> ensure_columns(sqlite::Connection& connection, const char* table,
                             std::initializer_list<ColumnSpec> columns) {
-  ORVO_TRY(names, column_names(connection, table));
   for (const auto& column : columns) {
-    if (std::find(names.begin(), names.end(), column.name) != names.end()) continue;
+    // SQLite knows column names without regard to letter case: adding "Notes" beside "notes" would fail
+    // every opening with "duplicate column name", so a name in another case counts as present.
+    if (connection.has_column(table, column.name)) continue;
     // Table, column and type are fixed texts of this program, never input.
     const std::string sql = std::string("ALTER TABLE ") + table + " ADD COLUMN " + column.name + " " + column.type;
     ORVO_CHECK(connection.execute_batch(sql.c_str()));
-    names.emplace_back(column.name);
   }
   return {};
 }

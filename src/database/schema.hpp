@@ -9,7 +9,7 @@ namespace orvo::database {
 // so the sequence runs in full on every new connection. The first failing statement ends it.
 Result<void> apply_schema(sqlite::Connection& connection);
 
-// Adds each column the table lacks (names compared byte for byte), in the order given.
+// Adds each column the table lacks, in the order given.
 struct ColumnSpec {
   const char* name;
   const char* type;

@@ -85,6 +85,7 @@ class Statement {
   Result<bool> step();
   // Makes the statement ready to run again with new parameters.
   void reset();
+
   RowReader row() const { return RowReader(statement_); }
 
  private:
@@ -112,6 +113,12 @@ class Connection {
   std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
   std::int64_t changes() const { return sqlite3_changes64(db_); }
   bool in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
+  // Whether the main database's table has the column (names compared as SQLite does, without regard to
+  // letter case). Read from the schema already in memory, without running a statement.
+  bool has_column(const char* table, const char* column) const {
+    return sqlite3_table_column_metadata(db_, "main", table, column, nullptr, nullptr, nullptr, nullptr, nullptr) ==
+           SQLITE_OK;
+  }
 
  private:
   sqlite3* db_ = nullptr;

@@ -212,6 +212,15 @@ TEST_F(SchemaTest, ItemMasterFollowsPurchasesAtTheNextOpening) {
   EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type='trigger'"), 4);
 }
 
+TEST_F(SchemaTest, AColumnPresentInAnotherLetterCaseIsNotAddedAgain) {
+  write_first_release_database();
+  raw_db().execute_batch("ALTER TABLE jobs ADD COLUMN Technician TEXT; UPDATE jobs SET Technician='Ravi'");
+  ok("get_settings");
+  ok("get_settings");
+  EXPECT_EQ(scalar("SELECT count(*) FROM pragma_table_info('jobs') WHERE lower(name)='technician'"), 1);
+  EXPECT_EQ(scalar("SELECT technician FROM jobs"), "Ravi");
+}
+
 TEST_F(SchemaTest, AFileThatIsNotADatabaseFailsEveryOpeningWithTheDatabaseMessage) {
   std::filesystem::create_directories(working_db().parent_path());
   std::ofstream(working_db()) << std::string(8192, 'x');
