@@ -1,4 +1,5 @@
 import './styles/app.css';
+import './styles/account.css';
 import { startUp } from './shell/startup.js';
 import { dataSafetyWarningBar } from './screens/data-safety/warning-bar.js';
 
