@@ -165,6 +165,13 @@ TEST_F(ConversionTest, ItemTextThatIsNotAnArrayIsRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(count("customers"), 0);
   EXPECT_EQ(count("jobs"), 0);
   EXPECT_EQ(error("convert_estimate", {{"estimateId", 99}}), "Database error: Query returned no rows");
+
+  // Line taxes that would add up beyond the 64-bit range.
+  Json huge = Json::array();
+  for (int i = 0; i < 8; ++i) huge.push_back({{"totalMinor", 9'000'000'000'000'000'000}});
+  EXPECT_EQ(error("convert_estimate", {{"estimateId", gst_estimate(huge.dump(), 100)}}),
+            "Invalid request: Estimate items could not be converted");
+  EXPECT_EQ(count("invoices"), 0);
 }
 
 TEST_F(ConversionTest, TheInvoiceGoesOnADeliveredPlaceholderJobWithNumbersFromBothCounters) {

@@ -256,6 +256,20 @@ TEST_F(InvoiceCreateTest, ASaleRowInvoiceTakesItsUnitsFromStock) {
             "Invalid request: Serial number is unavailable or selected more than once");
 }
 
+TEST_F(InvoiceCreateTest, TheTaxComesFromTheOneBlendedRateNotFromTheRows) {
+  enable_gst();
+  // Rows at 18 % and 5 % whose GST adds up to 15739; the page sends their blended rate, 1663.
+  const Json rows = Json::array(
+      {{{"item", "Phone"}, {"qty", 1}, {"priceMinor", 99900}, {"discountMinor", 0}, {"rateMinor", 84661},
+        {"gstMinor", 15239}, {"totalMinor", 99900}},
+       {{"item", "Cover"}, {"qty", 1}, {"priceMinor", 10500}, {"discountMinor", 0}, {"rateMinor", 10000},
+        {"gstMinor", 500}, {"totalMinor", 10500}}});
+  const Json invoice = create_invoice(invoice_request(
+      take_in_job(), {{"description", rows.dump()}, {"subtotalMinor", 94661}, {"taxRateBasisPoints", 1663}}));
+  EXPECT_EQ(invoice["taxMinor"], 15742);
+  EXPECT_EQ(invoice["totalMinor"], 110403);
+}
+
 TEST_F(InvoiceCreateTest, TheReplyJoinsTheJobAndTheCustomerAsTheyAreNow) {
   ok("create_customer", {{"request", {{"name", "Asha Rao"}, {"phone", "9876543210"}, {"gstin", "29ABCDE1234F1Z5"},
                                       {"placeOfSupply", "Karnataka"}}}});
