@@ -75,9 +75,10 @@ Shop& shop() {
     orvo::bench::create_large_shop(made.app_data);
     made.app = orvo::AppHandle(made.app_data, {});
     made.connection = checked(orvo::database::open_connection(made.app));
-    checked(orvo::sqlite::execute(made.connection,
-                                  "INSERT INTO jobs(job_number, customer_id, device_type, issue_description) "
-                                  "VALUES('BENCH-SALE', (SELECT min(id) FROM customers), 'Direct Sale', 'Direct sale')"));
+    checked(
+        orvo::sqlite::execute(made.connection,
+                              "INSERT INTO jobs(job_number, customer_id, device_type, issue_description) "
+                              "VALUES('BENCH-SALE', (SELECT min(id) FROM customers), 'Direct Sale', 'Direct sale')"));
     // The generated shop leaves the counter at 1 although its invoices are numbered.
     checked(orvo::sqlite::execute(made.connection,
                                   "UPDATE settings SET value = CAST((SELECT max(CAST(substr(invoice_number, 5) AS "
@@ -103,7 +104,8 @@ Shop& shop() {
 void remove_invoice(Shop& s, benchmark::State& state) {
   auto removed = orvo::sqlite::execute(s.connection, "DELETE FROM invoices WHERE job_id = ?1", s.request.job_id);
   auto counter = orvo::sqlite::execute(
-      s.connection, "UPDATE settings SET value = CAST(CAST(value AS INTEGER) - 1 AS TEXT) WHERE key = 'invoice_next_number'");
+      s.connection,
+      "UPDATE settings SET value = CAST(CAST(value AS INTEGER) - 1 AS TEXT) WHERE key = 'invoice_next_number'");
   if (!removed || *removed != 1 || !counter) state.SkipWithError("the invoice could not be removed");
 }
 
@@ -201,5 +203,6 @@ int main(int argc, char** argv) {
         "BM_StockCheckOfTheSale", 1.5},
        {"stock check of the sale / plain read", "BM_StockCheckOfTheSale", "BM_PlainReadOfDescriptionsAndPurchases", 0},
        // The command adds its own connection and the data-safety save, which copies and verifies the database.
-       {"create_invoice command / plain read", "BM_CreateInvoiceCommand", "BM_PlainReadOfDescriptionsAndPurchases", 0}});
+       {"create_invoice command / plain read", "BM_CreateInvoiceCommand", "BM_PlainReadOfDescriptionsAndPurchases",
+        0}});
 }

@@ -15,11 +15,13 @@ constexpr std::string_view kGstRefusal =
 
 // Stricter than the GST mode of invoices: the flag must be set, and a GSTIN alone does not switch GST on.
 Result<void> require_gst_settings(sqlite::Connection& connection) {
-  ORVO_TRY(values, sqlite::query_one(
-                       connection,
-                       "SELECT COALESCE((SELECT value FROM settings WHERE key = 'gst_enabled'), 'false'), "
-                       "COALESCE((SELECT value FROM settings WHERE key = 'business_gstin'), '')",
-                       [](sqlite::RowReader& row) { return std::pair{row.text(0), row.text(1)}; }));
+  ORVO_TRY(values,
+           sqlite::query_one(connection,
+                             "SELECT COALESCE((SELECT value FROM settings WHERE key = 'gst_enabled'), 'false'), "
+                             "COALESCE((SELECT value FROM settings WHERE key = 'business_gstin'), '')",
+                             [](sqlite::RowReader& row) {
+                               return std::pair{row.text(0), row.text(1)};
+                             }));
   const std::string flag = text::to_lower(values.first);
   const bool enabled = flag == "1" || flag == "yes" || flag == "true";
   if (!enabled || text::is_blank(values.second)) return invalid(std::string(kGstRefusal));
@@ -107,19 +109,19 @@ Result<std::int64_t> first_conversion(sqlite::Connection& connection, const Esti
   ORVO_TRY(invoice_number, number_as_read(connection, document_numbers::kInvoiceCounter));
   ORVO_TRY(customer_gstin, sqlite::query_one(connection, "SELECT gstin FROM customers WHERE id = ?1",
                                              sqlite::first_optional_text, customer_id));
-  ORVO_TRY(invoice_id, invoices::insert_invoice_row(
-                           connection, {.invoice_number = std::move(invoice_number.number),
-                                        .job_id = job_id,
-                                        .subtotal_minor = conversion.taxable_minor,
-                                        .tax_minor = conversion.tax_minor,
-                                        .total_minor = conversion.total_minor,
-                                        .payment_status = "unpaid",
-                                        .document_type = conversion.gst ? "tax_invoice" : "invoice",
-                                        .customer_gstin = std::move(customer_gstin),
-                                        .tax_mode = conversion.gst ? "gst" : "non_gst"}));
-  ORVO_CHECK(invoices::insert_item_row(connection, invoice_id,
-                                       {conversion.items, conversion.taxable_minor, conversion.rate_basis_points,
-                                        conversion.total_minor}));
+  ORVO_TRY(invoice_id,
+           invoices::insert_invoice_row(connection, {.invoice_number = std::move(invoice_number.number),
+                                                     .job_id = job_id,
+                                                     .subtotal_minor = conversion.taxable_minor,
+                                                     .tax_minor = conversion.tax_minor,
+                                                     .total_minor = conversion.total_minor,
+                                                     .payment_status = "unpaid",
+                                                     .document_type = conversion.gst ? "tax_invoice" : "invoice",
+                                                     .customer_gstin = std::move(customer_gstin),
+                                                     .tax_mode = conversion.gst ? "gst" : "non_gst"}));
+  ORVO_CHECK(invoices::insert_item_row(
+      connection, invoice_id,
+      {conversion.items, conversion.taxable_minor, conversion.rate_basis_points, conversion.total_minor}));
   ORVO_CHECK(update_counter(connection, document_numbers::kInvoiceCounter.next_key, invoice_number.following));
   ORVO_CHECK(sqlite::execute(
       connection, "UPDATE estimates SET converted_invoice_id = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",

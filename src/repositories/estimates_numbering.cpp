@@ -19,7 +19,8 @@ Result<NumberAsRead> number_as_read(sqlite::Connection& connection, const docume
 }
 
 Result<void> update_counter(sqlite::Connection& connection, std::string_view key, std::int64_t value) {
-  ORVO_CHECK(sqlite::execute(connection, "UPDATE settings SET value = ?1, updated_at = CURRENT_TIMESTAMP WHERE key = ?2",
+  ORVO_CHECK(sqlite::execute(connection,
+                             "UPDATE settings SET value = ?1, updated_at = CURRENT_TIMESTAMP WHERE key = ?2",
                              std::to_string(value), key));
   return {};
 }

@@ -34,8 +34,8 @@ Result<Estimate> create_estimate(sqlite::Connection& connection, const SaveEstim
                              number.number, checked.customer_name, checked.phone, request.items_json,
                              request.total_minor, request.gst_enabled));
   const std::int64_t estimate_id = connection.last_insert_rowid();
-  ORVO_CHECK(settings::write_value(connection, document_numbers::kEstimateCounter.next_key,
-                                   std::to_string(number.following)));
+  ORVO_CHECK(
+      settings::write_value(connection, document_numbers::kEstimateCounter.next_key, std::to_string(number.following)));
   ORVO_CHECK(transaction.commit());
   return get_estimate(connection, estimate_id);
 }

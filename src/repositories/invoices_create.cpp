@@ -46,8 +46,8 @@ Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoi
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   if (auto rows = parse_sale_rows(request.description))
     ORVO_CHECK(purchases::check_stock_allocations(connection, *rows, std::nullopt));
-  ORVO_TRY(existing, sqlite::query_optional(connection, "SELECT id FROM invoices WHERE job_id = ?1",
-                                            sqlite::first_i64, request.job_id));
+  ORVO_TRY(existing, sqlite::query_optional(connection, "SELECT id FROM invoices WHERE job_id = ?1", sqlite::first_i64,
+                                            request.job_id));
   if (existing) {
     ORVO_CHECK(transaction.commit());
     return get_invoice(connection, *existing);
@@ -66,8 +66,9 @@ Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoi
                                                        .document_type = normalised.document_type,
                                                        .customer_gstin = std::move(customer_gstin),
                                                        .tax_mode = mode}));
-  ORVO_CHECK(insert_item_row(connection, invoice_id,
-                             {description, request.subtotal_minor, normalised.rate_basis_points, amounts->total_minor}));
+  ORVO_CHECK(
+      insert_item_row(connection, invoice_id,
+                      {description, request.subtotal_minor, normalised.rate_basis_points, amounts->total_minor}));
   ORVO_CHECK(transaction.commit());
   return get_invoice(connection, invoice_id);
 }

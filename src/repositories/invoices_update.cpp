@@ -48,11 +48,12 @@ Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invo
                              "tax_minor = ?4, total_minor = ?5, payment_status = ?6, document_type = ?7, "
                              "tax_mode = ?8 WHERE id = ?9",
                              request.subtotal_minor, request.discount_minor, request.round_off_minor,
-                             amounts->tax_minor, amounts->total_minor, request.payment_status,
-                             normalised.document_type, tax_mode(normalised.rate_basis_points), invoice_id));
+                             amounts->tax_minor, amounts->total_minor, request.payment_status, normalised.document_type,
+                             tax_mode(normalised.rate_basis_points), invoice_id));
   ORVO_CHECK(sqlite::execute(connection, "DELETE FROM invoice_items WHERE invoice_id = ?1", invoice_id));
-  ORVO_CHECK(insert_item_row(connection, invoice_id,
-                             {description, request.subtotal_minor, normalised.rate_basis_points, amounts->total_minor}));
+  ORVO_CHECK(
+      insert_item_row(connection, invoice_id,
+                      {description, request.subtotal_minor, normalised.rate_basis_points, amounts->total_minor}));
   ORVO_CHECK(transaction.commit());
   return get_invoice(connection, invoice_id);
 }
@@ -60,8 +61,8 @@ Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invo
 Result<void> set_invoice_payment_status(sqlite::Connection& connection, std::int64_t invoice_id,
                                         const std::string& status) {
   if (!is_payment_status(status)) return invalid("Invalid payment status");
-  ORVO_TRY(changed, sqlite::execute(connection, "UPDATE invoices SET payment_status = ?1 WHERE id = ?2", status,
-                                    invoice_id));
+  ORVO_TRY(changed,
+           sqlite::execute(connection, "UPDATE invoices SET payment_status = ?1 WHERE id = ?2", status, invoice_id));
   if (changed == 0) return invalid("Invoice not found");
   return {};
 }

@@ -18,7 +18,8 @@ class ConversionTest : public BillingTest {
 
 TEST_F(ConversionTest, AGstEstimateBecomesATaxInvoiceWithTheTaxSplitOutOfItsTotal) {
   enable_gst_billing();
-  const Json invoice = convert(gst_estimate(R"([{"item":"Phone","hsn":"","qty":1,"rateMinor":11800,"gstMinor":0,"totalMinor":11800}])", 11800));
+  const Json invoice = convert(
+      gst_estimate(R"([{"item":"Phone","hsn":"","qty":1,"rateMinor":11800,"gstMinor":0,"totalMinor":11800}])", 11800));
   EXPECT_EQ(invoice["documentType"], "tax_invoice");
   EXPECT_EQ(invoice["subtotalMinor"], 10000);
   EXPECT_EQ(invoice["taxMinor"], 1800);
@@ -51,7 +52,11 @@ TEST_F(ConversionTest, EachLineIsSplitAndTheLastTakesTheRemainingTax) {
       {R"([{"qty":1,"totalMinor":5900},{"qty":1,"totalMinor":5900}])", 11800, {900, 900}, {5000, 5000}, {5900, 5900}},
       {R"([{"qty":2,"totalMinor":5900},{"qty":1,"totalMinor":5900}])", 11800, {900, 900}, {2500, 5000}, {5900, 5900}},
       // T 300: taxable 254, tax 46; the first two lines give 15 each, the last takes 16.
-      {R"([{"totalMinor":100},{"totalMinor":100},{"totalMinor":100}])", 300, {15, 15, 16}, {85, 85, 84}, {100, 100, 100}},
+      {R"([{"totalMinor":100},{"totalMinor":100},{"totalMinor":100}])",
+       300,
+       {15, 15, 16},
+       {85, 85, 84},
+       {100, 100, 100}},
       // Without totalMinor the line is rate times quantity; a rate with a fraction counts as 0.
       {R"([{"rateMinor":1000,"qty":1.5},{"rateMinor":1000.5,"qty":1}])", 1500, {229, 0}, {847, 0}, {1500, 0}},
       // Quantity 0 or below divides as 0.01; missing or not a number is 1.
@@ -86,22 +91,31 @@ TEST_F(ConversionTest, TheSalesRateIsReadAsTheDatabaseReadsANumber) {
     std::int64_t rate, subtotal, tax;
   };
   const Case cases[] = {
-      {"18", 1800, 10000, 1800}, {"12.5", 1250, 10489, 1311}, {nullptr, 1800, 10000, 1800}, {"28abc", 2800, 9219, 2581},
-      {"abc", 0, 11800, 0},      {"0", 0, 11800, 0},
+      {"18", 1800, 10000, 1800},
+      {"12.5", 1250, 10489, 1311},
+      {nullptr, 1800, 10000, 1800},
+      {"28abc", 2800, 9219, 2581},
+      {"abc", 0, 11800, 0},
+      {"0", 0, 11800, 0},
       // A rate of 0 or below taxes nothing and leaves the items as they are; -100 % no longer divides by zero.
-      {"-100", 0, 11800, 0},     {"-5", 0, 11800, 0},
+      {"-100", 0, 11800, 0},
+      {"-5", 0, 11800, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting ? c.setting : "(missing)");
-    if (c.setting) set_setting("default_sales_gst_rate", c.setting);
-    else exec("DELETE FROM settings WHERE key = 'default_sales_gst_rate'");
+    if (c.setting)
+      set_setting("default_sales_gst_rate", c.setting);
+    else
+      exec("DELETE FROM settings WHERE key = 'default_sales_gst_rate'");
     const Json invoice = convert(gst_estimate(items, 11800));
     EXPECT_EQ(invoice["documentType"], "tax_invoice");
     EXPECT_EQ(invoice["taxRateBasisPoints"], c.rate);
     EXPECT_EQ(invoice["subtotalMinor"], c.subtotal);
     EXPECT_EQ(invoice["taxMinor"], c.tax);
     EXPECT_EQ(scalar("SELECT tax_mode FROM invoices WHERE id = " + invoice["id"].dump()), "gst");
-    if (c.rate == 0) EXPECT_EQ(invoice["description"], items);
+    if (c.rate == 0) {
+      EXPECT_EQ(invoice["description"], items);
+    }
   }
 }
 
@@ -129,8 +143,10 @@ TEST_F(ConversionTest, AGstEstimateNeedsTheFlagAndAGstin) {
   std::int64_t converted = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.flag ? c.flag : "(missing)") << " / " << c.gstin);
-    if (c.flag) set_setting("gst_enabled", c.flag);
-    else exec("DELETE FROM settings WHERE key = 'gst_enabled'");
+    if (c.flag)
+      set_setting("gst_enabled", c.flag);
+    else
+      exec("DELETE FROM settings WHERE key = 'gst_enabled'");
     set_setting("business_gstin", c.gstin);
     const std::int64_t id = gst_estimate(estimate_request()["itemsJson"], 11800);
     if (c.converts) {
@@ -159,8 +175,9 @@ TEST_F(ConversionTest, AGstEstimateNeedsTheFlagAndAGstin) {
 TEST_F(ConversionTest, ItemTextThatIsNotAnArrayIsRefusedBeforeAnythingIsWritten) {
   enable_gst_billing();
   // Stored before saving checked the item text.
-  exec("INSERT INTO estimates(estimate_number, customer_name, phone, items_json, total_minor, gst_enabled) "
-       "VALUES('EST-OLD', 'Ravi', '9000000001', '{\"item\":\"Phone\"}', 11800, 1)");
+  exec(
+      "INSERT INTO estimates(estimate_number, customer_name, phone, items_json, total_minor, gst_enabled) "
+      "VALUES('EST-OLD', 'Ravi', '9000000001', '{\"item\":\"Phone\"}', 11800, 1)");
   EXPECT_EQ(error("convert_estimate", {{"estimateId", 1}}), "Invalid request: Estimate items are not valid");
   EXPECT_EQ(count("customers"), 0);
   EXPECT_EQ(count("jobs"), 0);
@@ -251,10 +268,12 @@ TEST_F(ConversionTest, ConvertingAgainAnswersTheSameInvoice) {
   enable_gst_billing();
   const std::int64_t gst = gst_estimate(R"([{"item":"Phone","qty":1,"totalMinor":11200}])", 11200);
   const Json at_18 = convert(gst);
-  update_invoice(at_18["id"].get<std::int64_t>(),
-                 invoice_request(0, {{"documentType", "tax_invoice"}, {"description", "Phone, edited"},
-                                     {"subtotalMinor", 9000}, {"discountMinor", 1000}, {"roundOffMinor", 50},
-                                     {"taxRateBasisPoints", 1800}}));
+  update_invoice(at_18["id"].get<std::int64_t>(), invoice_request(0, {{"documentType", "tax_invoice"},
+                                                                      {"description", "Phone, edited"},
+                                                                      {"subtotalMinor", 9000},
+                                                                      {"discountMinor", 1000},
+                                                                      {"roundOffMinor", 50},
+                                                                      {"taxRateBasisPoints", 1800}}));
   set_setting("default_sales_gst_rate", "12");
   const Json at_12 = convert(gst);
   EXPECT_EQ(at_12["id"], at_18["id"]);
@@ -285,12 +304,12 @@ TEST_F(ConversionTest, AnInvoiceRewrittenWithSaleRowsKeepsThemWhenConvertedAgain
   const std::int64_t purchase = purchase_id({{"quantity", 1}, {"serialNumber", "IMEI1"}});
   const std::int64_t gst = gst_estimate(R"([{"item":"Phone","qty":1,"totalMinor":11800}])", 11800);
   const Json converted = convert(gst);
-  const Json sold = update_invoice(
-      converted["id"].get<std::int64_t>(),
-      invoice_request(0, {{"documentType", "tax_invoice"},
-                          {"description", Json::array({sale_row(purchase, 1, "IMEI1")}).dump()},
-                          {"subtotalMinor", 10000},
-                          {"taxRateBasisPoints", 1800}}));
+  const Json sold =
+      update_invoice(converted["id"].get<std::int64_t>(),
+                     invoice_request(0, {{"documentType", "tax_invoice"},
+                                         {"description", Json::array({sale_row(purchase, 1, "IMEI1")}).dump()},
+                                         {"subtotalMinor", 10000},
+                                         {"taxRateBasisPoints", 1800}}));
   EXPECT_EQ(stock_of(purchase), nullptr);
 
   set_setting("default_sales_gst_rate", "12");
@@ -301,10 +320,13 @@ TEST_F(ConversionTest, AnInvoiceRewrittenWithSaleRowsKeepsThemWhenConvertedAgain
   const std::int64_t other = gst_estimate(R"([{"item":"Case","qty":1,"totalMinor":1180}])", 1180);
   const Json unbound = update_invoice(
       convert(other)["id"].get<std::int64_t>(),
-      invoice_request(0, {{"documentType", "tax_invoice"},
-                          {"description", R"([{"item":"Case","serial":"","hsn":"","qty":1,"priceMinor":1180,"discountMinor":0,"rateMinor":1000,"gstMinor":180,"totalMinor":1180}])"},
-                          {"subtotalMinor", 1000},
-                          {"taxRateBasisPoints", 1800}}));
+      invoice_request(
+          0,
+          {{"documentType", "tax_invoice"},
+           {"description",
+            R"([{"item":"Case","serial":"","hsn":"","qty":1,"priceMinor":1180,"discountMinor":0,"rateMinor":1000,"gstMinor":180,"totalMinor":1180}])"},
+           {"subtotalMinor", 1000},
+           {"taxRateBasisPoints", 1800}}));
   EXPECT_EQ(convert(other), unbound);
 }
 

@@ -29,10 +29,10 @@ TEST_F(EstimatesTest, StoresTrimmedNamesAndTheItemTextAsSent) {
                                             "gstEnabled", "convertedInvoiceId", "createdAt"}));
   EXPECT_EQ(setting("estimate_next_number"), "2");
 
-  const Json updated = ok("update_estimate", {{"estimateId", estimate["id"]},
-                                              {"request", estimate_request({{"customerName", " Ravi K "},
-                                                                            {"itemsJson", "[1]"},
-                                                                            {"totalMinor", 500}})}});
+  const Json updated =
+      ok("update_estimate",
+         {{"estimateId", estimate["id"]},
+          {"request", estimate_request({{"customerName", " Ravi K "}, {"itemsJson", "[1]"}, {"totalMinor", 500}})}});
   EXPECT_EQ(updated["customerName"], "Ravi K");
   EXPECT_EQ(updated["itemsJson"], "[1]");
   EXPECT_EQ(updated["totalMinor"], 500);
@@ -80,11 +80,9 @@ TEST_F(EstimatesTest, CreateAndUpdateCheckTheSameFields) {
 
 TEST_F(EstimatesTest, NumbersAreTakenAsTheCounterReads) {
   const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
-      {" Q ", "7", "Q-00007", "8"},
-      {"EST", "123456", "EST-123456", "123457"},
+      {" Q ", "7", "Q-00007", "8"},     {"EST", "123456", "EST-123456", "123457"},
       {"EST", "abc", "EST-00000", "1"},  // no lower bound
-      {"EST", "1", "EST-00001", "2"},
-      {"", "3", "-00003", "4"},
+      {"EST", "1", "EST-00001", "2"},   {"", "3", "-00003", "4"},
   };
   for (const auto& [prefix, next, number, following] : cases) {
     SCOPED_TRACE(number);

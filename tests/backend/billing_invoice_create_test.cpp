@@ -96,8 +96,10 @@ TEST_F(InvoiceCreateTest, TheGstModeDecidesTheDocumentTypeAndRate) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.gst_enabled ? c.gst_enabled : "(missing)") << " / " << c.gstin << " / "
                                       << c.type << " " << c.rate);
-    if (c.gst_enabled) set_setting("gst_enabled", c.gst_enabled);
-    else exec("DELETE FROM settings WHERE key = 'gst_enabled'");
+    if (c.gst_enabled)
+      set_setting("gst_enabled", c.gst_enabled);
+    else
+      exec("DELETE FROM settings WHERE key = 'gst_enabled'");
     set_setting("business_gstin", c.gstin);
     const Json invoice = create_invoice(invoice_request(
         take_in_job(), {{"documentType", c.type}, {"taxRateBasisPoints", c.rate}, {"subtotalMinor", 1000}}));
@@ -112,9 +114,10 @@ TEST_F(InvoiceCreateTest, TheGstModeDecidesTheDocumentTypeAndRate) {
 TEST_F(InvoiceCreateTest, TheDefaultSalesRateIsReadAsADecimalPercentage) {
   enable_gst();
   const std::pair<const char*, std::int64_t> cases[] = {
-      {"18", 1800}, {"12.5", 1250}, {"0.125", 13}, {"5e0", 500}, {"+12", 1200}, {".5", 50}, {"28.", 2800},
-      {"abc", 1800}, {" 18", 1800}, {"18 ", 1800}, {"18%", 1800}, {"", 1800}, {"0x12", 1800},
-      {"nan", 0},  // a number that is not a number: rate 0, a tax invoice without tax
+      {"18", 1800},  {"12.5", 1250}, {"0.125", 13},  {"5e0", 500},  {"+12", 1200},
+      {".5", 50},    {"28.", 2800},  {"abc", 1800},  {" 18", 1800}, {"18 ", 1800},
+      {"18%", 1800}, {"", 1800},     {"0x12", 1800}, {"nan", 0},  // a number that is not a number: rate 0, a tax
+                                                                  // invoice without tax
       {"0", 0},
   };
   for (const auto& [text, rate] : cases) {
@@ -154,11 +157,10 @@ TEST_F(InvoiceCreateTest, TheRequestIsDecodedStrictly) {
   const Json without_round_off = create_invoice(without(invoice_request(job), "roundOffMinor"));
   EXPECT_EQ(without_round_off["roundOffMinor"], 0);
 
-  for (const Json& request : {with(invoice_request(job), "roundOffMinor", nullptr),
-                              with(invoice_request(job), "subtotalMinor", 1000.0),
-                              with(invoice_request(job), "subtotalMinor", "1000"),
-                              with(invoice_request(job), "jobId", 1e0),
-                              without(invoice_request(job), "paymentStatus")}) {
+  for (const Json& request :
+       {with(invoice_request(job), "roundOffMinor", nullptr), with(invoice_request(job), "subtotalMinor", 1000.0),
+        with(invoice_request(job), "subtotalMinor", "1000"), with(invoice_request(job), "jobId", 1e0),
+        without(invoice_request(job), "paymentStatus")}) {
     SCOPED_TRACE(request.dump());
     EXPECT_TRUE(create_invoice_error(request).starts_with("invalid args `request` for command `create_invoice`"));
   }
@@ -202,10 +204,10 @@ TEST_F(InvoiceCreateTest, AFailureInsideTheTransactionLeavesNoInvoiceAndTheCount
     std::string message;
   };
   const Case cases[] = {
-      {"stock", "2",
-       invoice_request(take_in_job(), {{"description", Json::array({sale_row(purchase, 2)}).dump()}}),
+      {"stock", "2", invoice_request(take_in_job(), {{"description", Json::array({sale_row(purchase, 2)}).dump()}}),
        "Invalid request: Sale quantity exceeds available stock"},
-      {"counter below 1", "0", invoice_request(take_in_job()), "Invalid request: Invoice next number must be at least 1"},
+      {"counter below 1", "0", invoice_request(take_in_job()),
+       "Invalid request: Invoice next number must be at least 1"},
       {"counter not a number", "abc", invoice_request(take_in_job()),
        "Invalid request: Invoice next number must be at least 1"},
       {"counter at the top", std::to_string(kMax), invoice_request(take_in_job()),
@@ -259,11 +261,20 @@ TEST_F(InvoiceCreateTest, ASaleRowInvoiceTakesItsUnitsFromStock) {
 TEST_F(InvoiceCreateTest, TheTaxComesFromTheOneBlendedRateNotFromTheRows) {
   enable_gst();
   // Rows at 18 % and 5 % whose GST adds up to 15739; the page sends their blended rate, 1663.
-  const Json rows = Json::array(
-      {{{"item", "Phone"}, {"qty", 1}, {"priceMinor", 99900}, {"discountMinor", 0}, {"rateMinor", 84661},
-        {"gstMinor", 15239}, {"totalMinor", 99900}},
-       {{"item", "Cover"}, {"qty", 1}, {"priceMinor", 10500}, {"discountMinor", 0}, {"rateMinor", 10000},
-        {"gstMinor", 500}, {"totalMinor", 10500}}});
+  const Json rows = Json::array({{{"item", "Phone"},
+                                  {"qty", 1},
+                                  {"priceMinor", 99900},
+                                  {"discountMinor", 0},
+                                  {"rateMinor", 84661},
+                                  {"gstMinor", 15239},
+                                  {"totalMinor", 99900}},
+                                 {{"item", "Cover"},
+                                  {"qty", 1},
+                                  {"priceMinor", 10500},
+                                  {"discountMinor", 0},
+                                  {"rateMinor", 10000},
+                                  {"gstMinor", 500},
+                                  {"totalMinor", 10500}}});
   const Json invoice = create_invoice(invoice_request(
       take_in_job(), {{"description", rows.dump()}, {"subtotalMinor", 94661}, {"taxRateBasisPoints", 1663}}));
   EXPECT_EQ(invoice["taxMinor"], 15742);
@@ -271,14 +282,30 @@ TEST_F(InvoiceCreateTest, TheTaxComesFromTheOneBlendedRateNotFromTheRows) {
 }
 
 TEST_F(InvoiceCreateTest, TheReplyJoinsTheJobAndTheCustomerAsTheyAreNow) {
-  ok("create_customer", {{"request", {{"name", "Asha Rao"}, {"phone", "9876543210"}, {"gstin", "29ABCDE1234F1Z5"},
-                                      {"placeOfSupply", "Karnataka"}}}});
+  ok("create_customer",
+     {{"request",
+       {{"name", "Asha Rao"}, {"phone", "9876543210"}, {"gstin", "29ABCDE1234F1Z5"}, {"placeOfSupply", "Karnataka"}}}});
   const std::int64_t job = take_in_job();
   const Json invoice = create_invoice(invoice_request(job, {{"description", "  Screen replacement \n"}}));
-  const std::vector<std::string> keys = {"id",          "invoiceNumber", "jobId",         "jobNumber",     "documentType",
-                                         "customerName", "phone",         "address",       "customerGstin", "placeOfSupply",
-                                         "description", "subtotalMinor", "discountMinor", "roundOffMinor", "taxMinor",
-                                         "totalMinor",  "taxRateBasisPoints", "paymentStatus", "issuedAt"};
+  const std::vector<std::string> keys = {"id",
+                                         "invoiceNumber",
+                                         "jobId",
+                                         "jobNumber",
+                                         "documentType",
+                                         "customerName",
+                                         "phone",
+                                         "address",
+                                         "customerGstin",
+                                         "placeOfSupply",
+                                         "description",
+                                         "subtotalMinor",
+                                         "discountMinor",
+                                         "roundOffMinor",
+                                         "taxMinor",
+                                         "totalMinor",
+                                         "taxRateBasisPoints",
+                                         "paymentStatus",
+                                         "issuedAt"};
   std::vector<std::string> actual;
   for (const auto& [key, value] : invoice.items()) actual.push_back(key);
   EXPECT_EQ(actual, keys);
@@ -291,8 +318,9 @@ TEST_F(InvoiceCreateTest, TheReplyJoinsTheJobAndTheCustomerAsTheyAreNow) {
   EXPECT_TRUE(invoice["issuedAt"].get<std::string>().size() == 19);
 
   // Later edits of the customer show; the GSTIN copied onto the invoice does not change.
-  ok("create_customer", {{"request", {{"name", "Asha R."}, {"phone", "9876543210"}, {"address", "MG Road"},
-                                      {"gstin", "29AAAAA0000A1Z5"}}}});
+  ok("create_customer",
+     {{"request",
+       {{"name", "Asha R."}, {"phone", "9876543210"}, {"address", "MG Road"}, {"gstin", "29AAAAA0000A1Z5"}}}});
   const Json later = ok("get_job_invoice", {{"jobId", job}});
   EXPECT_EQ(later["customerName"], "Asha R.");
   EXPECT_EQ(later["address"], "MG Road");

@@ -21,7 +21,8 @@ TEST_F(InvoiceUpdateTest, RewritesAmountsAndLinesAndKeepsNumberJobIssueTimeAndGs
   ok("create_customer", {{"request", {{"name", "Asha Rao"}, {"phone", "9876543210"}, {"gstin", "29ABCDE1234F1Z5"}}}});
   enable_gst();
   const std::int64_t job = take_in_job();
-  const Json before = create_invoice(invoice_request(job, {{"documentType", "tax_invoice"}, {"taxRateBasisPoints", 1800}}));
+  const Json before =
+      create_invoice(invoice_request(job, {{"documentType", "tax_invoice"}, {"taxRateBasisPoints", 1800}}));
   const std::int64_t id = before["id"].get<std::int64_t>();
   exec("UPDATE customers SET gstin = NULL");
 
@@ -54,17 +55,20 @@ TEST_F(InvoiceUpdateTest, RewritesAmountsAndLinesAndKeepsNumberJobIssueTimeAndGs
 TEST_F(InvoiceUpdateTest, TheGstModeAppliesWithoutTheDefaultRate) {
   enable_gst();
   const std::int64_t id = invoice_id({{"documentType", "tax_invoice"}, {"taxRateBasisPoints", 1800}});
-  const Json zero = update_invoice(id, invoice_request(0, {{"documentType", "tax_invoice"}, {"taxRateBasisPoints", 0}}));
+  const Json zero =
+      update_invoice(id, invoice_request(0, {{"documentType", "tax_invoice"}, {"taxRateBasisPoints", 0}}));
   EXPECT_EQ(zero["documentType"], "tax_invoice");
   EXPECT_EQ(zero["taxMinor"], 0);
   EXPECT_EQ(scalar("SELECT tax_mode FROM invoices"), "non_gst");
 
   set_setting("gst_enabled", "false");
-  const Json off = update_invoice(id, invoice_request(0, {{"documentType", "tax_invoice"}, {"taxRateBasisPoints", 1800}}));
+  const Json off =
+      update_invoice(id, invoice_request(0, {{"documentType", "tax_invoice"}, {"taxRateBasisPoints", 1800}}));
   EXPECT_EQ(off["documentType"], "invoice");
   EXPECT_EQ(off["taxRateBasisPoints"], 0);
   EXPECT_EQ(off["taxMinor"], 0);
-  const Json proforma = update_invoice(id, invoice_request(0, {{"documentType", "proforma"}, {"taxRateBasisPoints", 1800}}));
+  const Json proforma =
+      update_invoice(id, invoice_request(0, {{"documentType", "proforma"}, {"taxRateBasisPoints", 1800}}));
   EXPECT_EQ(proforma["documentType"], "proforma");
   EXPECT_EQ(proforma["taxMinor"], 90);
   EXPECT_EQ(scalar("SELECT tax_mode FROM invoices"), "gst");
@@ -82,7 +86,8 @@ TEST_F(InvoiceUpdateTest, RefusalsComeInOrderAndChangeNothing) {
       {999, {{"discountMinor", 900}}, "Invalid request: Invalid invoice amount, discount, round off, or tax rate"},
       {id, {{"roundOffMinor", 101}}, "Invalid request: Invalid invoice amount, discount, round off, or tax rate"},
       {999, {}, "Invalid request: Invoice not found"},
-      {id, {{"description", Json::array({sale_row(purchase, 2)}).dump()}},
+      {id,
+       {{"description", Json::array({sale_row(purchase, 2)}).dump()}},
        "Invalid request: Sale quantity exceeds available stock"},
   };
   for (const auto& [target, changes, message] : cases) {
@@ -131,9 +136,12 @@ TEST_F(InvoiceUpdateTest, TheListHoldsTheHundredLatestByIssueTimeThenHigherId) {
   std::string sql = "BEGIN;";
   for (int n = 1; n <= 150; ++n) {
     const std::string id = std::to_string(n);
-    sql += "INSERT INTO jobs(job_number, customer_id, device_type, issue_description) VALUES('J" + id + "', 1, 'Laptop', 'x');";
-    sql += "INSERT INTO invoices(invoice_number, job_id, issued_at) VALUES('I" + id + "', last_insert_rowid(), "
-           "datetime('2024-01-01', '+" + std::to_string(n / 3) + " hours'));";
+    sql += "INSERT INTO jobs(job_number, customer_id, device_type, issue_description) VALUES('J" + id +
+           "', 1, 'Laptop', 'x');";
+    sql += "INSERT INTO invoices(invoice_number, job_id, issued_at) VALUES('I" + id +
+           "', last_insert_rowid(), "
+           "datetime('2024-01-01', '+" +
+           std::to_string(n / 3) + " hours'));";
   }
   exec(sql + "COMMIT;");
   const Json list = ok("list_invoices");
@@ -142,9 +150,8 @@ TEST_F(InvoiceUpdateTest, TheListHoldsTheHundredLatestByIssueTimeThenHigherId) {
   for (const auto& invoice : list) ids.push_back(invoice["id"].get<std::int64_t>());
   std::vector<std::int64_t> expected(150);
   std::iota(expected.begin(), expected.end(), 1);
-  std::stable_sort(expected.begin(), expected.end(), [](std::int64_t a, std::int64_t b) {
-    return a / 3 != b / 3 ? a / 3 > b / 3 : a > b;
-  });
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](std::int64_t a, std::int64_t b) { return a / 3 != b / 3 ? a / 3 > b / 3 : a > b; });
   expected.resize(100);
   EXPECT_EQ(ids, expected);
   EXPECT_EQ(list[0]["description"], "Service / repair charge");

@@ -23,14 +23,9 @@ class BillingTest : public StockTest {
 
   // A valid request for an invoice without GST of 500 paise; `changes` replaces or adds keys.
   static Json invoice_request(std::int64_t job_id, const Json& changes = Json::object()) {
-    Json request = {{"jobId", job_id},
-                    {"documentType", "invoice"},
-                    {"description", "Screen replacement"},
-                    {"subtotalMinor", 500},
-                    {"discountMinor", 0},
-                    {"roundOffMinor", 0},
-                    {"taxRateBasisPoints", 0},
-                    {"paymentStatus", "unpaid"}};
+    Json request = {{"jobId", job_id},         {"documentType", "invoice"}, {"description", "Screen replacement"},
+                    {"subtotalMinor", 500},    {"discountMinor", 0},        {"roundOffMinor", 0},
+                    {"taxRateBasisPoints", 0}, {"paymentStatus", "unpaid"}};
     for (const auto& [key, value] : changes.items()) request[key] = value;
     return request;
   }
@@ -46,11 +41,12 @@ class BillingTest : public StockTest {
 
   // A valid estimate of one item of 11800 paise; `changes` replaces or adds keys.
   static Json estimate_request(const Json& changes = Json::object()) {
-    Json request = {{"customerName", "Ravi Kumar"},
-                    {"phone", "9000000001"},
-                    {"itemsJson", R"([{"item":"Phone","hsn":"","qty":1,"rateMinor":11800,"gstMinor":0,"totalMinor":11800}])"},
-                    {"totalMinor", 11800},
-                    {"gstEnabled", false}};
+    Json request = {
+        {"customerName", "Ravi Kumar"},
+        {"phone", "9000000001"},
+        {"itemsJson", R"([{"item":"Phone","hsn":"","qty":1,"rateMinor":11800,"gstMinor":0,"totalMinor":11800}])"},
+        {"totalMinor", 11800},
+        {"gstEnabled", false}};
     for (const auto& [key, value] : changes.items()) request[key] = value;
     return request;
   }
