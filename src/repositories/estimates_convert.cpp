@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/gst.hpp"
 #include "core/text.hpp"
 #include "repositories/customers.hpp"

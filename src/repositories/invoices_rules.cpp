@@ -2,7 +2,6 @@
 
 #include <locale.h>
 
-#include <cmath>
 #include <cstdlib>
 
 #include "core/money.hpp"
