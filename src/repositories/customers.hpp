@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app_error.hpp"
@@ -48,6 +49,13 @@ void to_json(Json& json, const CustomerHistory& history);
 // The seven columns of a Customer, in the order `customer_from_sql` reads them.
 #define ORVO_CUSTOMER_COLUMNS "id, name, phone, email, address, gstin, place_of_supply"
 Customer customer_from_sql(sqlite::RowReader& row);
+
+// Records a customer by phone, or refreshes the one with that phone: its name is replaced, and its email and
+// address only where one is given. `added_manually` marks a new customer only; an existing customer keeps
+// its mark, GSTIN and place of supply. Answers the customer's id. Name and phone are stored as given.
+Result<std::int64_t> upsert_customer_by_phone(sqlite::Connection& connection, std::string_view name,
+                                              std::string_view phone, const std::optional<std::string>& email,
+                                              const std::optional<std::string>& address, bool added_manually);
 
 // Inserts or replaces the customer with this phone and marks it as added by hand.
 Result<Customer> create_customer(sqlite::Connection& connection, const NewCustomerRequest& request);

@@ -20,6 +20,8 @@ struct Counter {
 };
 
 inline constexpr Counter kJobCounter{"job_prefix", "JOB", "job_next_number", "Job"};
+inline constexpr Counter kInvoiceCounter{"invoice_prefix", "INV", "invoice_next_number", "Invoice"};
+inline constexpr Counter kEstimateCounter{"estimate_prefix", "EST", "estimate_next_number", "Estimate"};
 
 // Reads the counter's prefix and next number, refuses a next number below 1 ("{label} next number must be
 // at least 1") or one that cannot be advanced ("{label} next number is too large"), writes next + 1 back

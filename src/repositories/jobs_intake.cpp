@@ -1,16 +1,10 @@
 #include "repositories/document_numbers.hpp"
 #include "core/text.hpp"
+#include "repositories/customers.hpp"
 #include "repositories/jobs.hpp"
 
 namespace orvo::repositories::jobs {
 namespace {
-
-// An intake refreshes the customer found by phone: a contact detail left out keeps the stored one.
-constexpr std::string_view kUpsertCustomerByPhone =
-    "INSERT INTO customers(name, phone, email, address) VALUES(?1, ?2, ?3, ?4) "
-    "ON CONFLICT(phone) DO UPDATE SET name = excluded.name, "
-    "email = coalesce(excluded.email, customers.email), "
-    "address = coalesce(excluded.address, customers.address), updated_at = CURRENT_TIMESTAMP";
 
 constexpr std::string_view kInsertJob =
     "INSERT INTO jobs(job_number, customer_id, device_type, brand, model, serial_number, issue_description, "
@@ -32,9 +26,8 @@ Result<CreatedJob> create_job(sqlite::Connection& connection, const NewJobReques
   ORVO_TRY(issue, require_text("Issue description", request.issue_description));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
-  ORVO_CHECK(sqlite::execute(connection, kUpsertCustomerByPhone, name, phone, request.email, request.address));
   ORVO_TRY(customer_id,
-           sqlite::query_one(connection, "SELECT id FROM customers WHERE phone = ?1", sqlite::first_i64, phone));
+           customers::upsert_customer_by_phone(connection, name, phone, request.email, request.address, false));
   ORVO_TRY(job_number, document_numbers::take_next_number(connection, document_numbers::kJobCounter));
   ORVO_CHECK(sqlite::execute(connection, kInsertJob, job_number, customer_id, device_type, request.brand, request.model,
                              request.serial_number, issue, request.accessories, request.condition_notes,

@@ -1,0 +1,87 @@
+#pragma once
+
+// Invoices: every invoice bills one job (a repair job, or the placeholder job of a direct sale or a
+// converted estimate) and keeps its lines in the description of one item row, as a sale-row list or as
+// plain text. The tax is computed forwards from the taxable amount at the invoice's one rate.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.hpp"
+#include "core/json_decode.hpp"
+#include "database/sqlite.hpp"
+
+namespace orvo::repositories::invoices {
+
+struct CreateInvoiceRequest {
+  std::int64_t job_id = 0;
+  std::string document_type;
+  std::string description;
+  std::int64_t subtotal_minor = 0;
+  std::int64_t discount_minor = 0;
+  std::int64_t round_off_minor = 0;
+  std::int64_t tax_rate_basis_points = 0;
+  std::string payment_status;
+};
+
+struct Invoice {
+  std::int64_t id = 0;
+  std::string invoice_number;
+  std::int64_t job_id = 0;
+  std::string job_number;
+  std::string document_type;
+  // The customer's details as they are now; the GSTIN is the one copied when the invoice was made.
+  std::string customer_name;
+  std::string phone;
+  std::optional<std::string> address;
+  std::optional<std::string> customer_gstin;
+  std::optional<std::string> place_of_supply;
+  std::string description;
+  std::int64_t subtotal_minor = 0;
+  std::int64_t discount_minor = 0;
+  std::int64_t round_off_minor = 0;
+  std::int64_t tax_minor = 0;
+  std::int64_t total_minor = 0;
+  std::int64_t tax_rate_basis_points = 0;
+  std::string payment_status;
+  std::string issued_at;
+};
+
+void to_json(Json& json, const Invoice& invoice);
+
+// One invoice with its job, its customer and its first item row; a missing id is the "no rows" error.
+Result<Invoice> get_invoice(sqlite::Connection& connection, std::int64_t invoice_id);
+
+// Numbers and stores a new invoice for the request's job, after checking its sale rows against the stock,
+// all in one transaction; a job that already has an invoice gets that invoice back unchanged.
+Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoiceRequest& request);
+// Rewrites the amounts, type, payment status and lines of an invoice; its number, job, issue time and
+// customer GSTIN stay. Its own earlier sale rows do not count as sold in the stock check.
+Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invoice_id,
+                               const CreateInvoiceRequest& request);
+Result<void> set_invoice_payment_status(sqlite::Connection& connection, std::int64_t invoice_id,
+                                        const std::string& status);
+// The 100 latest by issue time, ties broken by the higher id first.
+Result<std::vector<Invoice>> list_invoices(sqlite::Connection& connection);
+Result<Invoice> get_job_invoice(sqlite::Connection& connection, std::int64_t job_id);
+
+}  // namespace orvo::repositories::invoices
+
+template <>
+struct orvo::decode::RecordTraits<orvo::repositories::invoices::CreateInvoiceRequest> {
+  using R = orvo::repositories::invoices::CreateInvoiceRequest;
+  static constexpr std::string_view name = "CreateInvoiceRequest";
+  static constexpr bool accepts_array = true;
+  static constexpr auto fields() {
+    return std::tuple{field("jobId", &R::job_id),
+                      field("documentType", &R::document_type),
+                      field("description", &R::description),
+                      field("subtotalMinor", &R::subtotal_minor),
+                      field("discountMinor", &R::discount_minor),
+                      field_with_default("roundOffMinor", &R::round_off_minor),
+                      field("taxRateBasisPoints", &R::tax_rate_basis_points),
+                      field("paymentStatus", &R::payment_status)};
+  }
+};
