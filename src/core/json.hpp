@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,12 @@ inline constexpr std::size_t kMaxJsonDepth = 128;
 
 // Parses JSON text into a value, refusing malformed text and nesting deeper than `max_depth` with a message.
 std::expected<Json, std::string> parse_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
+
+// A missing optional value is written as null.
+template <class T>
+Json optional_json(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
+}
 
 // Writes a value as compact JSON text; invalid UTF-8 inside strings becomes U+FFFD, never an exception.
 std::string dump_json(const Json& value);

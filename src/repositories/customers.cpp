@@ -7,10 +7,6 @@
 namespace orvo::repositories::customers {
 namespace {
 
-template <class T>
-Json optional_json(const std::optional<T>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
 
 // Adding a customer by hand replaces every detail of one that came in with a job, and lists it from then on.
 constexpr std::string_view kUpsertCustomer =

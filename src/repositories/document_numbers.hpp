@@ -3,6 +3,7 @@
 // Taking a document number advances its counter on the caller's transaction, so a document and its number
 // are stored together or not at all.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,20 @@ struct Counter {
 inline constexpr Counter kJobCounter{"job_prefix", "JOB", "job_next_number", "Job"};
 inline constexpr Counter kInvoiceCounter{"invoice_prefix", "INV", "invoice_next_number", "Invoice"};
 inline constexpr Counter kEstimateCounter{"estimate_prefix", "EST", "estimate_next_number", "Estimate"};
+
+// A number read from its counter, and the value the counter takes once the number is used.
+struct DocumentNumber {
+  std::string text;
+  std::int64_t value = 0;
+  std::int64_t following = 0;
+};
+
+// Reads the counter's prefix and next number as they are, refusing only a counter that cannot be advanced
+// ("{label} next number is too large"). Estimates and their conversion number this way, with no lower bound.
+Result<DocumentNumber> read_next_number(sqlite::Connection& connection, const Counter& counter);
+
+// Sets an existing counter key; a missing key stays missing.
+Result<void> update_counter(sqlite::Connection& connection, std::string_view key, std::int64_t value);
 
 // Reads the counter's prefix and next number, refuses a next number below 1 ("{label} next number must be
 // at least 1") or one that cannot be advanced ("{label} next number is too large"), writes next + 1 back

@@ -3,10 +3,6 @@
 namespace orvo::repositories::invoices {
 namespace {
 
-template <class T>
-Json optional_json(const std::optional<T>& value) {
-  return value ? Json(*value) : Json(nullptr);
-}
 
 // The first item row is the one with the lowest id; an invoice without one still reads.
 constexpr std::string_view kSelectInvoice =
