@@ -1,5 +1,7 @@
 #include "data_safety/copies.hpp"
 
+#include <cerrno>
+
 #include <sqlite3.h>
 
 #include <thread>
@@ -45,15 +47,23 @@ Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destinat
   const bool sliced = text::ascii_lower(source_mode) != "wal";
   sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
   if (!backup) return fail(sqlite::last_error(destination.handle()));
-  // A database held busy by another program must not freeze the window for ever.
+  // A database held busy by another program must not freeze the window for ever, nor may one that another
+  // program keeps writing: each of its commits sends the copy back to the first page.
   const auto busy_deadline = std::chrono::steady_clock::now() + longest_busy_wait;
   int rc;
+  int remaining = -1;
   while (true) {
     rc = sqlite3_backup_step(backup, kPagesPerStep);
     if (rc == SQLITE_DONE) break;
     const int primary = rc & 0xFF;
     const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-    if (rc != SQLITE_OK && !(busy && std::chrono::steady_clock::now() < busy_deadline)) break;
+    const bool restarted = remaining >= 0 && sqlite3_backup_remaining(backup) > remaining;
+    remaining = sqlite3_backup_remaining(backup);
+    if ((busy || restarted) && std::chrono::steady_clock::now() >= busy_deadline) {
+      rc = SQLITE_BUSY;
+      break;
+    }
+    if (rc != SQLITE_OK && !busy) break;
     if (sliced || busy) std::this_thread::sleep_for(kPauseBetweenSteps);
   }
   const int finished = sqlite3_backup_finish(backup);
@@ -110,7 +120,14 @@ Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::
 }
 
 FileResult<void> replace_with_retry(const std::filesystem::path& temporary, const std::filesystem::path& destination) {
-  return with_retry([&] { return file_ops().rename_replacing(temporary, destination); });
+  auto& ops = file_ops();
+  // Only the rename is retried: once it has happened the temporary name is gone, and trying again would
+  // report a replaced file as a failure.
+  if (auto renamed = with_retry([&] { return ops.rename_replacing(temporary, destination); }); !renamed) return renamed;
+  auto flushed = ops.flush_folder(destination.parent_path());
+  // Some file systems (network shares among them) cannot flush a folder; the rename itself has happened.
+  if (!flushed && (flushed.error().code == EINVAL || flushed.error().code == ENOTSUP)) return {};
+  return flushed;
 }
 
 void remove_temp_database(const std::filesystem::path& path) {

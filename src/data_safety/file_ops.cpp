@@ -111,7 +111,11 @@ FileResult<void> FileOps::flush_file(const std::filesystem::path& path) { return
 
 FileResult<void> FileOps::rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
-  return flush_folder_of(to);
+  return {};
+}
+
+FileResult<void> FileOps::flush_folder(const std::filesystem::path& folder) {
+  return flush_path(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
 }
 
 FileResult<void> FileOps::rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {

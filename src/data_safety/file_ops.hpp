@@ -49,11 +49,14 @@ class FileOps {
   virtual FileResult<void> copy_file(const std::filesystem::path& from, const std::filesystem::path& to);
   // Writes the file's data to the disk (fsync).
   virtual FileResult<void> flush_file(const std::filesystem::path& path);
-  // rename(2), then an fsync of the destination's folder so that the new name survives a power cut. An
-  // existing destination is replaced whole.
+  // rename(2): an existing destination is replaced whole. Follow it with flush_folder so that the new name
+  // survives a power cut.
   virtual FileResult<void> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);
-  // As rename_replacing, but fails with "File exists" rather than replace an entry at the destination.
+  // As rename_replacing, but fails with "File exists" rather than replace an entry at the destination; the
+  // folder is flushed afterwards.
   virtual FileResult<void> rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+  // Writes the folder's entries to the disk (fsync of the folder).
+  virtual FileResult<void> flush_folder(const std::filesystem::path& folder);
   virtual FileResult<void> remove_file(const std::filesystem::path& path);
   // Removes a folder only when it is empty.
   virtual FileResult<void> remove_empty_folder(const std::filesystem::path& folder);

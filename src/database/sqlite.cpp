@@ -134,7 +134,10 @@ Connection::~Connection() {
 }
 
 Result<Connection> Connection::open(const std::filesystem::path& path, int flags, int busy_timeout_ms) {
-  const std::string name = std::filesystem::absolute(path).string();
+  std::error_code error_code;
+  const auto absolute = std::filesystem::absolute(path, error_code);
+  if (error_code || path.empty()) return fail(AppError::sqlite(SQLITE_CANTOPEN, "unable to open database file: " + path.string()));
+  const std::string name = absolute.string();
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   Connection connection(db);

@@ -20,7 +20,7 @@ bool Lifecycle::on_close_requested() {
   auto saved = data_safety::run_data_safety_save(app_, database_, true);
   data_safety::exit_backup_done().store(saved.has_value());
   if (saved) return false;
-  app_.emit(kDataSafetyWarning, Json(kCloseCancelled + saved.error().display()));
+  app_.emit(data_safety::kWarningEvent, Json(kCloseCancelled + saved.error().display()));
   return true;
 }
 
@@ -32,7 +32,7 @@ bool Lifecycle::on_exit_requested(bool window_remains) {
   std::fprintf(stderr, "Automatic backup on exit failed: %s\n", error.c_str());
   std::fflush(stderr);
   if (!window_remains) return true;
-  app_.emit(kDataSafetyWarning, Json(kExitCancelled + error));
+  app_.emit(data_safety::kWarningEvent, Json(kExitCancelled + error));
   return false;
 }
 

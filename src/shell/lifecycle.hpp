@@ -22,6 +22,4 @@ class Lifecycle {
   Database& database_;
 };
 
-inline constexpr const char* kDataSafetyWarning = "zarn-data-safety-warning";
-
 }  // namespace orvo::shell

@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <atomic>
 #include <fstream>
+#include <thread>
 
+#include "data_safety/copies.hpp"
 #include "data_safety/save.hpp"
 #include "data_safety_support.hpp"
 
@@ -301,6 +304,58 @@ TEST_F(SaveTest, ShortBusySpellsAreRiddenOutAndLongOnesReported) {
     ASSERT_TRUE(write_probe("broken").ok);
     EXPECT_EQ(ops.attempts(Op::Rename, mirror.string()), 1) << "an error that is not a busy file is not retried";
   }
+}
+
+// The rename has happened when the folder is flushed, so a failed flush must not send the rename round again.
+TEST_F(SaveTest, AFolderThatCannotBeFlushedIsToldWithoutRetryingTheRename) {
+  const auto usb = folder("usb");
+  set_backup_paths({usb.string()});
+  const auto mirror = usb / "zarn_data" / "zarn.db";
+  {
+    FaultyFileOps ops;
+    ScopedFileOps scoped(ops);
+    ops.fail(Op::FlushFolder, (usb / "zarn_data").string(), EACCES, 1);
+    ASSERT_TRUE(write_probe("flush refused").ok);
+    EXPECT_EQ(ops.attempts(Op::Rename, mirror.string()), 1);
+    EXPECT_THAT(warnings(), ElementsAre(kFailedHeader + usb.string() + ": Invalid request: Cannot replace " +
+                                        mirror.string() + ": Permission denied (os error 13)"));
+    EXPECT_EQ(setting_in(mirror, "probe"), "flush refused") << "the mirror holds the new copy";
+  }
+  {
+    // A file system that cannot flush folders at all still keeps its copies.
+    FaultyFileOps ops;
+    ScopedFileOps scoped(ops);
+    ops.fail(Op::FlushFolder, (usb / "zarn_data").string(), EINVAL);
+    events.clear();
+    ASSERT_TRUE(write_probe("no folder flush").ok);
+    EXPECT_THAT(warnings(), IsEmpty());
+    EXPECT_EQ(setting_in(mirror, "probe"), "no folder flush");
+  }
+}
+
+// Another program that keeps writing the working database sends the copy back to its first page at every
+// commit; the save gives up within the bound instead of freezing the window.
+TEST_F(SaveTest, AWorkingDatabaseWrittenWithoutPauseIsGivenUpWithinTheBound) {
+  ok("get_settings");
+  ASSERT_TRUE(raw_db().execute_batch("CREATE TABLE ballast(b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                     "SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO ballast SELECT randomblob(4000) FROM n;"));
+  const auto bound = data_safety::busy_wait_limit();
+  data_safety::set_busy_wait_limit(std::chrono::milliseconds(300));
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    auto connection = raw_db();
+    for (int i = 0; !stop; ++i)
+      (void)sqlite::execute(connection, "UPDATE settings SET value=?1 WHERE key='currency'", std::to_string(i));
+  });
+  const auto started = std::chrono::steady_clock::now();
+  auto saved = save(false);
+  const auto took = std::chrono::steady_clock::now() - started;
+  stop = true;
+  writer.join();
+  data_safety::set_busy_wait_limit(bound);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().display(), "Database error: database is locked");
+  EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 TEST_F(SaveTest, AWorkingDatabaseThatCannotBeCopiedLeavesEveryLocationAsItWas) {

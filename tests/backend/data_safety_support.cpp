@@ -57,6 +57,11 @@ FileResult<void> FaultyFileOps::rename_replacing(const std::filesystem::path& fr
   return FileOps::rename_replacing(from, to);
 }
 
+FileResult<void> FaultyFileOps::flush_folder(const std::filesystem::path& folder) {
+  if (int code = injected(Op::FlushFolder, folder)) return std::unexpected(data_safety::FileError{code});
+  return FileOps::flush_folder(folder);
+}
+
 FileResult<void> FaultyFileOps::remove_file(const std::filesystem::path& path) {
   if (int code = injected(Op::RemoveFile, path)) return std::unexpected(data_safety::FileError{code});
   return FileOps::remove_file(path);

@@ -17,7 +17,7 @@ namespace orvo::testing {
 // chosen errno value (a number of times, or always).
 class FaultyFileOps : public data_safety::FileOps {
  public:
-  enum class Op { Status, CreateDirectories, CopyFile, FlushFile, Rename, RemoveFile, RemoveFolder, ListFolder };
+  enum class Op { Status, CreateDirectories, CopyFile, FlushFile, Rename, FlushFolder, RemoveFile, RemoveFolder, ListFolder };
 
   void fail(Op op, std::string path_fragment, int error_code, int times = -1);
   // How many times the operation was attempted on a path containing the fragment.
@@ -29,6 +29,7 @@ class FaultyFileOps : public data_safety::FileOps {
   data_safety::FileResult<void> flush_file(const std::filesystem::path& path) override;
   data_safety::FileResult<void> rename_replacing(const std::filesystem::path& from,
                                                  const std::filesystem::path& to) override;
+  data_safety::FileResult<void> flush_folder(const std::filesystem::path& folder) override;
   data_safety::FileResult<void> remove_file(const std::filesystem::path& path) override;
   data_safety::FileResult<void> remove_empty_folder(const std::filesystem::path& folder) override;
   data_safety::FileResult<std::vector<std::string>> list_folder(const std::filesystem::path& folder) override;
