@@ -18,15 +18,15 @@ Result<void> update_job_status(sqlite::Connection& connection, const UpdateJobSt
   if (!is_job_status(request.status)) return invalid("Invalid job status");
   // The change and its history row are stored together: a failed history write undoes the change.
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
-  ORVO_TRY(from_status,
-           sqlite::query_optional(connection, "SELECT status FROM jobs WHERE id = ?1 AND deleted_at IS NULL",
-                                  sqlite::first_text, request.job_id));
-  if (!from_status) return invalid("Job not found");
+  // Any failure to read the current status, a missing job included, is "Job not found".
+  auto from_status = sqlite::query_optional(connection, "SELECT status FROM jobs WHERE id = ?1 AND deleted_at IS NULL",
+                                            sqlite::first_text, request.job_id);
+  if (!from_status || !*from_status) return invalid("Job not found");
   ORVO_TRY(changed, sqlite::execute(connection, kSetStatus, request.job_id, request.status));
   if (changed == 0) return invalid("Job not found");
   ORVO_CHECK(sqlite::execute(connection,
                              "INSERT INTO job_status_history(job_id, from_status, to_status) VALUES(?1, ?2, ?3)",
-                             request.job_id, *from_status, request.status));
+                             request.job_id, **from_status, request.status));
   return transaction.commit();
 }
 

@@ -12,26 +12,6 @@
 namespace orvo::testing {
 namespace {
 
-// Sets the process time zone for the life of the object (POSIX zone texts need no zone database).
-class PinnedTimeZone {
- public:
-  explicit PinnedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) previous_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~PinnedTimeZone() {
-    if (previous_)
-      setenv("TZ", previous_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
-
 std::string utc_text(std::time_t moment) {
   std::tm utc{};
   gmtime_r(&moment, &utc);

@@ -60,6 +60,7 @@ TEST_F(JobsStatusTest, TextsOutsideTheTenAreRefusedBeforeTheJobIsLookedAt) {
 }
 
 TEST_F(JobsStatusTest, DeliveryStampsTheDeliveryAndTheWarrantyExpiryInUtc) {
+  PinnedTimeZone zone(PinnedTimeZone::away_from_utc_date());
   const auto id = take_in();
   set_status(id, "repairing");
   warranty(id, 30);
@@ -98,6 +99,7 @@ TEST_F(JobsStatusTest, DeliveryWithoutWarrantyDaysKeepsTheExpiryAsItWas) {
 }
 
 TEST_F(JobsStatusTest, WarrantyIsBoundedAndCountsFromTheDelivery) {
+  PinnedTimeZone zone(PinnedTimeZone::away_from_utc_date());
   const auto id = take_in();
   for (std::int64_t days : {std::int64_t{-1}, std::int64_t{3651}, std::numeric_limits<std::int64_t>::min()})
     EXPECT_EQ(error("set_job_warranty", {{"jobId", id}, {"warrantyDays", days}}),

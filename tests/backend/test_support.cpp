@@ -1,6 +1,7 @@
 #include "test_support.hpp"
 
 #include <cstdlib>
+#include <ctime>
 
 namespace orvo::testing {
 
@@ -24,6 +25,28 @@ Json with(Json object, const std::string& key, Json value) {
 Json without(Json object, const std::string& key) {
   object.erase(key);
   return object;
+}
+
+PinnedTimeZone::PinnedTimeZone(const char* zone) {
+  if (const char* old = std::getenv("TZ")) previous_ = old;
+  setenv("TZ", zone, 1);
+  tzset();
+}
+
+PinnedTimeZone::~PinnedTimeZone() {
+  if (previous_)
+    setenv("TZ", previous_->c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
+const char* PinnedTimeZone::away_from_utc_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  // Twelve hours behind before noon UTC is yesterday there; thirteen ahead after noon is tomorrow.
+  return utc.tm_hour < 12 ? "WEST+12" : "EAST-13";
 }
 
 BackendTest::BackendTest()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,21 @@ class TempDir {
 // A copy of a JSON object with one key set to a value, or with one key removed.
 Json with(Json object, const std::string& key, Json value);
 Json without(Json object, const std::string& key);
+
+// Sets the process time zone for the life of the object (POSIX zone texts need no zone database).
+class PinnedTimeZone {
+ public:
+  explicit PinnedTimeZone(const char* zone);
+  PinnedTimeZone(const PinnedTimeZone&) = delete;
+  PinnedTimeZone& operator=(const PinnedTimeZone&) = delete;
+  ~PinnedTimeZone();
+  // A zone whose calendar date differs from the UTC date at this moment, so that a local date used where
+  // a UTC one belongs shows.
+  static const char* away_from_utc_date();
+
+ private:
+  std::optional<std::string> previous_;
+};
 
 struct Event {
   std::string name;
