@@ -12,7 +12,6 @@
 #include <stdexcept>
 
 #include "commands/dispatcher.hpp"
-#include "core/sale_rows.hpp"
 #include "core/serial_numbers.hpp"
 #include "database/connection.hpp"
 #include "large_shop.hpp"
@@ -139,10 +138,9 @@ void BM_PlainReadOfDescriptionsAndPurchases(benchmark::State& state) {
 // must cost before it writes anything.
 void BM_StockCheckOfTheSale(benchmark::State& state) {
   auto& s = shop();
-  const auto rows = orvo::parse_sale_rows(s.request.description);
   for (auto _ : state) {
     auto transaction = orvo::sqlite::Transaction::begin(s.connection);
-    auto done = purchases::check_stock_allocations(s.connection, *rows, std::nullopt);
+    auto done = purchases::check_stock_allocations(s.connection, s.request.description, std::nullopt);
     if (!done) state.SkipWithError(done.error().display().c_str());
   }
 }

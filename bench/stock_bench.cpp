@@ -44,7 +44,7 @@ Shop& shop() {
 
 // What an invoice of a few lines asks for: one unit from each of five batches spread over the stock list,
 // naming a serial number wherever the batch has one left, and a line of labour bound to no batch.
-std::vector<orvo::SaleRow> invoice_rows(orvo::sqlite::Connection& connection) {
+std::string invoice_description(orvo::sqlite::Connection& connection) {
   auto stock = purchases::stock_items(connection, std::nullopt);
   if (!stock) throw std::runtime_error(stock.error().display());
   std::erase_if(*stock, [](const purchases::StockItem& item) {
@@ -53,21 +53,16 @@ std::vector<orvo::SaleRow> invoice_rows(orvo::sqlite::Connection& connection) {
     return needs_serial && item.available_serial_numbers.empty();
   });
   if (stock->size() < 5) throw std::runtime_error("the large shop has too little stock");
-  std::vector<orvo::SaleRow> rows;
+  orvo::Json rows = orvo::Json::array();
   for (std::size_t i = 0; i < 5; ++i) {
     const auto& item = (*stock)[i * stock->size() / 5];
-    orvo::SaleRow row;
-    row.item = item.item_description;
-    row.qty = 1;
-    row.purchase_id = item.purchase_id;
-    if (!item.available_serial_numbers.empty()) row.serial = item.available_serial_numbers.front();
-    rows.push_back(row);
+    rows.push_back({{"item", item.item_description},
+                    {"serial", item.available_serial_numbers.empty() ? "" : item.available_serial_numbers.front()},
+                    {"qty", 1},
+                    {"purchaseId", item.purchase_id}});
   }
-  orvo::SaleRow labour;
-  labour.item = "Labour";
-  labour.qty = 1;
-  rows.push_back(labour);
-  return rows;
+  rows.push_back({{"item", "Labour"}, {"serial", ""}, {"qty", 1}});
+  return orvo::dump_json(rows);
 }
 
 void read_all(sqlite3* db, const char* sql) {
@@ -120,10 +115,10 @@ void BM_StockItemsOnOpenConnection(benchmark::State& state) {
 // The check create_invoice runs inside its transaction before it writes the item row.
 void BM_InvoiceStockCheck(benchmark::State& state) {
   auto& connection = shop().connection;
-  const auto rows = invoice_rows(connection);
+  const auto description = invoice_description(connection);
   for (auto _ : state) {
     auto transaction = orvo::sqlite::Transaction::begin(connection);
-    auto checked = purchases::check_stock_allocations(connection, rows, std::nullopt);
+    auto checked = purchases::check_stock_allocations(connection, description, std::nullopt);
     if (!checked) state.SkipWithError(checked.error().display().c_str());
   }
 }

@@ -34,9 +34,8 @@ class TextStream {
 };
 
 // The keys of a row that are read, in the order of `kKeys`.
-enum Field { kItem, kSerial, kHsn, kQty, kPrice, kDiscount, kRate, kGst, kTotal, kPurchaseId, kFieldCount, kNone };
-constexpr std::string_view kKeys[kFieldCount] = {"item",          "serial",    "hsn",      "qty",        "priceMinor",
-                                                 "discountMinor", "rateMinor", "gstMinor", "totalMinor", "purchaseId"};
+enum Field { kSerial, kQty, kPurchaseId, kFieldCount, kNone };
+constexpr std::string_view kKeys[kFieldCount] = {"serial", "qty", "purchaseId"};
 
 Field field_named(std::string_view key) {
   for (int field = 0; field < kFieldCount; ++field)
@@ -60,16 +59,9 @@ SaleRow sale_row_from(std::array<Value, kFieldCount>& values) {
   };
   const auto text = [&](Field f) { return values[f].kind == Value::kText ? std::move(values[f].text) : std::string(); };
   SaleRow row;
-  row.item = text(kItem);
   row.serial = text(kSerial);
-  row.hsn = text(kHsn);
   if (values[kQty].kind == Value::kInteger) row.qty = static_cast<double>(values[kQty].integer);
   if (values[kQty].kind == Value::kNumber) row.qty = values[kQty].number;
-  row.price_minor = integer(kPrice).value_or(0);
-  row.discount_minor = integer(kDiscount).value_or(0);
-  row.rate_minor = integer(kRate).value_or(0);
-  row.gst_minor = integer(kGst).value_or(0);
-  row.total_minor = integer(kTotal).value_or(0);
   row.purchase_id = integer(kPurchaseId);
   return row;
 }

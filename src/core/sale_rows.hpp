@@ -11,18 +11,12 @@
 
 namespace orvo {
 
+// What the back end reads of a row; the other keys (item, hsn, the amounts) are the page's alone.
 struct SaleRow {
-  std::string item;
   // The serial numbers sold on this row, one per line; empty when the stored value is not a text.
   std::string serial;
-  std::string hsn;
   // None when the stored value is not a JSON number.
   std::optional<double> qty;
-  std::int64_t price_minor = 0;
-  std::int64_t discount_minor = 0;
-  std::int64_t rate_minor = 0;
-  std::int64_t gst_minor = 0;
-  std::int64_t total_minor = 0;
   // The purchase batch the units came from: only a JSON integer in the signed 64-bit range binds a row.
   std::optional<std::int64_t> purchase_id;
 };

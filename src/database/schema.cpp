@@ -189,8 +189,9 @@ CREATE INDEX IF NOT EXISTS idx_item_master_name ON item_master(name COLLATE NOCA
 // Every purchased item description without an item-master entry of the same name (ASCII case folded)
 // gains one at the next opening. Grouping the whole purchases table is costly at a large shop, so it runs
 // only when something could have changed its outcome: the triggers below, part of the database and so
-// fired for every program that writes it, leave a pending mark when a purchase names an item the master
-// does not know, or an entry is renamed or removed. A database without the triggers is grouped once.
+// fired for every program that writes it, leave a pending mark when a purchase of an item the master does
+// not know by that name is written (its name or the values the grouping takes may change which entry the
+// grouping adds), or an entry is renamed or removed. A database without the triggers is grouped once.
 constexpr const char* kItemMasterSeed =
     "INSERT OR IGNORE INTO item_master(name,hsn_code,gst_rate_basis_points,sale_rate_minor) "
     "SELECT item_description,MAX(hsn_code),MAX(gst_rate_basis_points),MAX(sale_rate_minor) FROM purchases "
@@ -203,7 +204,7 @@ constexpr const char* kItemMasterSeed =
 
 constexpr const char* kSeedTriggerNames[] = {
     "item_master_seed_after_purchase_insert",
-    "item_master_seed_after_purchase_rename",
+    "item_master_seed_after_purchase_change",
     "item_master_seed_after_item_rename",
     "item_master_seed_after_item_delete",
 };
@@ -212,7 +213,8 @@ constexpr const char* kSeedTriggers =
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_insert AFTER INSERT ON purchases "
     "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
     "BEGIN " ORVO_MARK_SEED_PENDING " END;"
-    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_rename AFTER UPDATE OF item_description ON purchases "
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_change AFTER UPDATE OF item_description, hsn_code, "
+    "gst_rate_basis_points, sale_rate_minor ON purchases "
     "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
     "BEGIN " ORVO_MARK_SEED_PENDING " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_rename AFTER UPDATE OF name ON item_master "

@@ -1,4 +1,3 @@
-#include "core/sale_rows.hpp"
 #include "core/text.hpp"
 #include "repositories/document_numbers.hpp"
 #include "repositories/invoices.hpp"
@@ -44,8 +43,7 @@ Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoi
   if (!amounts) return invalid(std::string(kAmountRefusal));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
-  if (auto rows = parse_sale_rows(request.description))
-    ORVO_CHECK(purchases::check_stock_allocations(connection, *rows, std::nullopt));
+  ORVO_CHECK(purchases::check_stock_allocations(connection, request.description, std::nullopt));
   ORVO_TRY(existing, sqlite::query_optional(connection, "SELECT id FROM invoices WHERE job_id = ?1", sqlite::first_i64,
                                             request.job_id));
   if (existing) {

@@ -1,4 +1,3 @@
-#include "core/sale_rows.hpp"
 #include "core/text.hpp"
 #include "repositories/invoices.hpp"
 #include "repositories/invoices_rows.hpp"
@@ -40,8 +39,7 @@ Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invo
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_CHECK(require_invoice(connection, invoice_id));
-  if (auto rows = parse_sale_rows(request.description))
-    ORVO_CHECK(purchases::check_stock_allocations(connection, *rows, invoice_id));
+  ORVO_CHECK(purchases::check_stock_allocations(connection, request.description, invoice_id));
   // The request's job is not used: an invoice stays on the job it was made for.
   ORVO_CHECK(sqlite::execute(connection,
                              "UPDATE invoices SET subtotal_minor = ?1, discount_minor = ?2, round_off_minor = ?3, "

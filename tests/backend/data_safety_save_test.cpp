@@ -338,12 +338,13 @@ TEST_F(SaveTest, AFolderThatCannotBeFlushedIsToldWithoutRetryingTheRename) {
 TEST_F(SaveTest, AWorkingDatabaseWrittenWithoutPauseIsGivenUpWithinTheBound) {
   ok("get_settings");
   ASSERT_TRUE(raw_db().execute_batch("CREATE TABLE ballast(b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                     "SELECT i + 1 FROM n WHERE i < 2000) INSERT INTO ballast SELECT randomblob(4000) FROM n;"));
+                                     "SELECT i + 1 FROM n WHERE i < 6000) INSERT INTO ballast SELECT randomblob(4000) FROM n;"));
   const auto bound = data_safety::busy_wait_limit();
   data_safety::set_busy_wait_limit(std::chrono::milliseconds(300));
   std::atomic<bool> stop{false};
   std::thread writer([&] {
     auto connection = raw_db();
+    (void)connection.execute_batch("PRAGMA synchronous=OFF");  // commits as fast as the disk allows
     for (int i = 0; !stop; ++i)
       (void)sqlite::execute(connection, "UPDATE settings SET value=?1 WHERE key='currency'", std::to_string(i));
   });

@@ -91,26 +91,19 @@ TEST(SaleRows, ReadsEachRowsOwnKeysLeniently) {
   }
 }
 
-TEST(SaleRows, ReadsEveryFieldTheSaleScreenWrites) {
+TEST(SaleRows, ReadsWhatStockNeedsFromTheRowsTheSaleScreenWrites) {
   const auto rows = parse_sale_rows(
       "[{\"item\":\"Phone\",\"serial\":\"IMEI1\",\"hsn\":\"8517\",\"qty\":1,\"priceMinor\":1000000,"
       "\"discountMinor\":5000,\"rateMinor\":843220,\"gstMinor\":151780,\"totalMinor\":995000,\"purchaseId\":12},"
-      "{\"item\":\"Labour\",\"serial\":\"\",\"hsn\":\"9987\",\"qty\":1,\"priceMinor\":50000,\"discountMinor\":0,"
+      "{\"item\":\"Labour\",\"serial\":\"\",\"hsn\":\"9987\",\"qty\":2.5,\"priceMinor\":50000,\"discountMinor\":0,"
       "\"rateMinor\":42373,\"gstMinor\":7627,\"totalMinor\":50000}]");
   ASSERT_TRUE(rows);
   ASSERT_EQ(rows->size(), 2u);
   const SaleRow& phone = (*rows)[0];
-  EXPECT_EQ(phone.item, "Phone");
   EXPECT_EQ(phone.serial, "IMEI1");
-  EXPECT_EQ(phone.hsn, "8517");
   EXPECT_EQ(phone.qty, 1.0);
-  EXPECT_EQ(phone.price_minor, 1000000);
-  EXPECT_EQ(phone.discount_minor, 5000);
-  EXPECT_EQ(phone.rate_minor, 843220);
-  EXPECT_EQ(phone.gst_minor, 151780);
-  EXPECT_EQ(phone.total_minor, 995000);
   EXPECT_EQ(phone.purchase_id, 12);
-  EXPECT_EQ((*rows)[1].item, "Labour");
+  EXPECT_EQ((*rows)[1].qty, 2.5);
   EXPECT_EQ((*rows)[1].purchase_id, std::nullopt);
 }
 
