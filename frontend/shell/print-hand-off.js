@@ -5,6 +5,8 @@ let placeholder = null;
 let printedPanel = null;
 
 function handOver() {
+  // A print that never reported its end gives its panel back before the next one starts.
+  takeBack();
   const panels = document.querySelectorAll('.workspace-native-panel:not([data-workspace-covered])');
   const panel = panels[panels.length - 1];
   if (!panel) return;
