@@ -4,17 +4,20 @@ import { businessAvatar, businessName, dockButtonActive, dockButtons, groupOf, h
 import { state } from './state.js';
 import { escapeHtml } from './utils.js';
 
-const currentMarks = (current) => (current ? ' active" aria-current="page' : '');
+// A dock button or tab; the one of the page on show carries the class "active" and aria-current "page".
+function pageButton(className, dataName, value, content, current) {
+  const classes = current ? `${className} active` : className;
+  const currentMark = current ? ' aria-current="page"' : '';
+  return `<button type="button" class="${classes}"${currentMark} data-${dataName}="${escapeHtml(value)}">${content}</button>`;
+}
 
 function dockMarkup(name, logo) {
   const logoImage = logo
     ? `<img class="sidebar-business-logo" src="${escapeHtml(logo)}" alt="${escapeHtml(`${name} logo`)}">`
     : '';
   const buttons = dockButtons
-    .map(
-      (button) =>
-        `<button type="button" class="nav-item${currentMarks(dockButtonActive(button, state.currentPage))}" ` +
-        `data-page="${button.page}"><span>${icon(button.icon)}</span>${escapeHtml(button.label)}</button>`,
+    .map((button) =>
+      pageButton('nav-item', 'page', button.page, `<span>${icon(button.icon)}</span>${escapeHtml(button.label)}`, dockButtonActive(button, state.currentPage)),
     )
     .join('');
   return (
@@ -50,22 +53,14 @@ function tabsMarkup() {
   const group = groupOf(state.currentPage);
   if (group) {
     const tabs = group.pages
-      .map(
-        (entry) =>
-          `<button type="button" class="workspace-tab settings-page-tab${currentMarks(entry.page === state.currentPage)}" ` +
-          `data-page="${entry.page}">${escapeHtml(entry.label)}</button>`,
-      )
+      .map((entry) => pageButton('workspace-tab settings-page-tab', 'page', entry.page, escapeHtml(entry.label), entry.page === state.currentPage))
       .join('');
     return `<nav class="workspace-tabs settings-page-tabs" aria-label="${escapeHtml(`${group.label} sections`)}">${tabs}</nav>`;
   }
   if (state.currentPage === 'reports') {
     // The Reports page binds these itself; the first is the tab it opens with.
     const tabs = reportTabs
-      .map(
-        ([report, label], index) =>
-          `<button type="button" class="workspace-tab settings-page-tab${currentMarks(index === 0)}" ` +
-          `data-report="${report}">${escapeHtml(label)}</button>`,
-      )
+      .map(([report, label], index) => pageButton('workspace-tab settings-page-tab', 'report', report, escapeHtml(label), index === 0))
       .join('');
     return `<nav class="workspace-tabs settings-page-tabs report-tabs" aria-label="Report sections">${tabs}</nav>`;
   }
