@@ -9,6 +9,7 @@
 
 #include "../backend/test_support.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/glib_ptr.hpp"
 #include "shell/page_bridge.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/web_view.hpp"
@@ -251,6 +252,120 @@ TEST_F(ShellView, CommandsAnswerThroughTheBridgeAsThroughTheDispatcher) {
   EXPECT_EQ(replies[2], Json({{"error", "Command get_Settings not found"}}));
   EXPECT_EQ(replies[3], Json({{"error", "invalid args `settings` for command `save_settings`: command save_settings "
                                         "missing required key settings"}}));
+}
+
+
+// A print preview in the view of the frame, as a screen opens one: a toolbar, the sheet and its terms page.
+constexpr const char* kOpenPreview = R"(
+  document.getElementById('view').innerHTML = '<section class="panel">Recent invoices list</section>';
+  const overlay = document.createElement('div');
+  overlay.className = 'print-preview-overlay';
+  overlay.id = 'preview';
+  overlay.innerHTML =
+    '<div class="print-toolbar"><strong>Service Job Card</strong><button id="close-print">Close</button></div>' +
+    '<div class="workspace-print-pages"><article class="print-sheet" style="height:150mm">JOB CARD SHEET</article>' +
+    '<section class="document-terms-appendix" style="break-before:page">TERMS PAGE</section></div>';
+  document.body.append(overlay);
+  window.printEvents = [];
+  const where = () => document.getElementById('preview').parentElement.id || document.getElementById('preview').parentElement.tagName;
+  addEventListener('beforeprint', () => printEvents.push('before: ' + where()));
+  addEventListener('afterprint', () => printEvents.push('after: ' + where()));
+)";
+
+std::string command_output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, read);
+    pclose(pipe);
+  }
+  return output;
+}
+
+class ShellPrinting : public ShellView {
+ protected:
+  void open_the_frame() {
+    ok("register_owner", {{"request", {{"ownerName", "Ravi"}, {"firmName", "Sai Mobile Care"}, {"address", "MG Road"},
+                                       {"phone", "9876543210"}, {"username", "owner"}, {"password", ""},
+                                       {"gstEnabled", false}}}});
+    open_our_page();
+    ASSERT_TRUE(spin_until([&] { return script("return document.getElementById('view') !== null;") == true; }));
+  }
+};
+
+// What window.print() hands to GTK: the page's print hand-off, the print rules and WebKit's printing
+// together, printed to a PDF file instead of a printer.
+TEST_F(ShellPrinting, WindowPrintPrintsThePreviewOnShowAndEveryPageOfIt) {
+  open_the_frame();
+  script(kOpenPreview);
+  struct Printing {
+    std::string uri;
+    bool requested = false;
+    bool done = false;
+    std::string failure;
+  } printing{"file://" + (temp.path() / "printed.pdf").string()};
+  const gulong handler = g_signal_connect(
+      view, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, gpointer data) -> gboolean {
+        auto& printing = *static_cast<Printing*>(data);
+        printing.requested = true;
+        shell::GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
+        gtk_print_settings_set_printer(settings.get(), "Print to File");
+        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, printing.uri.c_str());
+        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        webkit_print_operation_set_print_settings(operation, settings.get());
+        g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer done) {
+                           static_cast<Printing*>(done)->done = true;
+                         }), data);
+        g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer done) {
+                           static_cast<Printing*>(done)->failure = error->message;
+                         }), data);
+        webkit_print_operation_print(operation);
+        return TRUE;  // printed here instead of through the dialog
+      }),
+      &printing);
+  script("setTimeout(() => window.print());");
+  ASSERT_TRUE(spin_until([&] { return printing.done || !printing.failure.empty(); }, 30s));
+  g_signal_handler_disconnect(view, handler);
+  ASSERT_EQ(printing.failure, "");
+  ASSERT_TRUE(spin_until([&] { return script("return printEvents.length;") == 2; }));
+  EXPECT_EQ(script("return printEvents;"), Json::array({"before: BODY", "after: view"}));
+
+  const std::string pdf = (temp.path() / "printed.pdf").string();
+  const std::string text = command_output("pdftotext -layout '" + pdf + "' -");
+  EXPECT_NE(text.find("JOB CARD SHEET"), std::string::npos) << text;
+  EXPECT_NE(text.find("TERMS PAGE"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Recent invoices"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Service Job Card"), std::string::npos) << text;
+  EXPECT_NE(command_output("pdfinfo '" + pdf + "'").find("Pages:           2"), std::string::npos);
+}
+
+// Nothing in the shell stands between window.print() and GTK's own print dialog.
+TEST_F(ShellPrinting, WindowPrintOpensGtkPrintDialog) {
+  open_the_frame();
+  // The dialog runs a loop of its own, which may start before the script below has even answered, so it is
+  // looked for and cancelled from a timer that runs inside that loop.
+  bool seen = false;
+  const guint timer = g_timeout_add(
+      50,
+      +[](gpointer data) -> gboolean {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* item = windows; item; item = item->next) {
+          if (std::string_view(G_OBJECT_TYPE_NAME(item->data)) != "GtkPrintUnixDialog" ||
+              !gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            continue;
+          *static_cast<bool*>(data) = true;
+          gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_CANCEL);
+        }
+        g_list_free(windows);
+        return G_SOURCE_CONTINUE;
+      },
+      &seen);
+  script("setTimeout(() => window.print());");
+  const bool opened = spin_until([&] { return seen; }, 30s);
+  g_source_remove(timer);
+  EXPECT_TRUE(opened);
+  spin_for(200ms);
+  EXPECT_EQ(script("return document.getElementById('view') !== null;"), true);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { test } from 'node:test';
+import { promisify } from 'node:util';
+import { owner } from '../e2e/shop.js';
+import { startDesktop, waitFor } from './harness.js';
+
+const run = promisify(execFile);
+
+// The colour of one pixel of a screenshot as #rrggbb.
+async function pixel(file, x, y) {
+  const { stdout } = await run('convert', [file, '-format', `%[hex:p{${x},${y}}]`, 'info:']);
+  return `#${stdout.trim().slice(0, 6).toLowerCase()}`;
+}
+
+test('a registered shop opens on the frame in the desktop window, drawn by the desktop web view', async (t) => {
+  const desktop = await startDesktop(t);
+  const [registered] = await desktop.backend([['register_owner', { request: owner }]]);
+  assert.deepEqual(registered, { id: 1, ok: null });
+  await desktop.launch();
+  let file;
+  // The dock's colour on the left and the header's white at the top right show the frame, with its style.
+  await waitFor(async () => {
+    file = await desktop.screenshot('frame-desktop-800x600');
+    return (await pixel(file, 20, 580)) === '#152238' && (await pixel(file, 795, 5)) === '#ffffff';
+  }, 'the frame to be drawn');
+  assert.equal(await pixel(file, 500, 400), '#f3f5f9', 'the view shows the page background');
+});
