@@ -96,6 +96,9 @@ test('the argument object is sent as JSON: undefined values are left out, null s
 
 test('registerOwner sends the owner account and the GST fields of the registration form', async (t) => {
   const app = await openApp(t);
+  // A fresh installation opens on the registration screen; its form would be found before the fixtures.
+  await app.page.waitForSelector('#registration-form');
+  await app.page.evaluate(() => document.getElementById('app').replaceChildren());
   const send = (markup, request) =>
     app.page.evaluate(async ([html, record]) => {
       document.body.insertAdjacentHTML('beforeend', `<div id="fixture">${html}</div>`);
