@@ -164,6 +164,14 @@ void generate(const fs::path& app_data, const LargeShopOptions& options) {
                           static_cast<std::int64_t>(50000 + i % 9 * 10000), i % 2 ? "paid" : "unpaid"));
     check(record.step());
   }
+  // The counters continue after the numbers the shop has used.
+  auto counter = check(connection.prepare("UPDATE settings SET value=?2 WHERE key=?1"));
+  for (const auto& [key, next] : {std::pair{"job_next_number", options.jobs + 1},
+                                  std::pair{"invoice_next_number", options.invoices + 1}}) {
+    check(counter.bind_all(key, std::to_string(next)));
+    check(counter.step());
+    counter.reset();
+  }
   check(transaction.commit());
 
   // Service notes as filler, until the file has the size asked for.
@@ -206,7 +214,7 @@ void install(const fs::path& source, const fs::path& app_data) {
 }  // namespace
 
 void create_large_shop(const fs::path& app_data, const LargeShopOptions& options) {
-  const auto cached = cache_folder() / fmt::format("shop-{}-{}-{}-{}-{}-v1.db", options.customers, options.jobs,
+  const auto cached = cache_folder() / fmt::format("shop-{}-{}-{}-{}-{}-v2.db", options.customers, options.jobs,
                                                    options.purchases, options.invoices, options.target_megabytes);
   if (!fs::exists(cached)) {
     const auto scratch = cache_folder() / fmt::format("build-{}", ::getpid());

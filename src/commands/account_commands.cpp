@@ -24,7 +24,7 @@ void register_account_commands(CommandTable& table) {
   add_read(table, "is_registered", &accounts::owner_exists);
   add_write(table, "register_owner", &accounts::register_owner_account, {"request"});
   add_write(table, "set_login_password", &accounts::store_login_password, {"password"});
-  add_direct<std::string>(table, "verify_login_password", &verify_login_password, {"password"});
+  add_direct<std::string>(table, "verify_login_password", &verify_login_password, {"password"}, CommandKind::Read);
 }
 
 }  // namespace orvo::commands

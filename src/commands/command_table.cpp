@@ -5,8 +5,8 @@
 
 namespace orvo::commands {
 
-void CommandTable::add(std::string name, Handler handler) {
-  if (!handlers_.emplace(name, std::move(handler)).second) {
+void CommandTable::add(std::string name, CommandKind kind, Handler handler) {
+  if (!entries_.emplace(name, Entry{kind, std::move(handler)}).second) {
     // Two areas claiming one name is a programming error that no test may miss.
     std::fprintf(stderr, "command registered twice: %s\n", name.c_str());
     std::abort();
@@ -14,14 +14,14 @@ void CommandTable::add(std::string name, Handler handler) {
 }
 
 const Handler* CommandTable::find(std::string_view name) const {
-  auto it = handlers_.find(name);
-  return it == handlers_.end() ? nullptr : &it->second;
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : &it->second.handler;
 }
 
-std::vector<std::string> CommandTable::names() const {
-  std::vector<std::string> names;
-  for (const auto& [name, handler] : handlers_) names.push_back(name);
-  return names;
+std::vector<std::pair<std::string, CommandKind>> CommandTable::entries() const {
+  std::vector<std::pair<std::string, CommandKind>> entries;
+  for (const auto& [name, entry] : entries_) entries.emplace_back(name, entry.kind);
+  return entries;
 }
 
 const CommandTable& command_table() {

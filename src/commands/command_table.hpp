@@ -12,14 +12,23 @@ namespace orvo::commands {
 
 using Handler = std::function<Reply(const AppHandle& app, Database& database, const Json& arguments)>;
 
+// How a command treats the database: a read opens a connection and writes nothing; a write is followed by
+// the data-safety save when it succeeds; a direct command opens no connection for itself. The backup saves
+// with a snapshot as its own work, and the restore is followed by the save after a change.
+enum class CommandKind { Read, Write, Direct, Backup, Restore };
+
 class CommandTable {
  public:
-  void add(std::string name, Handler handler);
+  void add(std::string name, CommandKind kind, Handler handler);
   const Handler* find(std::string_view name) const;
-  std::vector<std::string> names() const;
+  std::vector<std::pair<std::string, CommandKind>> entries() const;
 
  private:
-  std::map<std::string, Handler, std::less<>> handlers_;
+  struct Entry {
+    CommandKind kind;
+    Handler handler;
+  };
+  std::map<std::string, Entry, std::less<>> entries_;
 };
 
 // Every command of the application, built once.

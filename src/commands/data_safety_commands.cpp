@@ -32,8 +32,9 @@ Result<void> restore_database(const AppHandle& app, Database& database, const st
 void register_data_safety_commands(CommandTable& table) {
   add_direct<>(table, "data_safety_status",
                [](const AppHandle& app, Database&) { return data_safety::data_safety_info(app); });
-  add_direct<std::vector<std::string>>(table, "backup_database", &backup_database, {"destinations"});
-  add_direct<std::string>(table, "restore_database", &restore_database, {"sourcePath"});
+  add_direct<std::vector<std::string>>(table, "backup_database", &backup_database, {"destinations"},
+                                       CommandKind::Backup);
+  add_direct<std::string>(table, "restore_database", &restore_database, {"sourcePath"}, CommandKind::Restore);
 }
 
 }  // namespace orvo::commands

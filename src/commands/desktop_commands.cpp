@@ -41,7 +41,7 @@ void register_desktop_commands(CommandTable& table) {
   add_direct<std::string>(
       table, "open_whatsapp", [](const AppHandle&, Database&, const std::string& url) { return platform::open_whatsapp(url); },
       {"url"});
-  add_direct<std::string>(table, "clear_business_data", &clear_business_data, {"confirmation"});
+  add_direct<std::string>(table, "clear_business_data", &clear_business_data, {"confirmation"}, CommandKind::Write);
 }
 
 }  // namespace orvo::commands

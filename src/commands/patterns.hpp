@@ -78,7 +78,8 @@ enum class Pattern { Read, Write };
 template <Pattern P, class R, class... Params>
 void add_connection_command(CommandTable& table, std::string name, Result<R> (*operation)(sqlite::Connection&, Params...),
                             std::array<std::string_view, sizeof...(Params)> keys) {
-  table.add(name, [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
+  table.add(name, P == Pattern::Write ? CommandKind::Write : CommandKind::Read,
+            [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
     auto decoded = decode_arguments<std::remove_cvref_t<Params>...>(arguments, name, keys,
                                                                     std::index_sequence_for<Params...>{});
     if (!decoded) return std::move(decoded).error();
@@ -109,11 +110,12 @@ void add_write(CommandTable& table, std::string name, Result<R> (*operation)(sql
   detail::add_connection_command<detail::Pattern::Write>(table, std::move(name), operation, keys);
 }
 
-// direct: `operation(app, database, arguments...)` with no connection opened for it.
+// direct: `operation(app, database, arguments...)` with no connection opened for it. A command whose
+// operation opens its own connection or saves in its own way says so with `kind`.
 template <class... Params, class Operation>
 void add_direct(CommandTable& table, std::string name, Operation operation,
-                std::array<std::string_view, sizeof...(Params)> keys = {}) {
-  table.add(name, [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
+                std::array<std::string_view, sizeof...(Params)> keys = {}, CommandKind kind = CommandKind::Direct) {
+  table.add(name, kind, [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
     auto decoded = detail::decode_arguments<Params...>(arguments, name, keys, std::index_sequence_for<Params...>{});
     if (!decoded) return std::move(decoded).error();
     return detail::to_reply(std::apply([&](auto&... values) { return operation(app, database, values...); }, *decoded));

@@ -1,5 +1,6 @@
 // Every api method against the command it must invoke and the argument keys it must send.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
 
 const sent = [];
@@ -74,10 +75,16 @@ const table = [
 // These add to what they are given; their own tests run in the browser, against real form fields.
 const extended = ['registerOwner', 'createEstimate', 'updateEstimate'];
 
-test('the api has one method per command: 58 in all', () => {
+test('the api has one method per command of the back end: 58 in all', async () => {
   assert.deepEqual(Object.keys(api).sort(), [...table.map(([method]) => method), ...extended].sort());
-  const commands = new Set(table.map(([, , command]) => command));
-  assert.equal(commands.size + extended.length, 58);
+  const invoked = new Set(table.map(([, , command]) => command));
+  sent.length = 0;
+  for (const method of extended) await api[method](...(method === 'updateEstimate' ? [1, {}] : [{}]));
+  for (const [command] of sent) invoked.add(command);
+  // The back end's own test checks its command table against the same list.
+  const shared = JSON.parse(await readFile(new URL('../command_table.json', import.meta.url), 'utf8'));
+  assert.deepEqual([...invoked].sort(), Object.values(shared).flat().sort());
+  assert.equal(invoked.size, 58);
 });
 
 test('each method invokes its command with the keys filled from its parameters in order', async () => {
