@@ -15,7 +15,8 @@ Result<DocumentNumber> read_next_number(sqlite::Connection& connection, const Co
   // The database clamps a stored counter beyond the 64-bit range to the largest value; advancing that
   // would wrap to a negative number and hand out numbers already used.
   if (next == std::numeric_limits<std::int64_t>::max())
-    return invalid(fmt::format("{} next number is too large", counter.label));
+    return invalid(counter.too_large.empty() ? fmt::format("{} next number is too large", counter.label)
+                                             : std::string(counter.too_large));
   return DocumentNumber{document_number::format_document_number(prefix, next), next, next + 1};
 }
 

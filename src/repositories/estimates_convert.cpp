@@ -70,16 +70,17 @@ Result<Conversion> conversion_of(sqlite::Connection& connection, const Estimate&
 }
 
 // A GST estimate converted again is brought up to the current rate, as a first conversion would make it,
-// discount and round off included. Once the invoice has been rewritten with sale rows from the sale screen
-// it stays as it is: putting the estimate's lines back would return its sold stock unnoticed.
-Result<void> refresh_gst_invoice(sqlite::Connection& connection, std::int64_t invoice_id,
+// discount and round off included. Once the invoice has been rewritten with sale rows it stays as it is:
+// putting the estimate's lines back would return its sold stock unnoticed.
+Result<void> refresh_gst_invoice(sqlite::Connection& connection, const Estimate& estimate,
                                  const Conversion& conversion) {
+  const std::int64_t invoice_id = *estimate.converted_invoice_id;
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_TRY(description,
            sqlite::query_optional(connection,
                                   "SELECT description FROM invoice_items WHERE invoice_id = ?1 ORDER BY id LIMIT 1",
                                   sqlite::first_text, invoice_id));
-  if (description && holds_sale_rows(*description)) return transaction.commit();
+  if (description && replaced_by_sale_rows(*description, estimate.items_json)) return transaction.commit();
   ORVO_CHECK(sqlite::execute(connection,
                              "UPDATE invoices SET subtotal_minor = ?1, discount_minor = 0, round_off_minor = 0, "
                              "tax_minor = ?2, total_minor = ?3, document_type = 'tax_invoice', tax_mode = 'gst' "
@@ -138,7 +139,7 @@ Result<invoices::Invoice> convert_estimate(sqlite::Connection& connection, std::
   ORVO_TRY(estimate, get_estimate(connection, estimate_id));
   ORVO_TRY(conversion, conversion_of(connection, estimate));
   if (estimate.converted_invoice_id) {
-    if (conversion.gst) ORVO_CHECK(refresh_gst_invoice(connection, *estimate.converted_invoice_id, conversion));
+    if (conversion.gst) ORVO_CHECK(refresh_gst_invoice(connection, estimate, conversion));
     return invoices::get_invoice(connection, *estimate.converted_invoice_id);
   }
   ORVO_TRY(invoice_id, first_conversion(connection, estimate, conversion));

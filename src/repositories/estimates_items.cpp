@@ -74,14 +74,21 @@ Result<std::string> items_with_gst(std::string_view items_json, std::int64_t tax
   return items.dump(-1, ' ', false, SortedJson::error_handler_t::replace);
 }
 
-bool holds_sale_rows(std::string_view description) {
-  const auto parsed = parse_json(description);
-  if (!parsed || !parsed->is_array()) return false;
-  constexpr std::array<const char*, 4> kSaleRowKeys = {"serial", "priceMinor", "discountMinor", "purchaseId"};
-  return std::any_of(parsed->begin(), parsed->end(), [&](const Json& row) {
-    return row.is_object() &&
-           std::any_of(kSaleRowKeys.begin(), kSaleRowKeys.end(), [&](const char* key) { return row.contains(key); });
-  });
+bool replaced_by_sale_rows(std::string_view description, std::string_view items_json) {
+  // Compared without regard to key order: the conversion writes its lines' keys sorted.
+  const auto lines = [](std::string_view text) -> std::optional<SortedJson> {
+    auto parsed = parse_json(text);
+    if (!parsed || !parsed->is_array()) return std::nullopt;
+    auto lines = SortedJson::parse(dump_json(*parsed), nullptr, false);
+    for (auto& line : lines)
+      if (line.is_object())
+        for (const char* figure : {"rateMinor", "gstMinor", "totalMinor"}) line.erase(figure);
+    return lines;
+  };
+  const auto invoice = lines(description);
+  if (!invoice) return false;
+  const auto estimate = lines(items_json);
+  return !estimate || *invoice != *estimate;
 }
 
 }  // namespace orvo::repositories::estimates

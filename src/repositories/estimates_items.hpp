@@ -17,8 +17,9 @@ namespace orvo::repositories::estimates {
 // 64-bit range ("Estimate items could not be converted").
 Result<std::string> items_with_gst(std::string_view items_json, std::int64_t tax_minor, std::int64_t rate_basis_points);
 
-// True when the invoice description is a sale-row list of the sale screen (it names serial numbers, prices,
-// discounts or purchase batches), not an estimate's item list.
-bool holds_sale_rows(std::string_view description);
+// True when an invoice description has been rewritten with the sale screen's rows: it is a JSON array but
+// no longer the estimate's lines (compared apart from the three figures a conversion writes, `rateMinor`,
+// `gstMinor` and `totalMinor`). The keys of its rows do not decide: an estimate's items may carry any.
+bool replaced_by_sale_rows(std::string_view description, std::string_view items_json);
 
 }  // namespace orvo::repositories::estimates

@@ -328,6 +328,13 @@ TEST_F(ConversionTest, AnInvoiceRewrittenWithSaleRowsKeepsThemWhenConvertedAgain
            {"subtotalMinor", 1000},
            {"taxRateBasisPoints", 1800}}));
   EXPECT_EQ(convert(other), unbound);
+
+  // An estimate whose own items carry keys of sale rows is still brought up to the rate.
+  set_setting("default_sales_gst_rate", "18");
+  const std::int64_t keyed = gst_estimate(R"([{"item":"Cable","serial":"","qty":1,"totalMinor":1180}])", 1180);
+  EXPECT_EQ(convert(keyed)["taxMinor"], 180);
+  set_setting("default_sales_gst_rate", "12");
+  EXPECT_EQ(convert(keyed)["taxMinor"], 126);
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST_F(InvoiceCreateTest, AFailureInsideTheTransactionLeavesNoInvoiceAndTheCount
       {"counter not a number", "abc", invoice_request(take_in_job()),
        "Invalid request: Invoice next number must be at least 1"},
       {"counter at the top", std::to_string(kMax), invoice_request(take_in_job()),
-       "Invalid request: Invoice next number is too large"},
+       "Invalid request: Invalid invoice amount, discount, round off, or tax rate"},
       {"number used", "1", invoice_request(take_in_job()),
        "Database error: UNIQUE constraint failed: invoices.invoice_number"},
       {"recycled job", "2", invoice_request(deleted_job), "Invalid request: Job not found"},
