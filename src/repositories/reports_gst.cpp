@@ -27,8 +27,9 @@ GstReportRow gst_row(sqlite::RowReader& row) {
 
 Result<std::vector<GstReportRow>> gst_report(sqlite::Connection& connection, const std::string& from,
                                              const std::string& to) {
-  if (!is_period(from, to)) return std::vector<GstReportRow>{};
-  return sqlite::query_all(connection, kGstReport, gst_row, from, to);
+  const auto days = period_days(from, to);
+  if (!days) return std::vector<GstReportRow>{};
+  return sqlite::query_all(connection, kGstReport, gst_row, days->first, days->second);
 }
 
 }  // namespace orvo::repositories::reports

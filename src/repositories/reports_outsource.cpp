@@ -56,8 +56,9 @@ OutsourceAgencySummary agency_summary(sqlite::RowReader& row) {
 
 Result<std::vector<OutsourceRecord>> outsource_report(sqlite::Connection& connection, const std::string& from,
                                                       const std::string& to) {
-  if (!is_period(from, to)) return std::vector<OutsourceRecord>{};
-  return sqlite::query_all(connection, kOutsourceReport, outsource_record, from, to);
+  const auto days = period_days(from, to);
+  if (!days) return std::vector<OutsourceRecord>{};
+  return sqlite::query_all(connection, kOutsourceReport, outsource_record, days->first, days->second);
 }
 
 Result<std::vector<OutsourceRecord>> job_outsource_records(sqlite::Connection& connection, std::int64_t job_id) {

@@ -29,4 +29,26 @@ bool is_calendar_date(std::string_view text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
 }
 
+std::optional<std::string_view> bound_day(std::string_view bound) {
+  const std::string_view day = bound.substr(0, 10);
+  if (!is_calendar_date(day)) return std::nullopt;
+  std::string_view time = bound.substr(day.size());
+  if (time.empty()) return day;
+  // " HH:MM", " HH:MM:SS" or " HH:MM:SS.fraction", with a blank or a "T" before it; no zone, which would
+  // move the moment to another day.
+  if (time[0] != ' ' && time[0] != 'T') return std::nullopt;
+  time.remove_prefix(1);
+  const auto two_digits = [&](std::size_t at, int limit) {
+    return time.size() >= at + 2 && is_digit(time[at]) && is_digit(time[at + 1]) && number(time.substr(at, 2)) <= limit;
+  };
+  if (!two_digits(0, 23) || time.size() < 3 || time[2] != ':' || !two_digits(3, 59)) return std::nullopt;
+  if (time.size() == 5) return day;
+  if (time[5] != ':' || !two_digits(6, 59)) return std::nullopt;
+  if (time.size() == 8) return day;
+  if (time[8] != '.' || time.size() == 9) return std::nullopt;
+  for (char c : time.substr(9))
+    if (!is_digit(c)) return std::nullopt;
+  return day;
+}
+
 }  // namespace orvo::repositories::reports

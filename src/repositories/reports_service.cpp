@@ -40,8 +40,9 @@ ServiceReportRow service_row(sqlite::RowReader& row) {
 
 Result<std::vector<ServiceReportRow>> service_report(sqlite::Connection& connection, const std::string& from,
                                                      const std::string& to, bool outsourced_only) {
-  if (!is_period(from, to)) return std::vector<ServiceReportRow>{};
-  return sqlite::query_all(connection, kServiceReport, service_row, from, to, outsourced_only);
+  const auto days = period_days(from, to);
+  if (!days) return std::vector<ServiceReportRow>{};
+  return sqlite::query_all(connection, kServiceReport, service_row, days->first, days->second, outsourced_only);
 }
 
 }  // namespace orvo::repositories::reports

@@ -1,5 +1,5 @@
-// The periods of the three dated reports: two calendar dates, both days included; anything else matches
-// nothing, even a text that SQLite's date() would read as some other day.
+// The periods of the three dated reports: two calendar days, both included; anything else matches nothing,
+// even a text that SQLite's date() would read as some other day.
 
 #include "reports_test_fixture.hpp"
 
@@ -31,8 +31,10 @@ class ReportsPeriodTest : public ReportsTest {
   std::string today;
 };
 
-TEST_F(ReportsPeriodTest, OnlyTwoCalendarDatesMakeAPeriod) {
+TEST_F(ReportsPeriodTest, OnlyTwoCalendarDaysMakeAPeriod) {
   for (const auto& rows : reports("2024-03-10", "2024-03-10")) EXPECT_EQ(rows.size(), 1U) << dump_json(rows);
+  // A time of day after the date names that same day, as the database reads it.
+  for (const auto& rows : reports("2024-03-10T08:30", "2024-03-10 00:00:00.000")) EXPECT_EQ(rows.size(), 1U);
   for (const auto& rows : reports(today, today)) EXPECT_EQ(rows.size(), 1U) << dump_json(rows);
   for (const auto& rows : reports("2024-02-29", today)) EXPECT_EQ(rows.size(), 2U) << dump_json(rows);
 
@@ -48,8 +50,8 @@ TEST_F(ReportsPeriodTest, OnlyTwoCalendarDatesMakeAPeriod) {
       {"2024-02-30", "2024-03-31"},
       {"2023-02-29", today},
       {"2024-03-10 ", "2024-03-10"},
-      {"2024-03-10", "2024-03-10 23:59:59"},
-      {"2024-03-10T00:00", today},
+      {"2024-03-10", "2024-03-10 24:00:00"},
+      {"2024-03-10 10:00+05:30", "2024-03-10"},
       {"2024-3-10", today},
       {"+2024-03-10", today},
       {"2024-03-01' OR '1'='1", today},
