@@ -108,6 +108,15 @@ test('a new installation shows the registration screen, whatever the login flag 
   assert.deepEqual([layout.pageScrolls, layout.middleScrolls], [false, true]);
   await app.screenshot('registration');
 
+  // The screen's text, fields and buttons are set in the frame's fonts.
+  const fonts = await page.evaluate(() => {
+    const frameFont = getComputedStyle(document.documentElement).getPropertyValue('--ui-font').trim();
+    const selectors = ['.registration-page', '.registration-page textarea', '.logo-upload-button', '.registration-submit'];
+    return [frameFont, selectors.map((selector) => getComputedStyle(document.querySelector(selector)).fontFamily)];
+  });
+  assert.match(fonts[0], /Liberation Sans/);
+  assert.deepEqual(fonts[1], Array(4).fill(fonts[0]));
+
   // An empty form is held back by the browser; Escape does not leave the screen.
   await submitRegistration(app);
   await page.keyboard.press('Escape');
