@@ -93,6 +93,11 @@ test('a new installation shows the registration screen, whatever the login flag 
   );
   assert.equal(await page.locator('#registration-gst-enabled').isChecked(), false);
   for (const name of ['gstin', 'businessState']) assert.equal(await field(app, name).isDisabled(), true);
+  assert.deepEqual(
+    await field(app, 'gstin').evaluate((input) => [input.maxLength, input.pattern, input.title]),
+    [15, '[0-9A-Z]{15}', 'GSTIN must contain exactly 15 capital letters and numbers'],
+    'the GSTIN rules hold before the field is ever focused',
+  );
 
   // At 800 by 600 the card fits the window and only its middle scrolls.
   const layout = await page.evaluate(() => {
