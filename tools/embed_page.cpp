@@ -60,8 +60,9 @@ std::string brotli(const std::string& data, BrotliEncoderMode mode) {
   return out;
 }
 
-std::string byte_array(const std::string& name, const std::string& bytes, const char* type) {
-  std::string out = "constexpr " + std::string(type) + " " + name + "[] = {";
+// Bytes, not characters: a char array would not take the bytes of UTF-8 text (128 and above).
+std::string byte_array(const std::string& name, const std::string& bytes) {
+  std::string out = "constexpr unsigned char " + name + "[] = {";
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     if (i % 24 == 0) out += "\n   ";
     out += ' ' + std::to_string(static_cast<unsigned char>(bytes[i])) + ',';
@@ -122,9 +123,9 @@ std::string generate_source(const std::vector<PageFile>& files, const Options& o
       "#include \"shell/embedded_files.hpp\"\n\nnamespace orvo::shell {\nnamespace {\n\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     const BrotliEncoderMode mode = files[i].mime_type.starts_with("text/") ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC;
-    source += byte_array("file" + std::to_string(i), brotli(files[i].content, mode), "unsigned char");
+    source += byte_array("file" + std::to_string(i), brotli(files[i].content, mode));
   }
-  for (const auto& [name, path] : options.scripts) source += byte_array(name + "_text", read_file(path), "char");
+  for (const auto& [name, path] : options.scripts) source += byte_array(name + "_text", read_file(path));
   source += "\n}  // namespace\n\nstd::span<const EmbeddedFile> embedded_files() {\n"
             "  static constexpr EmbeddedFile files[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -134,7 +135,8 @@ std::string generate_source(const std::vector<PageFile>& files, const Options& o
   }
   source += "  };\n  return files;\n}\n";
   for (const auto& [name, path] : options.scripts)
-    source += "\nstd::string_view " + name + "() { return {" + name + "_text, sizeof " + name + "_text}; }\n";
+    source += "\nstd::string_view " + name + "() {\n  return {reinterpret_cast<const char*>(" + name + "_text), sizeof " +
+              name + "_text};\n}\n";
   return source + "\n}  // namespace orvo::shell\n";
 }
 

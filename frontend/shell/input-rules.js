@@ -1,10 +1,12 @@
 // What the user can type into GSTIN and HSN fields of any screen, by the field's name. The back end checks
 // the values again; these rules only guide the typing.
 
-export const gstinHint = 'GSTIN must contain exactly 15 capital letters and numbers';
+export const gstinLength = 15;
+export const gstinPattern = `[0-9A-Z]{${gstinLength}}`;
+export const gstinHint = `GSTIN must contain exactly ${gstinLength} capital letters and numbers`;
 export const hsnHint = 'HSN code must contain numbers only';
 
-export const cleanGstin = (text) => text.toUpperCase().replace(/[^0-9A-Z]/g, '').slice(0, 15);
+export const cleanGstin = (text) => text.toUpperCase().replace(/[^0-9A-Z]/g, '').slice(0, gstinLength);
 export const cleanHsn = (text) => text.replace(/[^0-9]/g, '');
 
 // The rule for a field, or null. GSTIN names match in any letter case.
@@ -18,8 +20,8 @@ function ruleFor(target) {
 const gstinRule = {
   clean: cleanGstin,
   prepare(field) {
-    field.maxLength = 15;
-    field.pattern = '[0-9A-Z]{15}';
+    field.maxLength = gstinLength;
+    field.pattern = gstinPattern;
     field.title = gstinHint;
   },
 };

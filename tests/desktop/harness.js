@@ -168,19 +168,6 @@ class Program {
   }
 }
 
-// Whether the data-safety save writes copies in this build (until it is merged, the save does nothing).
-export async function dataSafetyBuilt() {
-  const home = await mkdtemp(path.join(tmpdir(), 'orvo-probe-'));
-  const host = new BackendHost(home);
-  try {
-    const reply = await host.request('backup_database', { destinations: [] });
-    return reply.error !== 'Command backup_database not found';
-  } finally {
-    await host.close();
-    await rm(home, { recursive: true, force: true });
-  }
-}
-
 // The number of distinct colours in an image: a blank window has one or two.
 export async function colourCount(file) {
   const { stdout } = await run('convert', [file, '-format', '%k', 'info:']);

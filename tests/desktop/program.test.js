@@ -3,10 +3,7 @@ import { readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { spawn } from 'node:child_process';
-import { dataSafetyBuilt, exists, paths, pixelsDiffering, sleep, startDesktop, waitFor } from './harness.js';
-
-const realSave = await dataSafetyBuilt();
-const needsRealSave = realSave ? {} : { skip: 'the data-safety save is not part of this build yet' };
+import { exists, paths, pixelsDiffering, sleep, startDesktop, waitFor } from './harness.js';
 
 const snapshots = async (location) => {
   const folder = path.join(location, 'zarn_backup');
@@ -56,7 +53,7 @@ test('closing the window saves once with a snapshot and ends the program', async
   await program.requestClose();
   assert.equal(await program.exited, 0);
   assert.doesNotMatch(program.stderr, /Automatic backup on exit failed/);
-  if (realSave) assert.equal(await snapshots(usb), 1, 'one snapshot: the exit after the close made none');
+  assert.equal(await snapshots(usb), 1, 'one snapshot: the exit after the close made none');
 });
 
 test('SIGTERM asks for an exit: one save with a snapshot, then the program ends', async (t) => {
@@ -67,10 +64,10 @@ test('SIGTERM asks for an exit: one save with a snapshot, then the program ends'
   await waitFor(() => exists(desktop.database), 'the working database');
   program.child.kill('SIGTERM');
   assert.equal(await program.exited, 0);
-  if (realSave) assert.equal(await snapshots(usb), 1);
+  assert.equal(await snapshots(usb), 1);
 });
 
-test('a close whose backup fails keeps the window open with the warning; closing again after the fix ends it', needsRealSave, async (t) => {
+test('a close whose backup fails keeps the window open with the warning; closing again after the fix ends it', async (t) => {
   const desktop = await startDesktop(t);
   const usb = path.join(desktop.home, 'usb');
   await desktop.backend([['save_settings', { settings: [{ key: 'backup_paths', value: usb }] }]]);
@@ -92,7 +89,7 @@ test('a close whose backup fails keeps the window open with the warning; closing
   assert.equal(await snapshots(usb), 1, 'the successful close made the one snapshot; the exit made none');
 });
 
-test('an exit whose backup fails is refused while the window is open, with the line on standard error', needsRealSave, async (t) => {
+test('an exit whose backup fails is refused while the window is open, with the line on standard error', async (t) => {
   const desktop = await startDesktop(t);
   const usb = path.join(desktop.home, 'usb');
   await writeFile(usb, 'a file where the backup folder should be');

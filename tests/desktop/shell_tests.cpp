@@ -205,6 +205,26 @@ TEST_F(ShellView, APageOfAnotherOriginCannotReachTheBackEnd) {
   EXPECT_EQ(requests, ours);
 }
 
+// The user scripts' allow list matches scheme, host and path only, so a page of our host on another port
+// or with a user name gets the bridge's scripts; were such a page ever shown, the bridge itself refuses
+// its requests.
+TEST_F(ShellView, TheBridgeRefusesAPageThatOnlyLooksLikeOurs) {
+  open(false);
+  for (const char* uri : {"orvo://localhost:8080/index.html", "orvo://owner@localhost/index.html"}) {
+    ASSERT_TRUE(load_html(view, "<!doctype html><p>not our page</p>", uri)) << uri;
+    EXPECT_EQ(script(R"(
+      try {
+        await window.__ORVO_SHELL__.invoke('get_settings');
+        return 'answered';
+      } catch (error) {
+        return String(error?.message ?? error);
+      }
+    )"), "Request refused: it does not come from the application's page") << uri;
+  }
+  EXPECT_EQ(requests, 0);
+  EXPECT_FALSE(std::filesystem::exists(working_db()));
+}
+
 TEST_F(ShellView, EventsReachTheListenersOfOurPageOnly) {
   open_our_page();
   script(R"(

@@ -7,7 +7,9 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -57,15 +59,19 @@ inline bool load_html(WebKitWebView* view, const char* html, const char* base_ur
 
 // Runs `body` as the body of an async function in the page's main world and returns what it returns, as
 // JSON (null for undefined), or the exception's text as an error.
+// The outcome is shared with the callback, which owns one reference: a script that finishes after the wait
+// gave up writes into its own state, not into a returned call's stack.
 inline std::expected<Json, std::string> run_script(WebKitWebView* view, const std::string& body) {
   struct Outcome {
     bool done = false;
     std::expected<Json, std::string> value = Json();
-  } outcome;
+  };
+  const auto outcome = std::make_shared<Outcome>();
   webkit_web_view_call_async_javascript_function(
       view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer data) {
-        auto& out = *static_cast<Outcome*>(data);
+        const std::unique_ptr<std::shared_ptr<Outcome>> owned(static_cast<std::shared_ptr<Outcome>*>(data));
+        Outcome& out = **owned;
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
         if (!value) {
@@ -79,9 +85,9 @@ inline std::expected<Json, std::string> run_script(WebKitWebView* view, const st
         }
         out.done = true;
       },
-      &outcome);
-  if (!spin_until([&] { return outcome.done; })) return std::unexpected(std::string("the script did not finish"));
-  return outcome.value;
+      new std::shared_ptr<Outcome>(outcome));
+  if (!spin_until([&] { return outcome->done; })) return std::unexpected(std::string("the script did not finish"));
+  return outcome->value;
 }
 
 // A window to show a view in (a web view draws and runs its page only when it is in a window).

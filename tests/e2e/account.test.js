@@ -33,17 +33,6 @@ async function replied(app, cmd, count = 1) {
   assert.fail(`the page sent ${app.sent(cmd).length} ${cmd} requests, not ${count} answered ones`);
 }
 
-// What a page load of a registered installation without the login flag shows: the frame, or (while the
-// frame is not part of this build) the failure of navigate('dashboard') as the start-up's error box.
-let startUpDashboard;
-function dashboardAtStartUp(t) {
-  startUpDashboard ??= (async () => {
-    const app = await openApp(t, { seed: registered() });
-    return shownAfter(app);
-  })();
-  return startUpDashboard;
-}
-
 // Waits for the frame, or for a message or error box whose text differs from `earlier`.
 function shownAfter(app, earlier = '') {
   return app.page
@@ -55,19 +44,12 @@ function shownAfter(app, earlier = '') {
     .then((handle) => handle.jsonValue());
 }
 
-// The page has left the account screens for the dashboard. Until the application frame is merged,
-// navigate('dashboard') throws; then the page must show exactly that failure, and the test is marked as
-// skipped for the part it could not see.
-async function expectDashboard(t, app, earlier = '') {
+// The page has left the account screens for the application frame; a new message or error box instead is
+// the failure, named by its text.
+async function expectDashboard(app, earlier = '') {
   const shown = await shownAfter(app, earlier);
-  if (shown.frame) {
-    assert.equal(await app.page.locator('.registration-page').count(), 0, 'the account screen is gone');
-    return;
-  }
-  const atStartUp = await dashboardAtStartUp(t);
-  assert.equal(atStartUp.frame, false, `the frame exists, but the page shows: ${shown.text}`);
-  assert.equal(shown.text, atStartUp.text, 'the only failure is that of the missing frame');
-  t.skip(`the application frame is not part of this build yet (${shown.text})`);
+  assert.ok(shown.frame, `the page shows "${shown.text}" instead of the application frame`);
+  assert.equal(await app.page.locator('.registration-page').count(), 0, 'the account screen is gone');
 }
 
 const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkaPj/HwAFBQIAX8jx0gAAAABJRU5ErkJggg==', 'base64');
@@ -111,6 +93,11 @@ test('a new installation shows the registration screen, whatever the login flag 
   );
   assert.equal(await page.locator('#registration-gst-enabled').isChecked(), false);
   for (const name of ['gstin', 'businessState']) assert.equal(await field(app, name).isDisabled(), true);
+  assert.deepEqual(
+    await field(app, 'gstin').evaluate((input) => [input.maxLength, input.pattern, input.title]),
+    [15, '[0-9A-Z]{15}', 'GSTIN must contain exactly 15 capital letters and numbers'],
+    'the GSTIN rules hold before the field is ever focused',
+  );
 
   // At 800 by 600 the card fits the window and only its middle scrolls.
   const layout = await page.evaluate(() => {
@@ -125,6 +112,15 @@ test('a new installation shows the registration screen, whatever the login flag 
   assert.ok(layout.cardHeight <= 600 - 36, `card height ${layout.cardHeight}`);
   assert.deepEqual([layout.pageScrolls, layout.middleScrolls], [false, true]);
   await app.screenshot('registration');
+
+  // The screen's text, fields and buttons are set in the frame's fonts.
+  const fonts = await page.evaluate(() => {
+    const frameFont = getComputedStyle(document.documentElement).getPropertyValue('--ui-font').trim();
+    const selectors = ['.registration-page', '.registration-page textarea', '.logo-upload-button', '.registration-submit'];
+    return [frameFont, selectors.map((selector) => getComputedStyle(document.querySelector(selector)).fontFamily)];
+  });
+  assert.match(fonts[0], /Liberation Sans/);
+  assert.deepEqual(fonts[1], Array(4).fill(fonts[0]));
 
   // An empty form is held back by the browser; Escape does not leave the screen.
   await submitRegistration(app);
@@ -161,7 +157,7 @@ test('registering without GST leaves the GSTIN and state out, even when typed be
     [settings.gst_enabled, settings.business_gstin, settings.business_state, settings.business_tagline, settings.business_email, settings.business_logo],
     ['false', '', '', '', '', ''],
   );
-  await expectDashboard(t, app);
+  await expectDashboard(app);
   assert.deepEqual(app.pageErrors, []);
 });
 
@@ -231,7 +227,7 @@ test('registering with GST sends the GSTIN, the state and the newest logo that f
     [settings.gst_enabled, settings.business_gstin, settings.business_state, settings.business_logo, settings.business_name],
     ['true', '32ABCDE1234F1Z5', 'Kerala', pngDataUrl, 'Sai <b>Mobile</b> & Co'],
   );
-  await expectDashboard(t, app, 'Please choose a logo smaller than 1 MB.');
+  await expectDashboard(app, 'Please choose a logo smaller than 1 MB.');
   assert.deepEqual(app.pageErrors, []);
 });
 
@@ -291,7 +287,7 @@ test('with the login flag "true" the login screen refuses a wrong password and o
   const accepted = await replied(app, 'verify_login_password', 2);
   assert.deepEqual(accepted.reply, { ok: true });
   assert.deepEqual(app.sent('verify_login_password').map((entry) => entry.args), [{ password: 'shop-secret-2' }, { password }]);
-  await expectDashboard(t, app, 'Incorrect password.');
+  await expectDashboard(app, 'Incorrect password.');
   assert.deepEqual(app.pageErrors, []);
 });
 
@@ -310,7 +306,7 @@ test('a login flag other than exactly "true" opens the frame directly', async (t
   for (const flag of [undefined, 'false', 'TRUE', '1', ' true']) {
     if (flag !== undefined) await ok(app.call.bind(app), 'save_settings', { settings: [{ key: 'login_password_enabled', value: flag }] });
     await app.load();
-    await expectDashboard(t, app);
+    await expectDashboard(app);
     assert.equal(await app.page.locator('.login-card, #registration-form').count(), 0, `flag ${flag}`);
   }
   assert.deepEqual(app.sent('verify_login_password'), []);

@@ -189,12 +189,6 @@ class App {
     return this.commands.filter((entry) => entry.cmd === cmd);
   }
 
-  // Whether the back end has this command at all (areas of it may still be missing).
-  async hasCommand(cmd) {
-    const reply = await this.call(cmd, {});
-    return reply.error !== `Command ${cmd} not found`;
-  }
-
   async screenshot(name) {
     await mkdir(paths.artifacts, { recursive: true });
     const file = path.join(paths.artifacts, `${name}.png`);

@@ -184,7 +184,6 @@ test('listeners get each event with its payload until they unsubscribe', async (
 
 test('a data-safety warning of the back end reaches the warning bar before the command replies', async (t) => {
   const app = await openApp(t);
-  if (!(await app.hasCommand('backup_database'))) return t.skip('the data-safety save is not part of this build yet');
   const blocked = path.join(app.dataHome, 'usb-stick');
   await blockFolder(blocked);
   const barTextAtReply = await app.page.evaluate(async (location) => {

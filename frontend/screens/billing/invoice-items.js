@@ -1,15 +1,7 @@
 // Reading an invoice's description back into lines: the item list of the sale screen and the printouts,
 // and the numbered text the billing-document form shows instead of a JSON list.
 
-// The value when the text is a JSON array, else an empty list.
-function parseJsonArray(text) {
-  try {
-    const value = JSON.parse(text);
-    return Array.isArray(value) ? value : [];
-  } catch {
-    return [];
-  }
-}
+import { parseJsonArray } from '../../shell/utils.js';
 
 // The description's lines, or one line made of the invoice itself when the description holds no list. The
 // round-off is part of no line.
