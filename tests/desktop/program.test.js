@@ -77,11 +77,13 @@ test('a close whose backup fails keeps the window open with the warning; closing
   const program = await desktop.launch();
   const before = await desktop.drawnPage('close-refused-before');
   await program.requestClose();
-  await sleep(1500);
+  // The save, the event and the redraw take their time on a busy machine: look until the bar shows.
+  await waitFor(
+    async () => (await pixelsDiffering(before, await desktop.screenshot('close-refused-warning'))) > 500,
+    'the warning bar',
+  );
   assert.ok(program.running, 'the program keeps running');
   assert.ok(await program.windowShown(), 'the window stays open');
-  const after = await desktop.screenshot('close-refused-warning');
-  assert.ok((await pixelsDiffering(before, after)) > 500, 'the warning bar appeared');
 
   await rm(usb);
   await program.requestClose();
