@@ -4,14 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
-#include <thread>
 
 #include "core/fd.hpp"
 
@@ -87,7 +88,7 @@ Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& 
 }
 
 // A started child that leads its own process group, owned until it is reaped. One dropped before it is
-// reaped (a failed read, a timeout) is killed together with its group.
+// reaped (a failed wait, a timeout) is killed together with its group.
 class Child {
  public:
   explicit Child(pid_t pid) : pid_(pid) {}
@@ -95,23 +96,6 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() {
     if (pid_ > 0) finish();
-  }
-
-  // Waits until the child has ended, without reaping it; false when the deadline came first.
-  bool wait_ended(std::optional<Clock::time_point> deadline) const {
-    while (true) {
-      siginfo_t info{};
-      const int flags = WEXITED | WNOWAIT | (deadline ? WNOHANG : 0);
-      if (waitid(P_PID, static_cast<id_t>(pid_), &info, flags) == 0) {
-        if (info.si_pid == pid_) return true;
-      } else if (errno != EINTR) {
-        return true;  // nothing left to wait for
-      }
-      if (deadline) {
-        if (Clock::now() >= *deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
   }
 
   // Kills what is left of the group and collects the child's status. The group is signalled only while the
@@ -132,21 +116,44 @@ class Child {
   pid_t pid_;
 };
 
-// Reads `fd` to its end; false when the deadline came first.
-bool read_to_end(int fd, std::string& output, std::optional<Clock::time_point> deadline) {
-  char buffer[4096];
+// The read end of a pipe a child writes to, read without blocking into `into` until its end.
+struct OutputStream {
+  core::UniqueFd fd;
+  std::string* into;
+
+  // Takes in what the pipe holds now; closes it at its end.
+  void read_available() {
+    char buffer[4096];
+    while (fd) {
+      const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+      if (got > 0) into->append(buffer, static_cast<std::size_t>(got));
+      else if (got < 0 && errno == EINTR) continue;
+      else if (got < 0 && errno == EAGAIN) return;
+      else fd.reset();
+    }
+  }
+};
+
+enum class Waited { Ended, TimedOut, Failed };
+
+// Reads the streams while waiting for the child behind `exited` (a pidfd) to end. Its end, not the end of
+// its output, ends the wait: whatever it started may hold the pipes open long after.
+Waited wait_reading(int exited, std::vector<OutputStream>& streams, std::optional<Clock::time_point> deadline) {
   while (true) {
+    std::vector<pollfd> watched{{exited, POLLIN, 0}};
+    for (const auto& stream : streams)
+      if (stream.fd) watched.push_back({stream.fd.get(), POLLIN, 0});
+    int timeout_ms = -1;
     if (deadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      pollfd ready{fd, POLLIN, 0};
-      const int polled = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left, 0)));
-      if (polled == 0) return false;
-      if (polled < 0 && errno != EINTR) return true;
-      if (polled < 0) continue;
+      timeout_ms = static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
     }
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) output.append(buffer, static_cast<std::size_t>(got));
-    else if (got == 0 || errno != EINTR) return true;
+    const int ready = ::poll(watched.data(), watched.size(), timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Waited::Failed;
+    if (ready == 0) return Waited::TimedOut;
+    if (watched.front().revents != 0) return Waited::Ended;
+    for (auto& stream : streams) stream.read_available();
   }
 }
 
@@ -190,23 +197,31 @@ Result<RunOutcome> run_program(const std::string& program, const std::vector<std
   std::optional<Clock::time_point> deadline;
   if (options.timeout) deadline = Clock::now() + *options.timeout;
 
-  core::UniqueFd read_end;
-  core::UniqueFd write_end;
+  RunOutcome outcome;
+  std::vector<OutputStream> streams;
+  core::UniqueFd output_write_end;
   if (options.capture_output) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return fail(AppError::os_error(errno));
-    read_end = core::UniqueFd(fds[0]);
-    write_end = core::UniqueFd(fds[1]);
+    streams.push_back({core::UniqueFd(fds[0]), &outcome.output});
+    output_write_end = core::UniqueFd(fds[1]);
+    // Only our end: the child's stays blocking.
+    if (::fcntl(fds[0], F_SETFL, O_NONBLOCK) != 0) return fail(AppError::os_error(errno));
   }
-  ORVO_TRY(pid, spawn(program, arguments, write_end ? write_end.get() : -1, false));
+  ORVO_TRY(pid, spawn(program, arguments, output_write_end ? output_write_end.get() : -1, false));
   Child child(pid);
-  write_end.reset();  // the child holds the only write end, so its end closes the pipe
+  output_write_end.reset();
+  // The child is ours and not yet reaped, so its id still names it.
+  // Called directly: glibc 2.36's <sys/pidfd.h> declares pidfd_open without C linkage.
+  const core::UniqueFd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (!exited) return fail(AppError::os_error(errno));
 
-  RunOutcome outcome;
-  bool in_time = !read_end || read_to_end(read_end.get(), outcome.output, deadline);
-  in_time = in_time && child.wait_ended(deadline);
-  const auto exit_code = child.finish();
-  if (in_time) outcome.exit_code = exit_code;
+  const Waited waited = wait_reading(exited.get(), streams, deadline);
+  if (waited == Waited::Failed) return fail(AppError::os_error(errno));
+  const auto exit_code = child.finish();  // stops its leftovers too
+  // What it wrote before it ended is still in the pipes.
+  for (auto& stream : streams) stream.read_available();
+  if (waited == Waited::Ended) outcome.exit_code = exit_code;
   else outcome.timed_out = true;
   return outcome;
 }

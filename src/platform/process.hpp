@@ -33,7 +33,8 @@ std::optional<std::filesystem::path> find_program(std::string_view name);
 
 // Runs `program` (a path, or a name looked up on PATH) with `arguments` and waits for it. Standard input and
 // standard error are /dev/null. It runs in a process group of its own, and whatever it leaves running when
-// it ends is killed with it. Fails only when the program cannot be started.
+// it ends is killed with it: the wait ends when the program does, even if its leftovers hold its output
+// open. Fails only when the program cannot be started or waited for.
 Result<RunOutcome> run_program(const std::string& program, const std::vector<std::string>& arguments,
                                const RunOptions& options = {});
 

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 #include "desktop_fakes.hpp"
 #include "test_support.hpp"
 
@@ -61,6 +63,15 @@ TEST_F(PickersTest, EachCommandAnswersTheChoiceNullOnCancelAndItsSentenceOtherwi
     EXPECT_EQ(fs::exists(chosen_csv()), outcome.expected_csv == csv_path) << "a file is written only for a choice";
   }
   EXPECT_FALSE(fs::exists(app_data())) << "the pickers never create the database";
+}
+
+TEST_F(PickersTest, AHelperTheDialogLeftRunningDoesNotHoldTheCommand) {
+  FakePrograms fakes(bin());
+  // The helper inherits zenity's standard output and keeps it open after zenity has answered.
+  fakes.add("zenity", "/bin/sleep 30 &\necho /backups/shop.db\nexit 0");
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(ok("browse_backup_file"), "/backups/shop.db");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST_F(PickersTest, NoZenityOrNoDisplayIsTheCommandsSentenceNotACancel) {

@@ -44,6 +44,15 @@ TEST_F(ProcessTest, ArgumentsAndOutputPassUnchangedAndTheExitStatusIsKept) {
   EXPECT_EQ(*fakes.arguments("echo-args"), arguments);
 }
 
+TEST_F(ProcessTest, OutputLargerThanAPipeHoldsIsReadWhole) {
+  // More than a pipe buffer is still in flight when the program ends.
+  fakes.add("chatty", "/usr/bin/head -c 1000000 /dev/zero | /usr/bin/tr '\\0' x\nprintf end");
+  auto outcome = platform::run_program("chatty", {}, {.capture_output = true});
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->exit_code, 0);
+  EXPECT_EQ(outcome->output, std::string(1000000, 'x') + "end");
+}
+
 TEST_F(ProcessTest, AMissingProgramIsAnErrorNotAnExitStatus) {
   EXPECT_FALSE(platform::run_program("orvo-no-such-program", {}));
   EXPECT_FALSE(platform::start_program("orvo-no-such-program", {}));
@@ -72,16 +81,23 @@ TEST_F(ProcessTest, AHungProgramIsKilledWithWhatItStartedAtTheTimeout) {
   }
 }
 
-TEST_F(ProcessTest, LeftoversOfAProgramThatEndedAreStoppedToo) {
+TEST_F(ProcessTest, AProgramThatEndedIsNotWaitedForPastItsEndAndItsLeftoversAreStopped) {
   const auto pid_file = temp.path() / "leftover.pid";
-  fakes.add("leave-behind", "/bin/sleep 30 &\necho $! > '" + pid_file.string() + "'\nexit 0");
-  auto outcome = platform::run_program("leave-behind", {});
-  ASSERT_TRUE(outcome);
-  EXPECT_EQ(outcome->exit_code, 0);
-  const pid_t leftover = std::stoi(read_bytes(pid_file));
-  for (auto give_up = Clock::now() + std::chrono::seconds(2); running(leftover) && Clock::now() < give_up;)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_FALSE(running(leftover));
+  // The leftover holds the output pipe open too: the program's end, not the pipe's, ends the wait.
+  fakes.add("leave-behind", "/bin/sleep 30 &\necho $! > '" + pid_file.string() + "'\necho done\nexit 0");
+  for (bool capture : {false, true}) {
+    SCOPED_TRACE(capture ? "capturing output" : "output discarded");
+    const auto started = Clock::now();
+    auto outcome = platform::run_program("leave-behind", {}, {.capture_output = capture});
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->exit_code, 0);
+    EXPECT_EQ(outcome->output, capture ? "done\n" : "");
+    const pid_t leftover = std::stoi(read_bytes(pid_file));
+    for (auto give_up = Clock::now() + std::chrono::seconds(2); running(leftover) && Clock::now() < give_up;)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(running(leftover));
+  }
 }
 
 TEST_F(ProcessTest, AStartedProgramIsNotWaitedFor) {
