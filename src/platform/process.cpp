@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
-#include <mutex>
 
 #include "core/fd.hpp"
 
@@ -39,9 +38,9 @@ class SpawnSetup {
   }
 
   // Standard input and error on /dev/null, standard output on `output_fd` (or /dev/null when -1), no other
-  // descriptor of ours inherited, a clear signal mask and SIGPIPE back to its default. With `new_session`
-  // the child leads a session of its own, else a process group of its own.
-  int prepare(int output_fd, bool new_session) {
+  // descriptor of ours inherited, a clear signal mask, SIGPIPE back to its default, and a process group of
+  // its own.
+  int prepare(int output_fd) {
     int failed = posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!failed)
       failed = output_fd >= 0 ? posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO)
@@ -54,10 +53,10 @@ class SpawnSetup {
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | (new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP);
+    const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP;
     if (!failed) failed = posix_spawnattr_setsigmask(&attributes_, &empty);
     if (!failed) failed = posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    if (!failed && !new_session) failed = posix_spawnattr_setpgroup(&attributes_, 0);
+    if (!failed) failed = posix_spawnattr_setpgroup(&attributes_, 0);
     if (!failed) failed = posix_spawnattr_setflags(&attributes_, flags);
     return failed;
   }
@@ -80,10 +79,9 @@ class SpawnSetup {
   posix_spawnattr_t attributes_;
 };
 
-Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments, int output_fd,
-                    bool new_session) {
+Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments, int output_fd) {
   SpawnSetup setup;
-  if (const int failed = setup.prepare(output_fd, new_session)) return fail(AppError::os_error(failed));
+  if (const int failed = setup.prepare(output_fd)) return fail(AppError::os_error(failed));
   return setup.spawn(program, arguments);
 }
 
@@ -157,21 +155,43 @@ Waited wait_reading(int exited, std::vector<OutputStream>& streams, std::optiona
   }
 }
 
-// Children started without waiting; each is reaped at a later start once it has ended, so none stays a
-// zombie for long and no signal handler or thread is needed.
-std::mutex detached_lock;
-std::vector<pid_t>& detached_children() {
-  static std::vector<pid_t> children;
-  return children;
+// Tells the starter why the program could not be started. Async-signal-safe.
+void report_start_failure(int report_fd, int error) {
+  while (::write(report_fd, &error, sizeof error) < 0 && errno == EINTR) {
+  }
 }
 
-void reap_ended_detached_children() {
-  auto& children = detached_children();
-  std::erase_if(children, [](pid_t pid) {
-    int status = 0;
-    const pid_t reaped = waitpid(pid, &status, WNOHANG);
-    return reaped == pid || (reaped < 0 && errno == ECHILD);
-  });
+// Runs in a child forked from a process that may have other threads, so it calls only async-signal-safe
+// functions and allocates nothing. It forks the program and exits at once, leaving the program to init (or
+// the session's subreaper): nothing of ours waits for it, so it never lingers as a zombie of the application.
+[[noreturn]] void start_orphan(const char* path, char* const argv[], int report_fd) {
+  const pid_t program = ::fork();
+  if (program != 0) {
+    if (program < 0) report_start_failure(report_fd, errno);
+    ::_exit(0);
+  }
+  // Kept open until the exec succeeds; moved above the standard streams, which are replaced below.
+  const int report = ::fcntl(report_fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (report < 0) {
+    report_start_failure(report_fd, errno);
+    ::_exit(127);
+  }
+  ::setsid();
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::signal(SIGPIPE, SIG_DFL);
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null < 0) {
+    report_start_failure(report, errno);
+    ::_exit(127);
+  }
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, stream);
+  // Nothing else of ours reaches the program.
+  ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+  ::execve(path, argv, environ);
+  report_start_failure(report, errno);
+  ::_exit(127);
 }
 
 }  // namespace
@@ -208,7 +228,7 @@ Result<RunOutcome> run_program(const std::string& program, const std::vector<std
     // Only our end: the child's stays blocking.
     if (::fcntl(fds[0], F_SETFL, O_NONBLOCK) != 0) return fail(AppError::os_error(errno));
   }
-  ORVO_TRY(pid, spawn(program, arguments, output_write_end ? output_write_end.get() : -1, false));
+  ORVO_TRY(pid, spawn(program, arguments, output_write_end ? output_write_end.get() : -1));
   Child child(pid);
   output_write_end.reset();
   // The child is ours and not yet reaped, so its id still names it.
@@ -227,10 +247,34 @@ Result<RunOutcome> run_program(const std::string& program, const std::vector<std
 }
 
 Result<void> start_program(const std::string& program, const std::vector<std::string>& arguments) {
-  std::lock_guard guard(detached_lock);
-  reap_ended_detached_children();
-  ORVO_TRY(pid, spawn(program, arguments, -1, true));
-  detached_children().push_back(pid);
+  // Everything the children need is made here: after fork they may not allocate.
+  const auto path = program.find('/') != std::string::npos ? std::optional<fs::path>(program) : find_program(program);
+  if (!path) return fail(AppError::os_error(ENOENT));
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  // Closed by the program's exec; before that, the reason it could not be started comes through it.
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(AppError::os_error(errno));
+  const core::UniqueFd report_read_end(fds[0]);
+  core::UniqueFd report_write_end(fds[1]);
+
+  const pid_t middle = ::fork();
+  if (middle < 0) return fail(AppError::os_error(errno));
+  if (middle == 0) start_orphan(path->c_str(), argv.data(), report_write_end.get());
+  report_write_end.reset();
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  int error = 0;
+  ssize_t got;
+  do got = ::read(report_read_end.get(), &error, sizeof error);
+  while (got < 0 && errno == EINTR);
+  if (got == sizeof error) return fail(AppError::os_error(error));
   return {};
 }
 

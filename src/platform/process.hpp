@@ -38,8 +38,9 @@ std::optional<std::filesystem::path> find_program(std::string_view name);
 Result<RunOutcome> run_program(const std::string& program, const std::vector<std::string>& arguments,
                                const RunOptions& options = {});
 
-// Starts `program` in a session of its own and does not wait for it; it may outlive this process.
-// Fails only when the program cannot be started.
+// Starts `program` in a session of its own, with standard input, output and error on /dev/null, and does
+// not wait for it: it is handed to init at once, so it may outlive this process and never stays behind as
+// a zombie of it. Fails only when the program cannot be started.
 Result<void> start_program(const std::string& program, const std::vector<std::string>& arguments);
 
 }  // namespace orvo::platform

@@ -3,10 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <signal.h>
 
 #include <chrono>
 #include <fstream>
+#include <map>
 
 #include "desktop_fakes.hpp"
 #include "platform/process.hpp"
@@ -59,6 +61,14 @@ TEST_F(ProcessTest, AMissingProgramIsAnErrorNotAnExitStatus) {
   EXPECT_FALSE(platform::find_program("orvo-no-such-program"));
   fakes.add("here", "exit 0");
   EXPECT_EQ(platform::find_program("here"), fakes.folder() / "here");
+
+  // Found, but its interpreter is missing: the exec fails, and that is reported, not a silent start.
+  fakes.add("broken", "");
+  write_bytes(fakes.folder() / "broken", "#!/nonexistent/interpreter\n");
+  EXPECT_FALSE(platform::run_program("broken", {}));
+  EXPECT_FALSE(platform::start_program("broken", {}));
+  EXPECT_FALSE(platform::start_program((fakes.folder() / "broken").string(), {}));
+  EXPECT_TRUE(platform::start_program((fakes.folder() / "here").string(), {}));
 }
 
 TEST_F(ProcessTest, AHungProgramIsKilledWithWhatItStartedAtTheTimeout) {
@@ -109,6 +119,32 @@ TEST_F(ProcessTest, AStartedProgramIsNotWaitedFor) {
   auto arguments = fakes.arguments("slow", /*wait=*/true);
   ASSERT_TRUE(arguments);
   EXPECT_THAT(*arguments, ElementsAre("https://wa.me/91"));
+}
+
+TEST_F(ProcessTest, AStartedProgramInheritsNothingButNullStandardStreamsAndLeadsItsOwnSession) {
+  const int leaked = ::open("/dev/zero", O_RDONLY);  // without close-on-exec
+  ASSERT_GE(leaked, 0);
+  const auto pid_file = temp.path() / "sleeper.pid";
+  fakes.add("sleeper", "echo $$ > '" + pid_file.string() + ".part' && /bin/mv '" + pid_file.string() + ".part' '" +
+                           pid_file.string() + "'\nexec /bin/sleep 5");
+  ASSERT_TRUE(platform::start_program("sleeper", {}));
+  ::close(leaked);
+  for (auto give_up = Clock::now() + std::chrono::seconds(5); !fs::exists(pid_file) && Clock::now() < give_up;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const pid_t pid = std::stoi(read_bytes(pid_file));
+  const fs::path proc = "/proc/" + std::to_string(pid);
+  // Past the script's exec, so only what the program itself was given is open.
+  for (auto give_up = Clock::now() + std::chrono::seconds(5); read_bytes(proc / "comm") != "sleep\n" && Clock::now() < give_up;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+  std::map<std::string, std::string> descriptors;
+  for (const auto& entry : fs::directory_iterator(proc / "fd")) descriptors[entry.path().filename()] = fs::read_symlink(entry);
+  EXPECT_EQ(descriptors, (std::map<std::string, std::string>{{"0", "/dev/null"}, {"1", "/dev/null"}, {"2", "/dev/null"}}));
+  std::ifstream stat(proc / "stat");
+  std::string pid_field, name, state, parent, group, session;
+  stat >> pid_field >> name >> state >> parent >> group >> session;
+  EXPECT_EQ(session, std::to_string(pid));
+  ::kill(pid, SIGKILL);
 }
 
 }  // namespace
