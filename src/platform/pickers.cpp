@@ -1,29 +1,32 @@
 #include "platform/pickers.hpp"
 
-#include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "core/text.hpp"
+#include "platform/display.hpp"
 #include "platform/files.hpp"
 #include "platform/process.hpp"
 
 namespace orvo::platform {
 namespace {
 
-bool has_display() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* value = std::getenv(name); value && *value) return true;
-  return false;
-}
+// GTK's words, untranslated, when zenity could not open its display; it then exits 1, as for a cancel.
+constexpr std::string_view kNoDisplay = "cannot open display";
 
 // Runs zenity with `arguments` and waits for the user. zenity exits 0 with the chosen path and a line break
-// on its standard output, and 1 when the dialog was cancelled or closed; any other end is a failure. Without
-// a display zenity also exits 1, so that case is caught first rather than taken for a cancel.
+// on its standard output, and 1 when the dialog was cancelled or closed; any other end is a failure. It also
+// exits 1 when it has no display, so a display that is not there is caught first, and zenity's own report
+// that it could not open one (a refused connection, a display on another host) is not taken for a cancel.
+// Its standard error is no sign of failure by itself: a dialog that works writes warnings there too.
 Result<std::optional<std::string>> run_dialog(const std::vector<std::string>& arguments, const char* failure) {
-  if (!has_display()) return invalid(failure);
-  auto outcome = run_program("zenity", arguments, {.capture_output = true});
+  if (!display_reachable()) return invalid(failure);
+  auto outcome = run_program("zenity", arguments, {.capture_output = true, .capture_error_output = true});
   if (!outcome || !outcome->exit_code) return invalid(failure);
-  if (*outcome->exit_code == 1) return std::nullopt;
+  if (*outcome->exit_code == 1) {
+    if (outcome->error_output.find(kNoDisplay) != std::string::npos) return invalid(failure);
+    return std::nullopt;
+  }
   if (*outcome->exit_code != 0) return invalid(failure);
   std::string chosen = text::trimmed(text::valid_utf8(outcome->output));
   if (chosen.empty()) return std::nullopt;

@@ -37,15 +37,13 @@ class SpawnSetup {
     posix_spawnattr_destroy(&attributes_);
   }
 
-  // Standard input and error on /dev/null, standard output on `output_fd` (or /dev/null when -1), no other
-  // descriptor of ours inherited, a clear signal mask, SIGPIPE back to its default, and a process group of
-  // its own.
-  int prepare(int output_fd) {
+  // Standard input on /dev/null, standard output and error on `output_fd` and `error_fd` (or /dev/null
+  // when -1), no other descriptor of ours inherited, a clear signal mask, SIGPIPE back to its default, and
+  // a process group of its own.
+  int prepare(int output_fd, int error_fd) {
     int failed = posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (!failed)
-      failed = output_fd >= 0 ? posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO)
-                              : posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!failed) failed = posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!failed) failed = redirect(output_fd, STDOUT_FILENO);
+    if (!failed) failed = redirect(error_fd, STDERR_FILENO);
     if (!failed) failed = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
 
     sigset_t empty;
@@ -61,7 +59,7 @@ class SpawnSetup {
     return failed;
   }
 
-  // The child's process id, or the error number.
+  // The child's process id, or the error.
   Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
@@ -75,13 +73,19 @@ class SpawnSetup {
   }
 
  private:
+  int redirect(int fd, int stream) {
+    return fd >= 0 ? posix_spawn_file_actions_adddup2(&actions_, fd, stream)
+                   : posix_spawn_file_actions_addopen(&actions_, stream, "/dev/null", O_WRONLY, 0);
+  }
+
   posix_spawn_file_actions_t actions_;
   posix_spawnattr_t attributes_;
 };
 
-Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments, int output_fd) {
+Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments, int output_fd,
+                    int error_fd) {
   SpawnSetup setup;
-  if (const int failed = setup.prepare(output_fd)) return fail(AppError::os_error(failed));
+  if (const int failed = setup.prepare(output_fd, error_fd)) return fail(AppError::os_error(failed));
   return setup.spawn(program, arguments);
 }
 
@@ -114,23 +118,48 @@ class Child {
   pid_t pid_;
 };
 
-// The read end of a pipe a child writes to, read without blocking into `into` until its end.
+// The read end of a pipe a child writes to, read without blocking into `into` until its end; beyond
+// `limit` bytes only the last ones are kept.
 struct OutputStream {
   core::UniqueFd fd;
   std::string* into;
+  std::size_t limit = std::string::npos;
 
   // Takes in what the pipe holds now; closes it at its end.
   void read_available() {
     char buffer[4096];
     while (fd) {
       const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-      if (got > 0) into->append(buffer, static_cast<std::size_t>(got));
-      else if (got < 0 && errno == EINTR) continue;
-      else if (got < 0 && errno == EAGAIN) return;
-      else fd.reset();
+      if (got > 0) {
+        into->append(buffer, static_cast<std::size_t>(got));
+        if (into->size() > limit) into->erase(0, into->size() - limit);
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EAGAIN) return;
+      fd.reset();  // its end, or a read that failed
     }
   }
 };
+
+// A program's complaints are only looked at for their last words; a dialog left open for hours may keep
+// writing warnings.
+constexpr std::size_t kErrorOutputLimit = 64 * 1024;
+
+// With `wanted`, a pipe whose read end joins `streams` (filling `into`) and whose write end, for the child,
+// is returned; otherwise no descriptor, so the child gets /dev/null.
+Result<core::UniqueFd> capture_into(bool wanted, std::string& into, std::size_t limit,
+                                    std::vector<OutputStream>& streams) {
+  if (!wanted) return core::UniqueFd();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(AppError::os_error(errno));
+  core::UniqueFd read_end(fds[0]);
+  core::UniqueFd write_end(fds[1]);
+  // Only our end: the child's stays blocking.
+  if (::fcntl(read_end.get(), F_SETFL, O_NONBLOCK) != 0) return fail(AppError::os_error(errno));
+  streams.push_back({std::move(read_end), &into, limit});
+  return write_end;
+}
 
 enum class Waited { Ended, TimedOut, Failed };
 
@@ -219,18 +248,13 @@ Result<RunOutcome> run_program(const std::string& program, const std::vector<std
 
   RunOutcome outcome;
   std::vector<OutputStream> streams;
-  core::UniqueFd output_write_end;
-  if (options.capture_output) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(AppError::os_error(errno));
-    streams.push_back({core::UniqueFd(fds[0]), &outcome.output});
-    output_write_end = core::UniqueFd(fds[1]);
-    // Only our end: the child's stays blocking.
-    if (::fcntl(fds[0], F_SETFL, O_NONBLOCK) != 0) return fail(AppError::os_error(errno));
-  }
-  ORVO_TRY(pid, spawn(program, arguments, output_write_end ? output_write_end.get() : -1));
+  ORVO_TRY(output_write_end, capture_into(options.capture_output, outcome.output, std::string::npos, streams));
+  ORVO_TRY(error_write_end,
+           capture_into(options.capture_error_output, outcome.error_output, kErrorOutputLimit, streams));
+  ORVO_TRY(pid, spawn(program, arguments, output_write_end.get(), error_write_end.get()));
   Child child(pid);
   output_write_end.reset();
+  error_write_end.reset();
   // The child is ours and not yet reaped, so its id still names it.
   // Called directly: glibc 2.36's <sys/pidfd.h> declares pidfd_open without C linkage.
   const core::UniqueFd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));

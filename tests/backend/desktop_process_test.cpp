@@ -36,23 +36,30 @@ class ProcessTest : public ::testing::Test {
 };
 
 TEST_F(ProcessTest, ArgumentsAndOutputPassUnchangedAndTheExitStatusIsKept) {
-  fakes.add("echo-args", fakes.record_line("echo-args") + "\nprintf ' out\\n\\377'\nexit 3");
+  fakes.add("echo-args", fakes.record_line("echo-args") + "\nprintf ' out\\n\\377'\nprintf 'warned' >&2\nexit 3");
   const std::vector<std::string> arguments = {"a b", "", "it's", "$(touch /tmp/x) `id` ; | *", "line\nbreak", "-n"};
-  auto outcome = platform::run_program("echo-args", arguments, {.capture_output = true});
+  auto outcome = platform::run_program("echo-args", arguments, {.capture_output = true, .capture_error_output = true});
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->exit_code, 3);
   EXPECT_FALSE(outcome->timed_out);
   EXPECT_EQ(outcome->output, " out\n\xff");
+  EXPECT_EQ(outcome->error_output, "warned");
   EXPECT_EQ(*fakes.arguments("echo-args"), arguments);
+
+  outcome = platform::run_program("echo-args", arguments, {.capture_output = true});
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->error_output, "") << "not asked for";
 }
 
-TEST_F(ProcessTest, OutputLargerThanAPipeHoldsIsReadWhole) {
-  // More than a pipe buffer is still in flight when the program ends.
-  fakes.add("chatty", "/usr/bin/head -c 1000000 /dev/zero | /usr/bin/tr '\\0' x\nprintf end");
-  auto outcome = platform::run_program("chatty", {}, {.capture_output = true});
+TEST_F(ProcessTest, OutputLargerThanAPipeHoldsIsReadWholeAndOnlyTheEndOfTheErrorOutputIsKept) {
+  // More than a pipe buffer is still in flight when the program ends, on both streams at once.
+  fakes.add("chatty", "/usr/bin/head -c 1000000 /dev/zero | /usr/bin/tr '\\0' x\nprintf end\n"
+                      "/usr/bin/head -c 200000 /dev/zero | /usr/bin/tr '\\0' y >&2\nprintf 'last words' >&2");
+  auto outcome = platform::run_program("chatty", {}, {.capture_output = true, .capture_error_output = true});
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->exit_code, 0);
   EXPECT_EQ(outcome->output, std::string(1000000, 'x') + "end");
+  EXPECT_EQ(outcome->error_output, std::string(64 * 1024 - 10, 'y') + "last words");
 }
 
 TEST_F(ProcessTest, AMissingProgramIsAnErrorNotAnExitStatus) {
