@@ -205,7 +205,7 @@ TEST_F(PickersTest, DialogsAreStartedWithTheirOwnArgumentList) {
                           "--file-filter=CSV files (*.csv) | *.csv", "--filename=a_b_c_d's $(x) \"r\".csv"));
 }
 
-TEST_F(PickersTest, TheChosenPathIsTrimmedAndMadeValidText) {
+TEST_F(PickersTest, AChosenBackupPathIsTrimmedAndMadeValidText) {
   FakePrograms fakes(bin());
   fakes.add_recording("zenity", "  /backups/shop\xff copy.db \t\n", 0);
   EXPECT_EQ(ok("browse_backup_file"), "/backups/shop\uFFFD copy.db");
@@ -224,6 +224,21 @@ TEST_F(PickersTest, CsvReplacesAnExistingFileWithTheContentByteForByte) {
 
   EXPECT_EQ(ok("export_csv", {{"filename", "customer-report.csv"}, {"content", ""}}), chosen_csv().string());
   EXPECT_EQ(read_bytes(chosen_csv()), "") << "an empty report empties the file";
+}
+
+TEST_F(PickersTest, CsvIsWrittenToThePathExactlyAsChosenAndAnsweredAsValidText) {
+  FakePrograms fakes(bin());
+  const fs::path folder = made(temp.path() / "chosen");
+  // Not UTF-8, and ending in a blank: the file is still the one chosen, byte for byte.
+  const std::string chosen = (folder / "report \xff.csv ").string();
+  fakes.add_recording("zenity", chosen + "\n", 0);
+
+  EXPECT_EQ(ok("export_csv", {{"filename", "report.csv"}, {"content", "a,b\r\n"}}),
+            (folder / "report \uFFFD.csv ").string());
+  std::vector<std::string> written;
+  for (const auto& entry : fs::directory_iterator(folder)) written.push_back(entry.path().filename());
+  EXPECT_THAT(written, ElementsAre("report \xff.csv "));
+  EXPECT_EQ(read_bytes(chosen), "a,b\r\n");
 }
 
 TEST_F(PickersTest, CsvThatCannotBeWrittenFailsWithItsSentence) {
