@@ -153,7 +153,7 @@ Result<std::string> create_whatsapp_pdf(const std::string& filename, const std::
   if (!partial) return invalid("Could not create the PDF file");
   auto printed = run_program(browser->string(), browser_arguments(work->path() / "profile", partial->path(), *page_uri),
                              {.timeout = kBrowserTimeout});
-  if (!printed) return invalid("Could not start Chromium PDF creation");
+  if (!printed) return invalid("Could not start Chromium or Microsoft Edge PDF creation");
   if (printed->exit_code != 0 || !partial->replace(target)) return invalid("Could not create the PDF file");
 
   if (!show_folder(folder)) return invalid("The PDF was created, but the Orvo PDFs folder could not be opened");

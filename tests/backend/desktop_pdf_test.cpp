@@ -208,7 +208,7 @@ TEST_F(PdfTest, EachStepFailsWithItsSentence) {
     // Found on PATH but not startable: its interpreter is missing.
     no_browser.add("microsoft-edge", "");
     write_bytes(no_browser.folder() / "microsoft-edge", "#!/nonexistent/interpreter\n");
-    EXPECT_EQ(share_error("INV-1", page("x")), "Invalid request: Could not start Chromium PDF creation");
+    EXPECT_EQ(share_error("INV-1", page("x")), "Invalid request: Could not start Chromium or Microsoft Edge PDF creation");
     EXPECT_EQ(entries(pdf_folder()), std::vector<std::string>{});
 
     // The PDF is made, but without xdg-open its folder cannot be shown.
