@@ -1,11 +1,14 @@
 #include "platform/pdf.hpp"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -40,6 +43,22 @@ std::optional<std::string> file_uri(const fs::path& path) {
   return std::string(uri.get());
 }
 
+// The process's file-creation mask, read without changing it (setting it to read it would race with
+// other threads creating files); none when /proc cannot tell.
+std::optional<mode_t> current_umask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (!line.starts_with("Umask:")) continue;
+    const auto digits = line.find_first_not_of(" \t", 6);
+    if (digits == std::string::npos) return std::nullopt;
+    mode_t mask = 0;
+    if (std::from_chars(line.data() + digits, line.data() + line.size(), mask, 8).ec != std::errc()) return std::nullopt;
+    return mask;
+  }
+  return std::nullopt;
+}
+
 // The file the browser prints into: a hidden name of its own beside the target, so a half-written or empty
 // print never takes the target's place. Removed unless it was moved over the target.
 class PartialPdf {
@@ -60,10 +79,15 @@ class PartialPdf {
 
   const fs::path& path() const { return path_; }
 
-  // Moves a non-empty print over `target`; false leaves the target as it was.
+  // Moves a non-empty print over `target`, with the mode any new file gets (0666 less the umask) rather
+  // than the private one it was made with; false leaves the target as it was.
   bool replace(const fs::path& target) {
+    const core::UniqueFd file(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (::lstat(path_.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+    if (!file || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+    // Without a umask to go by, or on a file system that keeps no modes, the print stays private: that
+    // is no reason to lose it.
+    if (const auto mask = current_umask()) ::fchmod(file.get(), 0666 & ~*mask);
     if (::rename(path_.c_str(), target.c_str()) != 0) return false;
     path_.clear();
     return true;
@@ -129,7 +153,7 @@ Result<std::string> create_whatsapp_pdf(const std::string& filename, const std::
   if (!partial) return invalid("Could not create the PDF file");
   auto printed = run_program(browser->string(), browser_arguments(work->path() / "profile", partial->path(), *page_uri),
                              {.timeout = kBrowserTimeout});
-  if (!printed) return invalid("Could not start Chromium PDF creation");
+  if (!printed) return invalid("Could not start Chromium or Microsoft Edge PDF creation");
   if (printed->exit_code != 0 || !partial->replace(target)) return invalid("Could not create the PDF file");
 
   if (!show_folder(folder)) return invalid("The PDF was created, but the Orvo PDFs folder could not be opened");

@@ -18,7 +18,8 @@ Result<std::optional<std::string>> browse_backup_file();
 Result<std::optional<std::string>> browse_backup_folder();
 
 // Asks where to save a report, suggesting `filename` with every "/" and "\" made "_", and writes `content`
-// there byte for byte, replacing any file of that name. Nothing is written when the user cancels.
+// there byte for byte, replacing any file of that name. The file is the path exactly as chosen; the answer
+// is that path as valid text (U+FFFD for bytes that are not UTF-8). Nothing is written when the user cancels.
 Result<std::optional<std::string>> export_csv(const std::string& filename, const std::string& content);
 
 }  // namespace orvo::platform

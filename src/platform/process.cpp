@@ -4,14 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
+#include <limits>
 
 #include "core/fd.hpp"
 
@@ -37,15 +37,13 @@ class SpawnSetup {
     posix_spawnattr_destroy(&attributes_);
   }
 
-  // Standard input and error on /dev/null, standard output on `output_fd` (or /dev/null when -1), no other
-  // descriptor of ours inherited, a clear signal mask and SIGPIPE back to its default. With `new_session`
-  // the child leads a session of its own, else a process group of its own.
-  int prepare(int output_fd, bool new_session) {
+  // Standard input on /dev/null, standard output and error on `output_fd` and `error_fd` (or /dev/null
+  // when -1), no other descriptor of ours inherited, a clear signal mask, SIGPIPE back to its default, and
+  // a process group of its own.
+  int prepare(int output_fd, int error_fd) {
     int failed = posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (!failed)
-      failed = output_fd >= 0 ? posix_spawn_file_actions_adddup2(&actions_, output_fd, STDOUT_FILENO)
-                              : posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!failed) failed = posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!failed) failed = redirect(output_fd, STDOUT_FILENO);
+    if (!failed) failed = redirect(error_fd, STDERR_FILENO);
     if (!failed) failed = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
 
     sigset_t empty;
@@ -53,15 +51,15 @@ class SpawnSetup {
     sigset_t defaults;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
-    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | (new_session ? POSIX_SPAWN_SETSID : POSIX_SPAWN_SETPGROUP);
+    const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP;
     if (!failed) failed = posix_spawnattr_setsigmask(&attributes_, &empty);
     if (!failed) failed = posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    if (!failed && !new_session) failed = posix_spawnattr_setpgroup(&attributes_, 0);
+    if (!failed) failed = posix_spawnattr_setpgroup(&attributes_, 0);
     if (!failed) failed = posix_spawnattr_setflags(&attributes_, flags);
     return failed;
   }
 
-  // The child's process id, or the error number.
+  // The child's process id, or the error.
   Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
@@ -75,19 +73,24 @@ class SpawnSetup {
   }
 
  private:
+  int redirect(int fd, int stream) {
+    return fd >= 0 ? posix_spawn_file_actions_adddup2(&actions_, fd, stream)
+                   : posix_spawn_file_actions_addopen(&actions_, stream, "/dev/null", O_WRONLY, 0);
+  }
+
   posix_spawn_file_actions_t actions_;
   posix_spawnattr_t attributes_;
 };
 
 Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments, int output_fd,
-                    bool new_session) {
+                    int error_fd) {
   SpawnSetup setup;
-  if (const int failed = setup.prepare(output_fd, new_session)) return fail(AppError::os_error(failed));
+  if (const int failed = setup.prepare(output_fd, error_fd)) return fail(AppError::os_error(failed));
   return setup.spawn(program, arguments);
 }
 
 // A started child that leads its own process group, owned until it is reaped. One dropped before it is
-// reaped (a failed read, a timeout) is killed together with its group.
+// reaped (a failed wait, a timeout) is killed together with its group.
 class Child {
  public:
   explicit Child(pid_t pid) : pid_(pid) {}
@@ -95,23 +98,6 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() {
     if (pid_ > 0) finish();
-  }
-
-  // Waits until the child has ended, without reaping it; false when the deadline came first.
-  bool wait_ended(std::optional<Clock::time_point> deadline) const {
-    while (true) {
-      siginfo_t info{};
-      const int flags = WEXITED | WNOWAIT | (deadline ? WNOHANG : 0);
-      if (waitid(P_PID, static_cast<id_t>(pid_), &info, flags) == 0) {
-        if (info.si_pid == pid_) return true;
-      } else if (errno != EINTR) {
-        return true;  // nothing left to wait for
-      }
-      if (deadline) {
-        if (Clock::now() >= *deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    }
   }
 
   // Kills what is left of the group and collects the child's status. The group is signalled only while the
@@ -132,39 +118,109 @@ class Child {
   pid_t pid_;
 };
 
-// Reads `fd` to its end; false when the deadline came first.
-bool read_to_end(int fd, std::string& output, std::optional<Clock::time_point> deadline) {
-  char buffer[4096];
+// The read end of a pipe a child writes to, read without blocking into `into` until its end; beyond
+// `limit` bytes only the last ones are kept.
+struct OutputStream {
+  core::UniqueFd fd;
+  std::string* into;
+  std::size_t limit = std::string::npos;
+
+  // Takes in what the pipe holds now; closes it at its end.
+  void read_available() {
+    char buffer[4096];
+    while (fd) {
+      const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+      if (got > 0) {
+        into->append(buffer, static_cast<std::size_t>(got));
+        if (into->size() > limit) into->erase(0, into->size() - limit);
+        continue;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && errno == EAGAIN) return;
+      fd.reset();  // its end, or a read that failed
+    }
+  }
+};
+
+// A program's complaints are only looked at for their last words; a dialog left open for hours may keep
+// writing warnings.
+constexpr std::size_t kErrorOutputLimit = 64 * 1024;
+
+// With `wanted`, a pipe whose read end joins `streams` (filling `into`) and whose write end, for the child,
+// is returned; otherwise no descriptor, so the child gets /dev/null.
+Result<core::UniqueFd> capture_into(bool wanted, std::string& into, std::size_t limit,
+                                    std::vector<OutputStream>& streams) {
+  if (!wanted) return core::UniqueFd();
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(AppError::os_error(errno));
+  core::UniqueFd read_end(fds[0]);
+  core::UniqueFd write_end(fds[1]);
+  // Only our end: the child's stays blocking.
+  if (::fcntl(read_end.get(), F_SETFL, O_NONBLOCK) != 0) return fail(AppError::os_error(errno));
+  streams.push_back({std::move(read_end), &into, limit});
+  return write_end;
+}
+
+enum class Waited { Ended, TimedOut, Failed };
+
+// Reads the streams while waiting for the child behind `exited` (a pidfd) to end. Its end, not the end of
+// its output, ends the wait: whatever it started may hold the pipes open long after.
+Waited wait_reading(int exited, std::vector<OutputStream>& streams, std::optional<Clock::time_point> deadline) {
   while (true) {
+    std::vector<pollfd> watched{{exited, POLLIN, 0}};
+    for (const auto& stream : streams)
+      if (stream.fd) watched.push_back({stream.fd.get(), POLLIN, 0});
+    int timeout_ms = -1;
     if (deadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
-      pollfd ready{fd, POLLIN, 0};
-      const int polled = ::poll(&ready, 1, static_cast<int>(std::max<long long>(left, 0)));
-      if (polled == 0) return false;
-      if (polled < 0 && errno != EINTR) return true;
-      if (polled < 0) continue;
+      timeout_ms = static_cast<int>(std::clamp<long long>(left, 0, std::numeric_limits<int>::max()));
     }
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got > 0) output.append(buffer, static_cast<std::size_t>(got));
-    else if (got == 0 || errno != EINTR) return true;
+    const int ready = ::poll(watched.data(), watched.size(), timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return Waited::Failed;
+    if (ready == 0) return Waited::TimedOut;
+    if (watched.front().revents != 0) return Waited::Ended;
+    for (auto& stream : streams) stream.read_available();
   }
 }
 
-// Children started without waiting; each is reaped at a later start once it has ended, so none stays a
-// zombie for long and no signal handler or thread is needed.
-std::mutex detached_lock;
-std::vector<pid_t>& detached_children() {
-  static std::vector<pid_t> children;
-  return children;
+// Tells the starter why the program could not be started. Async-signal-safe.
+void report_start_failure(int report_fd, int error) {
+  while (::write(report_fd, &error, sizeof error) < 0 && errno == EINTR) {
+  }
 }
 
-void reap_ended_detached_children() {
-  auto& children = detached_children();
-  std::erase_if(children, [](pid_t pid) {
-    int status = 0;
-    const pid_t reaped = waitpid(pid, &status, WNOHANG);
-    return reaped == pid || (reaped < 0 && errno == ECHILD);
-  });
+// Runs in a child forked from a process that may have other threads, so it calls only async-signal-safe
+// functions and allocates nothing. It forks the program and exits at once, leaving the program to init (or
+// the session's subreaper): nothing of ours waits for it, so it never lingers as a zombie of the application.
+[[noreturn]] void start_orphan(const char* path, char* const argv[], int report_fd) {
+  const pid_t program = ::fork();
+  if (program != 0) {
+    if (program < 0) report_start_failure(report_fd, errno);
+    ::_exit(0);
+  }
+  // Kept open until the exec succeeds; moved above the standard streams, which are replaced below.
+  const int report = ::fcntl(report_fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  if (report < 0) {
+    report_start_failure(report_fd, errno);
+    ::_exit(127);
+  }
+  ::setsid();
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::signal(SIGPIPE, SIG_DFL);
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null < 0) {
+    report_start_failure(report, errno);
+    ::_exit(127);
+  }
+  for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, stream);
+  // Nothing else of ours reaches the program.
+  ::close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+  ::execve(path, argv, environ);
+  report_start_failure(report, errno);
+  ::_exit(127);
 }
 
 }  // namespace
@@ -190,32 +246,59 @@ Result<RunOutcome> run_program(const std::string& program, const std::vector<std
   std::optional<Clock::time_point> deadline;
   if (options.timeout) deadline = Clock::now() + *options.timeout;
 
-  core::UniqueFd read_end;
-  core::UniqueFd write_end;
-  if (options.capture_output) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return fail(AppError::os_error(errno));
-    read_end = core::UniqueFd(fds[0]);
-    write_end = core::UniqueFd(fds[1]);
-  }
-  ORVO_TRY(pid, spawn(program, arguments, write_end ? write_end.get() : -1, false));
-  Child child(pid);
-  write_end.reset();  // the child holds the only write end, so its end closes the pipe
-
   RunOutcome outcome;
-  bool in_time = !read_end || read_to_end(read_end.get(), outcome.output, deadline);
-  in_time = in_time && child.wait_ended(deadline);
-  const auto exit_code = child.finish();
-  if (in_time) outcome.exit_code = exit_code;
+  std::vector<OutputStream> streams;
+  ORVO_TRY(output_write_end, capture_into(options.capture_output, outcome.output, std::string::npos, streams));
+  ORVO_TRY(error_write_end,
+           capture_into(options.capture_error_output, outcome.error_output, kErrorOutputLimit, streams));
+  ORVO_TRY(pid, spawn(program, arguments, output_write_end.get(), error_write_end.get()));
+  Child child(pid);
+  output_write_end.reset();
+  error_write_end.reset();
+  // The child is ours and not yet reaped, so its id still names it.
+  // Called directly: glibc 2.36's <sys/pidfd.h> declares pidfd_open without C linkage.
+  const core::UniqueFd exited(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+  if (!exited) return fail(AppError::os_error(errno));
+
+  const Waited waited = wait_reading(exited.get(), streams, deadline);
+  if (waited == Waited::Failed) return fail(AppError::os_error(errno));
+  const auto exit_code = child.finish();  // stops its leftovers too
+  // What it wrote before it ended is still in the pipes.
+  for (auto& stream : streams) stream.read_available();
+  if (waited == Waited::Ended) outcome.exit_code = exit_code;
   else outcome.timed_out = true;
   return outcome;
 }
 
 Result<void> start_program(const std::string& program, const std::vector<std::string>& arguments) {
-  std::lock_guard guard(detached_lock);
-  reap_ended_detached_children();
-  ORVO_TRY(pid, spawn(program, arguments, -1, true));
-  detached_children().push_back(pid);
+  // Everything the children need is made here: after fork they may not allocate.
+  const auto path = program.find('/') != std::string::npos ? std::optional<fs::path>(program) : find_program(program);
+  if (!path) return fail(AppError::os_error(ENOENT));
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  // Closed by the program's exec; before that, the reason it could not be started comes through it.
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return fail(AppError::os_error(errno));
+  const core::UniqueFd report_read_end(fds[0]);
+  core::UniqueFd report_write_end(fds[1]);
+
+  const pid_t middle = ::fork();
+  if (middle < 0) return fail(AppError::os_error(errno));
+  if (middle == 0) start_orphan(path->c_str(), argv.data(), report_write_end.get());
+  report_write_end.reset();
+  int status = 0;
+  while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  int error = 0;
+  ssize_t got;
+  do got = ::read(report_read_end.get(), &error, sizeof error);
+  while (got < 0 && errno == EINTR);
+  if (got == sizeof error) return fail(AppError::os_error(error));
   return {};
 }
 

@@ -1,10 +1,20 @@
 #include "desktop_fakes.hpp"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace orvo::testing {
@@ -80,6 +90,55 @@ std::optional<std::vector<std::string>> FakePrograms::arguments(const std::strin
 void FakePrograms::forget(const std::string& name) const {
   std::error_code ignored;
   fs::remove(folder_ / (name + ".args"), ignored);
+}
+
+FakeDisplayServer::FakeDisplayServer(std::string address) : FakeDisplayServer(std::move(address), "") {}
+
+FakeDisplayServer::FakeDisplayServer(std::string address, std::string display)
+    : address_(std::move(address)), display_(std::move(display)) {
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  if (address_.empty() || address_.size() >= sizeof where.sun_path) throw std::runtime_error("socket path too long");
+  std::memcpy(where.sun_path, address_.data(), address_.size());
+  listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + address_.size());
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<const sockaddr*>(&where), length) != 0 ||
+      ::listen(listener_, 64) != 0) {
+    const int error = errno;
+    if (listener_ >= 0) ::close(listener_);
+    throw std::system_error(error, std::generic_category(), "fake display at " + address_);
+  }
+  stop_ = ::eventfd(0, EFD_CLOEXEC);
+  server_ = std::thread([listener = listener_, stop = stop_] {
+    while (true) {
+      pollfd watched[] = {{listener, POLLIN, 0}, {stop, POLLIN, 0}};
+      if (::poll(watched, 2, -1) < 0 && errno == EINTR) continue;
+      if (watched[1].revents) return;
+      if (const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC); client >= 0) ::close(client);
+    }
+  });
+}
+
+FakeDisplayServer FakeDisplayServer::x11() {
+  for (int number = 300; number < 400; ++number) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (fs::exists(socket)) continue;
+    try {
+      return FakeDisplayServer('\0' + socket, ":" + std::to_string(number));
+    } catch (const std::system_error& taken) {
+      if (taken.code().value() != EADDRINUSE) throw;
+    }
+  }
+  throw std::runtime_error("no free X display number");
+}
+
+FakeDisplayServer::~FakeDisplayServer() {
+  const std::uint64_t one = 1;
+  if (::write(stop_, &one, sizeof one) < 0) std::abort();
+  server_.join();
+  ::close(stop_);
+  ::close(listener_);
+  if (address_[0] != '\0') ::unlink(address_.c_str());
 }
 
 std::string read_bytes(const fs::path& path) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orvo::testing {
@@ -47,6 +48,31 @@ class FakePrograms {
  private:
   std::filesystem::path folder_;
   ScopedEnv path_;
+};
+
+// A display server that hangs up on every client at once: enough to be found by a check that a display is
+// there, not enough to show a window on.
+class FakeDisplayServer {
+ public:
+  // Listens on the Unix socket `address`; a leading NUL names one in the abstract namespace.
+  explicit FakeDisplayServer(std::string address);
+  // An X display on this machine, at a number nothing else uses, in the abstract namespace; no file appears.
+  static FakeDisplayServer x11();
+  FakeDisplayServer(const FakeDisplayServer&) = delete;
+  FakeDisplayServer& operator=(const FakeDisplayServer&) = delete;
+  ~FakeDisplayServer();
+
+  // For DISPLAY, when made by x11(): ":<number>".
+  const std::string& display() const { return display_; }
+
+ private:
+  FakeDisplayServer(std::string address, std::string display);
+
+  std::string address_;
+  std::string display_;
+  int listener_ = -1;
+  int stop_ = -1;  // an eventfd that ends the thread
+  std::thread server_;
 };
 
 std::string read_bytes(const std::filesystem::path& path);

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/wait.h>
+
 #include <chrono>
 #include <thread>
 
@@ -55,6 +57,27 @@ TEST_F(LinksTest, OnlyTheExactClickToChatPrefixIsHandedToTheBrowser) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(fakes.arguments("xdg-open"));
   EXPECT_FALSE(std::filesystem::exists(app_data())) << "opening a link never creates the database";
+}
+
+TEST_F(LinksTest, TheBrowserStarterNeverLingersAsAChildOfTheApplication) {
+  FakePrograms fakes(bin());
+  const auto pid_file = bin() / "xdg-open.pid";
+  fakes.add("xdg-open", "echo $$ > '" + pid_file.string() + ".part' && /bin/mv '" + pid_file.string() + ".part' '" +
+                            pid_file.string() + "'");
+  EXPECT_EQ(ok("open_whatsapp", {{"url", "https://wa.me/919847000000"}}), Json(nullptr));
+  for (auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+       !std::filesystem::exists(pid_file) && std::chrono::steady_clock::now() < give_up;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const pid_t started = std::stoi(read_bytes(pid_file));
+  // Give it time to end: as a child of ours it would stay behind as a zombie until reaped.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  siginfo_t info{};
+  EXPECT_NE(waitid(P_PID, static_cast<id_t>(started), &info, WEXITED | WNOHANG | WNOWAIT), 0)
+      << "xdg-open is not a child of the application";
+  info = {};
+  const bool ended_child = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+  EXPECT_FALSE(ended_child) << "nor is anything left between them to reap";
 }
 
 TEST_F(LinksTest, WithoutXdgOpenTheLinkCannotBeOpened) {

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +40,24 @@ std::string pdf_text(const fs::path& pdf) {
 std::string page(const std::string& body) {
   return "<!doctype html><html><head><meta charset=\"utf-8\"><style>@page{size:A5;margin:0}</style></head>"
          "<body class=\"pdf-export\">" + body + "</body></html>";
+}
+
+// Sets the process's file-creation mask for one test and puts the old one back.
+class ScopedUmask {
+ public:
+  explicit ScopedUmask(mode_t mask) : old_(::umask(mask)) {}
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
+  ~ScopedUmask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
+
+mode_t mode_of(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
 }
 
 class PdfTest : public BackendTest {
@@ -95,6 +114,9 @@ TEST_F(PdfTest, ChromiumPrintsThePageAndSharingAgainReplacesThePdf) {
   EXPECT_THAT(text, Not(HasSubstr("Ravi Kumar")));
 
   EXPECT_THAT(entries(pdf_folder()), ElementsAre("INV-00012-Invoice.pdf")) << "no partial print is left behind";
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(mode_of(pdf), 0666 & ~mask);
   EXPECT_TRUE(entries(tmp()).empty()) << "the page and the browser profile are removed";
   EXPECT_FALSE(fs::exists(app_data())) << "PDF creation never creates the database";
 }
@@ -121,6 +143,17 @@ TEST_F(PdfTest, TheBrowserGetsAPrivatePageByAnEncodedUriAndPrintsBesideTheTarget
   EXPECT_EQ(read_bytes(fakes.folder() / "work.mode"), "700\n");
   EXPECT_EQ(read_bytes(pdf_folder() / "JOB-00007.pdf"), "%PDF-1.4 fake");
   EXPECT_TRUE(entries(tmp()).empty());
+}
+
+TEST_F(PdfTest, ThePdfGetsTheModeOfAnyNewFileNotAPrivateOne) {
+  fake_browser("chromium", "%PDF-1.4 fake", 0);
+  const std::vector<std::pair<mode_t, mode_t>> masks_and_modes = {
+      {022, 0644}, {027, 0640}, {002, 0664}, {077, 0600}, {0, 0666}};
+  for (const auto& [mask, mode] : masks_and_modes) {
+    SCOPED_TRACE(mask);
+    ScopedUmask umask(mask);
+    EXPECT_EQ(mode_of(share("INV-00012-Invoice", page("x")).get<std::string>()), mode);
+  }
 }
 
 TEST_F(PdfTest, AFailedPrintLeavesTheOlderPdfUntouched) {
@@ -175,7 +208,7 @@ TEST_F(PdfTest, EachStepFailsWithItsSentence) {
     // Found on PATH but not startable: its interpreter is missing.
     no_browser.add("microsoft-edge", "");
     write_bytes(no_browser.folder() / "microsoft-edge", "#!/nonexistent/interpreter\n");
-    EXPECT_EQ(share_error("INV-1", page("x")), "Invalid request: Could not start Chromium PDF creation");
+    EXPECT_EQ(share_error("INV-1", page("x")), "Invalid request: Could not start Chromium or Microsoft Edge PDF creation");
     EXPECT_EQ(entries(pdf_folder()), std::vector<std::string>{});
 
     // The PDF is made, but without xdg-open its folder cannot be shown.
