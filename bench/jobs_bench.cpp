@@ -12,6 +12,7 @@
 
 #include "commands/dispatcher.hpp"
 #include "large_shop.hpp"
+#include "plain_sql.hpp"
 #include "ratio_report.hpp"
 
 namespace {
@@ -73,21 +74,6 @@ Shop& shop() {
   return instance;
 }
 
-// Steps a statement to its end, reading every column as the repository does; answers the row count.
-std::size_t step_all(sqlite3* db, const char* sql, const std::string* pattern) {
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  if (pattern) sqlite3_bind_text(statement, 1, pattern->data(), static_cast<int>(pattern->size()), SQLITE_TRANSIENT);
-  std::size_t rows = 0;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    ++rows;
-    for (int column = 0; column < sqlite3_column_count(statement); ++column)
-      benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-  }
-  sqlite3_finalize(statement);
-  return rows;
-}
-
 Json command(const char* name, const Json& arguments) {
   auto reply = orvo::commands::invoke_handler(shop().app, shop().database, name, arguments);
   if (!reply || !reply->ok) {
@@ -109,7 +95,7 @@ void BM_SearchJobsCommand(benchmark::State& state) {
 void BM_SearchJobsSql(benchmark::State& state) {
   const std::string pattern = "%" + term_of(state) + "%";
   std::size_t rows = 0;
-  for (auto _ : state) rows = step_all(shop().db, kSearchSql, &pattern);
+  for (auto _ : state) rows = orvo::bench::step_all(shop().db, kSearchSql, {pattern});
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -120,7 +106,7 @@ void BM_DashboardCommand(benchmark::State& state) {
 
 void BM_DashboardSql(benchmark::State& state) {
   for (auto _ : state)
-    for (const auto& sql : kDashboardSql) benchmark::DoNotOptimize(step_all(shop().db, sql.c_str(), nullptr));
+    for (const auto& sql : kDashboardSql) benchmark::DoNotOptimize(orvo::bench::step_all(shop().db, sql.c_str()));
 }
 
 BENCHMARK(BM_SearchJobsCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

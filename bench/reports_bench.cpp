@@ -13,6 +13,7 @@
 
 #include "commands/dispatcher.hpp"
 #include "large_shop.hpp"
+#include "plain_sql.hpp"
 #include "ratio_report.hpp"
 
 namespace {
@@ -94,30 +95,6 @@ Shop& shop() {
   return instance;
 }
 
-struct Binding {
-  const std::string* from = nullptr;
-  const std::string* to = nullptr;
-  std::int64_t number = -1;  // ?3 of the service report, ?1 of one job's list; -1 for none
-};
-
-// Steps a statement to its end, reading every column as the repository does; answers the row count.
-std::size_t step_all(const char* sql, const Binding& binding) {
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(shop().db, sql, -1, &statement, nullptr);
-  int index = 0;
-  for (const auto* text : {binding.from, binding.to})
-    if (text) sqlite3_bind_text(statement, ++index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
-  if (binding.number >= 0) sqlite3_bind_int64(statement, ++index, binding.number);
-  std::size_t rows = 0;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
-    ++rows;
-    for (int column = 0; column < sqlite3_column_count(statement); ++column)
-      benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-  }
-  sqlite3_finalize(statement);
-  return rows;
-}
-
 std::size_t command(const char* name, const Json& arguments) {
   auto reply = orvo::commands::invoke_handler(shop().app, shop().database, name, arguments);
   if (!reply || !reply->ok) {
@@ -135,14 +112,14 @@ void run_command(benchmark::State& state, const char* name, const Json& argument
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-void run_sql(benchmark::State& state, const char* sql, const Binding& binding) {
+void run_sql(benchmark::State& state, const char* sql, std::initializer_list<orvo::bench::SqlParameter> parameters) {
   std::size_t rows = 0;
-  for (auto _ : state) rows = step_all(sql, binding);
+  for (auto _ : state) rows = orvo::bench::step_all(shop().db, sql, parameters);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
 void BM_GstReportCommand(benchmark::State& state) { run_command(state, "gst_report", year()); }
-void BM_GstReportSql(benchmark::State& state) { run_sql(state, kGstSql, {&shop().from, &shop().to}); }
+void BM_GstReportSql(benchmark::State& state) { run_sql(state, kGstSql, {shop().from, shop().to}); }
 
 // Argument 0: every job; 1: outsourced jobs only.
 void BM_ServiceReportCommand(benchmark::State& state) {
@@ -151,11 +128,11 @@ void BM_ServiceReportCommand(benchmark::State& state) {
   run_command(state, "service_report", arguments);
 }
 void BM_ServiceReportSql(benchmark::State& state) {
-  run_sql(state, kServiceSql, {&shop().from, &shop().to, state.range(0)});
+  run_sql(state, kServiceSql, {shop().from, shop().to, state.range(0)});
 }
 
 void BM_OutsourceReportCommand(benchmark::State& state) { run_command(state, "outsource_report", year()); }
-void BM_OutsourceReportSql(benchmark::State& state) { run_sql(state, kOutsourceSql, {&shop().from, &shop().to}); }
+void BM_OutsourceReportSql(benchmark::State& state) { run_sql(state, kOutsourceSql, {shop().from, shop().to}); }
 
 void BM_CustomerReportCommand(benchmark::State& state) { run_command(state, "customer_report", Json::object()); }
 void BM_CustomerReportSql(benchmark::State& state) { run_sql(state, kCustomerSql, {}); }
@@ -169,7 +146,7 @@ void BM_JobOutsourceRecordsCommand(benchmark::State& state) {
   run_command(state, "job_outsource_records", {{"jobId", kOutsourcedJob}});
 }
 void BM_JobOutsourceRecordsSql(benchmark::State& state) {
-  run_sql(state, kJobOutsourceSql, {.number = kOutsourcedJob});
+  run_sql(state, kJobOutsourceSql, {kOutsourcedJob});
 }
 
 BENCHMARK(BM_GstReportCommand)->Unit(benchmark::kMillisecond);

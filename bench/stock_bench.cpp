@@ -14,6 +14,7 @@
 #include "core/serial_numbers.hpp"
 #include "database/connection.hpp"
 #include "large_shop.hpp"
+#include "plain_sql.hpp"
 #include "ratio_report.hpp"
 #include "repositories/purchases_stock.hpp"
 #include "repositories/purchases_stock_check.hpp"
@@ -65,30 +66,10 @@ std::string invoice_description(orvo::sqlite::Connection& connection) {
   return orvo::dump_json(rows);
 }
 
-void read_all(sqlite3* db, const char* sql) {
-  sqlite3_stmt* statement = nullptr;
-  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  const int columns = sqlite3_column_count(statement);
-  while (sqlite3_step(statement) == SQLITE_ROW)
-    for (int c = 0; c < columns; ++c)
-      if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
-        benchmark::DoNotOptimize(sqlite3_column_text(statement, c));
-      else
-        benchmark::DoNotOptimize(sqlite3_column_int64(statement, c));
-  sqlite3_finalize(statement);
-}
-
 // The limit: the rows the stock computation reads, with plain SQL on an open connection.
 void BM_PlainReadOfDescriptionsAndPurchases(benchmark::State& state) {
   sqlite3* db = shop().connection.handle();
-  for (auto _ : state) {
-    read_all(db, "SELECT description FROM invoice_items");
-    read_all(db,
-             "SELECT id,vendor_name,vendor_gstin,purchase_invoice_number,item_description,hsn_code,serial_number,"
-             "purchase_date,quantity,gst_type,gst_rate_basis_points,taxable_minor,cgst_minor,sgst_minor,igst_minor,"
-             "total_minor,sale_rate_minor,freight_minor,round_off_minor,notes,mrp_minor FROM purchases "
-             "ORDER BY purchase_date DESC,id DESC");
-  }
+  for (auto _ : state) orvo::bench::read_descriptions_and_purchases(db);
 }
 
 // The whole command as the page calls it: connection, stock computation and JSON reply.

@@ -37,32 +37,29 @@ Purchase purchase_from_sql(sqlite::RowReader& row) {
 }  // namespace
 
 void to_json(Json& json, const Purchase& p) {
-  // The purchase list has no limit: members are appended in place rather than built from an initializer
-  // list, which costs several times as much.
-  json = Json::object();
-  auto& members = json.get_ref<Json::object_t&>();
-  members.reserve(21);
-  members.emplace_back("id", p.id);
-  members.emplace_back("vendorName", p.vendor_name);
-  members.emplace_back("vendorGstin", p.vendor_gstin);
-  members.emplace_back("purchaseInvoiceNumber", p.purchase_invoice_number);
-  members.emplace_back("itemDescription", p.item_description);
-  members.emplace_back("hsnCode", p.hsn_code);
-  members.emplace_back("serialNumber", p.serial_number);
-  members.emplace_back("purchaseDate", p.purchase_date);
-  members.emplace_back("quantity", p.quantity);
-  members.emplace_back("gstType", p.gst_type);
-  members.emplace_back("gstRateBasisPoints", p.gst_rate_basis_points);
-  members.emplace_back("taxableMinor", p.taxable_minor);
-  members.emplace_back("cgstMinor", p.cgst_minor);
-  members.emplace_back("sgstMinor", p.sgst_minor);
-  members.emplace_back("igstMinor", p.igst_minor);
-  members.emplace_back("totalMinor", p.total_minor);
-  members.emplace_back("saleRateMinor", p.sale_rate_minor);
-  members.emplace_back("mrpMinor", p.mrp_minor);
-  members.emplace_back("freightMinor", p.freight_minor);
-  members.emplace_back("roundOffMinor", p.round_off_minor);
-  members.emplace_back("notes", p.notes ? Json(*p.notes) : Json(nullptr));
+  json = JsonObjectWriter(21)
+             .add("id", p.id)
+             .add("vendorName", p.vendor_name)
+             .add("vendorGstin", p.vendor_gstin)
+             .add("purchaseInvoiceNumber", p.purchase_invoice_number)
+             .add("itemDescription", p.item_description)
+             .add("hsnCode", p.hsn_code)
+             .add("serialNumber", p.serial_number)
+             .add("purchaseDate", p.purchase_date)
+             .add("quantity", p.quantity)
+             .add("gstType", p.gst_type)
+             .add("gstRateBasisPoints", p.gst_rate_basis_points)
+             .add("taxableMinor", p.taxable_minor)
+             .add("cgstMinor", p.cgst_minor)
+             .add("sgstMinor", p.sgst_minor)
+             .add("igstMinor", p.igst_minor)
+             .add("totalMinor", p.total_minor)
+             .add("saleRateMinor", p.sale_rate_minor)
+             .add("mrpMinor", p.mrp_minor)
+             .add("freightMinor", p.freight_minor)
+             .add("roundOffMinor", p.round_off_minor)
+             .add("notes", p.notes)
+             .done();
 }
 
 Result<Purchase> get_purchase(sqlite::Connection& connection, std::int64_t id) {

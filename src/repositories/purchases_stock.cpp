@@ -104,23 +104,20 @@ std::optional<StockItem> stock_item_from_purchase(Batch&& batch, const SoldStock
 }  // namespace
 
 void to_json(Json& json, const StockItem& item) {
-  // The stock list runs to tens of thousands of entries: members are appended in place, not built from an
-  // initializer list, which costs several times as much.
-  json = Json::object();
-  auto& members = json.get_ref<Json::object_t&>();
-  members.reserve(12);
-  members.emplace_back("purchaseId", item.purchase_id);
-  members.emplace_back("itemDescription", item.item_description);
-  members.emplace_back("hsnCode", item.hsn_code);
-  members.emplace_back("serialNumber", item.serial_number);
-  members.emplace_back("purchasedQuantity", item.purchased_quantity);
-  members.emplace_back("soldQuantity", item.sold_quantity);
-  members.emplace_back("availableQuantity", item.available_quantity);
-  members.emplace_back("gstRateBasisPoints", item.gst_rate_basis_points);
-  members.emplace_back("unitTotalMinor", item.unit_total_minor);
-  members.emplace_back("unitSaleMinor", item.unit_sale_minor);
-  members.emplace_back("mrpMinor", item.mrp_minor);
-  members.emplace_back("availableSerialNumbers", item.available_serial_numbers);
+  json = JsonObjectWriter(12)
+             .add("purchaseId", item.purchase_id)
+             .add("itemDescription", item.item_description)
+             .add("hsnCode", item.hsn_code)
+             .add("serialNumber", item.serial_number)
+             .add("purchasedQuantity", item.purchased_quantity)
+             .add("soldQuantity", item.sold_quantity)
+             .add("availableQuantity", item.available_quantity)
+             .add("gstRateBasisPoints", item.gst_rate_basis_points)
+             .add("unitTotalMinor", item.unit_total_minor)
+             .add("unitSaleMinor", item.unit_sale_minor)
+             .add("mrpMinor", item.mrp_minor)
+             .add("availableSerialNumbers", item.available_serial_numbers)
+             .done();
 }
 
 Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection,

@@ -1,38 +1,9 @@
 #include "repositories/reports.hpp"
 
-#include <utility>
-
 namespace orvo::repositories::reports {
-namespace {
-
-// Builds a reply object member by member in key order, with one allocation for the members: the
-// initializer-list form copies every value once more and the keyed insert searches the keys already
-// there, which shows at a year of rows.
-class ObjectWriter {
- public:
-  explicit ObjectWriter(std::size_t size) { members_.reserve(size); }
-
-  template <class T>
-  ObjectWriter& add(const char* key, const T& value) {
-    members_.emplace_back(key, Json(value));
-    return *this;
-  }
-  template <class T>
-  ObjectWriter& add(const char* key, const std::optional<T>& value) {
-    members_.emplace_back(key, value ? Json(*value) : Json(nullptr));
-    return *this;
-  }
-
-  Json done() { return Json(std::move(members_)); }
-
- private:
-  Json::object_t members_;
-};
-
-}  // namespace
 
 void to_json(Json& json, const GstReportRow& row) {
-  json = ObjectWriter(8)
+  json = JsonObjectWriter(8)
              .add("invoiceNumber", row.invoice_number)
              .add("issuedAt", row.issued_at)
              .add("customerName", row.customer_name)
@@ -45,7 +16,7 @@ void to_json(Json& json, const GstReportRow& row) {
 }
 
 void to_json(Json& json, const ServiceReportRow& row) {
-  json = ObjectWriter(14)
+  json = JsonObjectWriter(14)
              .add("jobId", row.job_id)
              .add("jobNumber", row.job_number)
              .add("receivedAt", row.received_at)
@@ -64,7 +35,7 @@ void to_json(Json& json, const ServiceReportRow& row) {
 }
 
 void to_json(Json& json, const CustomerReportRow& row) {
-  json = ObjectWriter(7)
+  json = JsonObjectWriter(7)
              .add("id", row.id)
              .add("name", row.name)
              .add("phone", row.phone)
@@ -76,7 +47,7 @@ void to_json(Json& json, const CustomerReportRow& row) {
 }
 
 void to_json(Json& json, const OutsourceRecord& record) {
-  json = ObjectWriter(13)
+  json = JsonObjectWriter(13)
              .add("id", record.id)
              .add("jobId", record.job_id)
              .add("jobNumber", record.job_number)
@@ -94,7 +65,7 @@ void to_json(Json& json, const OutsourceRecord& record) {
 }
 
 void to_json(Json& json, const OutsourceAgencySummary& summary) {
-  json = ObjectWriter(6)
+  json = JsonObjectWriter(6)
              .add("agencyName", summary.agency_name)
              .add("ticketCount", summary.ticket_count)
              .add("totalChargeMinor", summary.total_charge_minor)
