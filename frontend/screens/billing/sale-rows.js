@@ -9,6 +9,11 @@ function numberOf(value) {
   return Number.isFinite(number) ? number : 0;
 }
 
+// A rupee field in paise.
+function minorOf(value) {
+  return Math.round(numberOf(value) * 100);
+}
+
 function taxableOf(totalMinor, rate) {
   return Math.round((totalMinor * 100) / (100 + rate));
 }
@@ -17,8 +22,8 @@ function taxableOf(totalMinor, rate) {
 export function saleLineAmounts(price, discount, qty, rate) {
   const quantity = numberOf(qty);
   const gstRate = numberOf(rate);
-  const priceMinor = Math.round(numberOf(price) * 100);
-  const discountMinor = Math.round(numberOf(discount) * 100);
+  const priceMinor = minorOf(price);
+  const discountMinor = minorOf(discount);
   const netRateMinor = priceMinor - discountMinor;
   const totalMinor = Math.round(quantity * netRateMinor);
   const taxableMinor = taxableOf(totalMinor, gstRate);
@@ -37,11 +42,11 @@ export function saleLineAmounts(price, discount, qty, rate) {
 // and the net rate is left unrounded.
 export function fixedTotalAmounts(price, discount, qty, rate, totalMinor) {
   const quantity = numberOf(qty);
-  const { priceMinor, discountMinor } = saleLineAmounts(price, discount, qty, rate);
+  const priceMinor = minorOf(price);
   const taxableMinor = taxableOf(totalMinor, numberOf(rate));
   return {
     priceMinor,
-    discountMinor,
+    discountMinor: minorOf(discount),
     netRateMinor: totalMinor / Math.max(quantity, 0.01),
     totalMinor,
     taxableMinor,
@@ -96,7 +101,7 @@ export function saleInvoiceRequest(lines, { jobId, gstEnabled, roundOff, payment
     taxableSum += amounts.taxableMinor;
     gstSum += amounts.gstMinor;
   }
-  const roundOffMinor = Math.round(numberOf(roundOff) * 100);
+  const roundOffMinor = minorOf(roundOff);
   const taxRateBasisPoints = gstEnabled && taxableSum !== 0 ? Math.round((gstSum * 10000) / taxableSum) : 0;
   return {
     request: {
