@@ -164,10 +164,8 @@ class App {
     const request = JSON.parse(text);
     const entry = { cmd: request.cmd, args: request.args, inFlight };
     this.commands.push(entry);
-    const { id, ...reply } = await this.host.request(request.cmd, request.args);
-    void id;
-    entry.reply = reply;
-    return JSON.stringify(reply);
+    entry.reply = await this.call(request.cmd, request.args);
+    return JSON.stringify(entry.reply);
   }
 
   // A request straight to the back end, not through the page.
