@@ -1,11 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openApp } from './harness.js';
+import { owner } from './shop.js';
 
-const owner = {
-  ownerName: 'Ravi Kumar', firmName: 'Sai Mobile Care', address: '12 MG Road, Kochi', phone: '9876543210',
-  username: 'owner', password: '', gstEnabled: false,
-};
 const password = 'shop-secret-1';
 
 async function ok(call, cmd, args) {

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { test } from 'node:test';
 import { blockFolder, identifier, openApp } from './harness.js';
-import { importModule, isVisible, openShop, textOf } from './shop.js';
+import { importModule, isVisible, openShop, settle, textOf } from './shop.js';
 
 // An overlay as a screen appends it: a backdrop holding a dialog with a close button that removes it.
 const appendOverlay = (page, { id, kind = 'modal-backdrop', body = '', close = true }) =>
@@ -18,8 +18,6 @@ const appendOverlay = (page, { id, kind = 'modal-backdrop', body = '', close = t
     overlay.querySelector('.icon-button')?.addEventListener('click', () => overlay.remove());
     document.body.append(overlay);
   }, [id, kind, body, close]);
-
-const settle = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
 test('overlays become panels in the view; a second covers the first, and each close shows what it covered', async (t) => {
   const app = await openShop(t);

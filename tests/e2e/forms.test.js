@@ -1,8 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { importModule, openShop, textOf } from './shop.js';
-
-const settle = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+import { importModule, openShop, settle, textOf } from './shop.js';
 
 // The forms the GST gating knows, and the registration form, which it must leave alone.
 const gstForms = `

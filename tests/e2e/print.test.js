@@ -5,7 +5,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { paths } from './harness.js';
-import { importModule, openShop } from './shop.js';
+import { importModule, openShop, settle } from './shop.js';
 
 const run = promisify(execFile);
 
@@ -27,8 +27,6 @@ const openPreview = (page) =>
     overlay.querySelector('#print').addEventListener('click', () => window.print());
     document.body.append(overlay);
   });
-
-const settle = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
 // Which elements the print rules let through: every element whose box shows, by id or class.
 const printedElements = (page) =>

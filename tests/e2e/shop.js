@@ -39,6 +39,9 @@ export function importModule(page, path, name) {
   }, [path, name]);
 }
 
+// Resolves once the page has run what it queued: mutation observers and zero-delay timers.
+export const settle = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+
 // Text of an element, or null when there is none.
 export const textOf = (page, selector) => page.evaluate((css) => document.querySelector(css)?.textContent ?? null, selector);
 
