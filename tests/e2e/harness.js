@@ -94,10 +94,11 @@ async function routePage(context) {
   await context.route(`${origin}/**`, async (route) => {
     let urlPath = new URL(route.request().url()).pathname;
     if (urlPath === '/') urlPath = '/index.html';
-    const file = urlPath.startsWith('/frontend/')
-      ? serveFrom(path.join(repo, 'frontend'), urlPath.slice('/frontend'.length))
-      : serveFrom(paths.page, urlPath);
     try {
+      // Decoding throws on a malformed escape; that address is answered as missing like any other.
+      const file = urlPath.startsWith('/frontend/')
+        ? serveFrom(path.join(repo, 'frontend'), urlPath.slice('/frontend'.length))
+        : serveFrom(paths.page, urlPath);
       if (!file) throw new Error('outside the page');
       const body = await readFile(file);
       await route.fulfill({ status: 200, body, contentType: mimeTypes[path.extname(file)] ?? 'application/octet-stream' });
