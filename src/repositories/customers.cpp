@@ -7,6 +7,13 @@
 namespace orvo::repositories::customers {
 namespace {
 
+// The seven columns of a Customer, in the order `customer_from_sql` reads them.
+#define ORVO_CUSTOMER_COLUMNS "id, name, phone, email, address, gstin, place_of_supply"
+
+Customer customer_from_sql(sqlite::RowReader& row) {
+  return Customer{row.i64(0),           row.text(1),          row.text(2),         row.optional_text(3),
+                  row.optional_text(4), row.optional_text(5), row.optional_text(6)};
+}
 
 // Adding a customer by hand replaces every detail of one that came in with a job, and lists it from then on.
 constexpr std::string_view kUpsertCustomer =
@@ -39,11 +46,6 @@ void to_json(Json& json, const CustomerHistory& history) {
               {"totalSpentMinor", history.total_spent_minor},
               {"lastVisitAt", optional_json(history.last_visit_at)},
               {"jobs", history.jobs}};
-}
-
-Customer customer_from_sql(sqlite::RowReader& row) {
-  return Customer{row.i64(0),           row.text(1),          row.text(2),         row.optional_text(3),
-                  row.optional_text(4), row.optional_text(5), row.optional_text(6)};
 }
 
 Result<Customer> create_customer(sqlite::Connection& connection, const NewCustomerRequest& request) {
