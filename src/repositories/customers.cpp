@@ -7,6 +7,13 @@
 namespace orvo::repositories::customers {
 namespace {
 
+// The seven columns of a Customer, in the order `customer_from_sql` reads them.
+#define ORVO_CUSTOMER_COLUMNS "id, name, phone, email, address, gstin, place_of_supply"
+
+Customer customer_from_sql(sqlite::RowReader& row) {
+  return Customer{row.i64(0),           row.text(1),          row.text(2),         row.optional_text(3),
+                  row.optional_text(4), row.optional_text(5), row.optional_text(6)};
+}
 
 // Adding a customer by hand replaces every detail of one that came in with a job, and lists it from then on.
 constexpr std::string_view kUpsertCustomer =
@@ -15,6 +22,10 @@ constexpr std::string_view kUpsertCustomer =
     "ON CONFLICT(phone) DO UPDATE SET name = excluded.name, email = excluded.email, address = excluded.address, "
     "gstin = excluded.gstin, place_of_supply = excluded.place_of_supply, added_manually = 1, "
     "updated_at = CURRENT_TIMESTAMP";
+
+// Visits are the live jobs of the customer, placeholder jobs of direct sales included.
+constexpr std::string_view kVisits =
+    "SELECT count(*), max(received_at) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL";
 
 // Spend counts paid invoices of every job of the customer, recycled ones too.
 constexpr std::string_view kTotalSpent =
@@ -39,11 +50,6 @@ void to_json(Json& json, const CustomerHistory& history) {
               {"totalSpentMinor", history.total_spent_minor},
               {"lastVisitAt", optional_json(history.last_visit_at)},
               {"jobs", history.jobs}};
-}
-
-Customer customer_from_sql(sqlite::RowReader& row) {
-  return Customer{row.i64(0),           row.text(1),          row.text(2),         row.optional_text(3),
-                  row.optional_text(4), row.optional_text(5), row.optional_text(6)};
 }
 
 Result<Customer> create_customer(sqlite::Connection& connection, const NewCustomerRequest& request) {
@@ -80,18 +86,16 @@ Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::in
   ORVO_TRY(customer, sqlite::query_one(connection, "SELECT " ORVO_CUSTOMER_COLUMNS " FROM customers WHERE id = ?1",
                                        customer_from_sql, customer_id));
   history.customer = std::move(customer);
-  // Visits count every live job of the customer, placeholder jobs of direct sales included.
-  ORVO_TRY(visits,
-           sqlite::query_one(connection, "SELECT count(*) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL",
-                             sqlite::first_i64, customer_id));
-  history.visit_count = visits;
+  ORVO_CHECK(sqlite::query_one(
+      connection, kVisits,
+      [&](sqlite::RowReader& row) {
+        history.visit_count = row.i64(0);
+        history.last_visit_at = row.optional_text(1);
+        return true;
+      },
+      customer_id));
   ORVO_TRY(spent, sqlite::query_one(connection, kTotalSpent, sqlite::first_i64, customer_id));
   history.total_spent_minor = spent;
-  ORVO_TRY(
-      last_visit,
-      sqlite::query_one(connection, "SELECT max(received_at) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL",
-                        sqlite::first_optional_text, customer_id));
-  history.last_visit_at = std::move(last_visit);
   // The customer's own jobs, by their link: a text search for the phone would also bring in other
   // customers' jobs whose number, name or serial merely contains those digits.
   ORVO_TRY(jobs, jobs::customer_jobs(connection, customer_id));

@@ -46,10 +46,6 @@ struct CustomerHistory {
 void to_json(Json& json, const Customer& customer);
 void to_json(Json& json, const CustomerHistory& history);
 
-// The seven columns of a Customer, in the order `customer_from_sql` reads them.
-#define ORVO_CUSTOMER_COLUMNS "id, name, phone, email, address, gstin, place_of_supply"
-Customer customer_from_sql(sqlite::RowReader& row);
-
 // Records a customer by phone, or refreshes the one with that phone: its name is replaced, and its email and
 // address only where one is given. `added_manually` marks a new customer only; an existing customer keeps
 // its mark, GSTIN and place of supply. Answers the customer's id. Name and phone are stored as given.

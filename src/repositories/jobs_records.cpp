@@ -3,10 +3,6 @@
 #include <algorithm>
 
 namespace orvo::repositories::jobs {
-namespace {
-
-
-}  // namespace
 
 bool is_job_status(std::string_view status) {
   return std::find(kJobStatuses.begin(), kJobStatuses.end(), status) != kJobStatuses.end();
