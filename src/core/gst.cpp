@@ -1,9 +1,13 @@
 #include "core/gst.hpp"
 
+#include <algorithm>
+#include <array>
 #include <limits>
 
 namespace orvo::gst {
 namespace {
+
+constexpr std::array<std::int64_t, 5> kListedRates = {0, 500, 1200, 1800, 2800};
 
 // A product of two 64-bit values always fits; g++ offers the type as an extension.
 __extension__ typedef __int128 Wide;
@@ -13,6 +17,14 @@ bool fits_i64(Wide value) {
 }
 
 }  // namespace
+
+bool is_listed_rate(std::int64_t rate_basis_points) {
+  return std::find(kListedRates.begin(), kListedRates.end(), rate_basis_points) != kListedRates.end();
+}
+
+bool is_hsn_digits(std::string_view code) {
+  return std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 std::optional<InclusiveSplit> split_inclusive(std::int64_t amount_minor, std::int64_t rate_basis_points) {
   const Wide divisor = static_cast<Wide>(10000) + rate_basis_points;

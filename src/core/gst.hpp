@@ -1,12 +1,19 @@
 #pragma once
 
 // The GST-inclusive split: how much of an amount that already includes GST is taxable value and how much
-// is tax, and how the tax divides between CGST and SGST within the state or goes whole to IGST.
+// is tax, and how the tax divides between CGST and SGST within the state or goes whole to IGST. Also the
+// rates and HSN codes a purchase or an item-master entry may be saved with.
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace orvo::gst {
+
+// 0, 5, 12, 18 or 28 per cent, in basis points.
+bool is_listed_rate(std::int64_t rate_basis_points);
+// Every character one of the ASCII digits 0 to 9, as the code was sent (untrimmed); the empty code passes.
+bool is_hsn_digits(std::string_view code);
 
 struct InclusiveSplit {
   std::int64_t taxable_minor = 0;

@@ -1,7 +1,6 @@
 #include "repositories/estimates_items.hpp"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 #include "core/gst.hpp"
@@ -79,7 +78,7 @@ bool replaced_by_sale_rows(std::string_view description, std::string_view items_
   const auto lines = [](std::string_view text) -> std::optional<SortedJson> {
     auto parsed = parse_json(text);
     if (!parsed || !parsed->is_array()) return std::nullopt;
-    auto lines = SortedJson::parse(dump_json(*parsed), nullptr, false);
+    SortedJson lines = *parsed;
     for (auto& line : lines)
       if (line.is_object())
         for (const char* figure : {"rateMinor", "gstMinor", "totalMinor"}) line.erase(figure);

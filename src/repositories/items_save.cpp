@@ -1,16 +1,13 @@
 #include "repositories/items_save.hpp"
 
-#include <algorithm>
-#include <array>
 #include <unordered_set>
 
+#include "core/gst.hpp"
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"
 
 namespace orvo::repositories::items {
 namespace {
-
-constexpr std::array<std::int64_t, 5> kGstRates = {0, 500, 1200, 1800, 2800};
 
 // Each element is one serial number, trimmed; unlike a purchase's list it is not split at line breaks and
 // "N/A" is an ordinary text.
@@ -43,10 +40,8 @@ Result<void> check_edit(sqlite::Connection& connection, std::int64_t id, std::st
 Result<ItemMaster> save_item_master(sqlite::Connection& connection, const SaveItemMasterRequest& request) {
   const std::string name = text::trimmed(request.name);
   if (name.empty()) return invalid("Item name is required");
-  if (!std::all_of(request.hsn_code.begin(), request.hsn_code.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return invalid("HSN code must contain numbers only");
-  if (std::find(kGstRates.begin(), kGstRates.end(), request.gst_rate_basis_points) == kGstRates.end() ||
-      request.sale_rate_minor < 0)
+  if (!gst::is_hsn_digits(request.hsn_code)) return invalid("HSN code must contain numbers only");
+  if (!gst::is_listed_rate(request.gst_rate_basis_points) || request.sale_rate_minor < 0)
     return invalid("Enter a valid GST rate and sale rate");
   ORVO_TRY(serials, kept_serials(request.serial_numbers));
   const std::string serials_json = dump_json(Json(serials));

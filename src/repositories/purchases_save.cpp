@@ -1,7 +1,5 @@
 #include "repositories/purchases_save.hpp"
 
-#include <algorithm>
-#include <array>
 #include <string>
 #include <tuple>
 #include <unordered_set>
@@ -14,7 +12,6 @@
 namespace orvo::repositories::purchases {
 namespace {
 
-constexpr std::array<std::int64_t, 5> kGstRates = {0, 500, 1200, 1800, 2800};
 constexpr const char* kInsertPurchase =
     "INSERT INTO purchases(vendor_name,vendor_gstin,purchase_invoice_number,item_description,hsn_code,"
     "serial_number,purchase_date,quantity,gst_type,gst_rate_basis_points,taxable_minor,cgst_minor,sgst_minor,"
@@ -32,14 +29,6 @@ Result<void> require_text(std::string_view value, std::string_view label) {
   return {};
 }
 
-bool only_digits(std::string_view value) {
-  return std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool is_listed_rate(std::int64_t rate) {
-  return std::find(kGstRates.begin(), kGstRates.end(), rate) != kGstRates.end();
-}
-
 // The GST fields as they will be stored: checked with GST mode on, emptied with it off.
 struct GstFields {
   std::string vendor_gstin;
@@ -54,7 +43,7 @@ Result<GstFields> gst_fields(const NewPurchase& request, bool gst_mode) {
   ORVO_CHECK(require_text(request.hsn_code, "Item HSN code"));
   if (!settings::is_valid_gstin(request.vendor_gstin))
     return invalid("Vendor GSTIN must contain exactly 15 capital letters and numbers");
-  if (!only_digits(request.hsn_code)) return invalid("HSN code must contain numbers only");
+  if (!gst::is_hsn_digits(request.hsn_code)) return invalid("HSN code must contain numbers only");
   return GstFields{text::trimmed(request.vendor_gstin), text::trimmed(request.hsn_code), request.gst_type,
                    request.gst_rate_basis_points};
 }
@@ -105,7 +94,7 @@ Result<Purchase> save_purchase(sqlite::Connection& connection, const NewPurchase
   ORVO_TRY(gst, gst_fields(request, gst_mode));
 
   const bool valid_type = gst.gst_type == kGstIntra || gst.gst_type == kGstInter;
-  if (!(request.quantity > 0) || request.total_minor <= 0 || !valid_type || !is_listed_rate(gst.rate_basis_points))
+  if (!(request.quantity > 0) || request.total_minor <= 0 || !valid_type || !gst::is_listed_rate(gst.rate_basis_points))
     return invalid(kAmountSentence);
 
   std::unordered_set<std::string> serial_keys;

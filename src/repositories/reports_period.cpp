@@ -17,8 +17,9 @@ int days_in_month(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-}  // namespace
-
+// True for a date of the calendar written year-month-day with four, two and two digits ("2024-02-29").
+// SQLite's date() would also read "now", day numbers such as "2460000", trailing text and days such as
+// "2023-02-29", and turn some of them into another period; the reports take none of them.
 bool is_calendar_date(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   for (std::size_t i = 0; i < text.size(); ++i)
@@ -29,6 +30,7 @@ bool is_calendar_date(std::string_view text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
 }
 
+// The calendar day a bound names: a date, or a date and a time of day. None for anything else.
 std::optional<std::string_view> bound_day(std::string_view bound) {
   const std::string_view day = bound.substr(0, 10);
   if (!is_calendar_date(day)) return std::nullopt;
@@ -49,6 +51,15 @@ std::optional<std::string_view> bound_day(std::string_view bound) {
   for (char c : time.substr(9))
     if (!is_digit(c)) return std::nullopt;
   return day;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string_view, std::string_view>> period_days(std::string_view from, std::string_view to) {
+  const auto first = bound_day(from);
+  const auto last = bound_day(to);
+  if (!first || !last) return std::nullopt;
+  return std::pair{*first, *last};
 }
 
 }  // namespace orvo::repositories::reports

@@ -8,23 +8,10 @@
 
 namespace orvo::repositories::reports {
 
-// True for a date of the calendar written year-month-day with four, two and two digits ("2024-02-29").
-// SQLite's date() would also read "now", day numbers such as "2460000", trailing text and days such as
-// "2023-02-29", and turn some of them into another period; the reports take none of them.
-bool is_calendar_date(std::string_view text);
-
-// The calendar day a bound names: a date, or a date and a time of day ("2024-03-10 23:59:59",
-// "2024-03-10T08:30"), which the database reads as that same day. None for anything else.
-std::optional<std::string_view> bound_day(std::string_view bound);
-
-// The first and last day of a period, or none when a bound names no day.
-inline std::optional<std::pair<std::string_view, std::string_view>> period_days(std::string_view from,
-                                                                                std::string_view to) {
-  const auto first = bound_day(from);
-  const auto last = bound_day(to);
-  if (!first || !last) return std::nullopt;
-  return std::pair{*first, *last};
-}
+// The first and last day of a period, or none when a bound names no day. A bound is a calendar date written
+// year-month-day ("2024-02-29"), or such a date and a time of day ("2024-03-10 23:59:59",
+// "2024-03-10T08:30"), which the database reads as that same day.
+std::optional<std::pair<std::string_view, std::string_view>> period_days(std::string_view from, std::string_view to);
 
 }  // namespace orvo::repositories::reports
 
