@@ -43,7 +43,7 @@ Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoi
   if (!amounts) return invalid(std::string(kAmountRefusal));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
-  ORVO_CHECK(purchases::check_stock_allocations(connection, request.description, std::nullopt));
+  ORVO_CHECK(purchases::check_stock_allocations(connection, description, std::nullopt));
   ORVO_TRY(existing, sqlite::query_optional(connection, "SELECT id FROM invoices WHERE job_id = ?1", sqlite::first_i64,
                                             request.job_id));
   if (existing) {

@@ -39,7 +39,7 @@ Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invo
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_CHECK(require_invoice(connection, invoice_id));
-  ORVO_CHECK(purchases::check_stock_allocations(connection, request.description, invoice_id));
+  ORVO_CHECK(purchases::check_stock_allocations(connection, description, invoice_id));
   // The request's job is not used: an invoice stays on the job it was made for.
   ORVO_CHECK(sqlite::execute(connection,
                              "UPDATE invoices SET subtotal_minor = ?1, discount_minor = ?2, round_off_minor = ?3, "

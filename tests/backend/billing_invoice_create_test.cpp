@@ -206,6 +206,11 @@ TEST_F(InvoiceCreateTest, AFailureInsideTheTransactionLeavesNoInvoiceAndTheCount
   const Case cases[] = {
       {"stock", "2", invoice_request(take_in_job(), {{"description", Json::array({sale_row(purchase, 2)}).dump()}}),
        "Invalid request: Sale quantity exceeds available stock"},
+      // Stored trimmed of the non-breaking spaces, this text takes stock: it is checked as it will be stored.
+      {"stock behind Unicode blanks", "2",
+       invoice_request(take_in_job(),
+                       {{"description", "\u00a0" + Json::array({sale_row(purchase, 2)}).dump() + "\u00a0"}}),
+       "Invalid request: Sale quantity exceeds available stock"},
       {"counter below 1", "0", invoice_request(take_in_job()),
        "Invalid request: Invoice next number must be at least 1"},
       {"counter not a number", "abc", invoice_request(take_in_job()),

@@ -89,6 +89,9 @@ TEST_F(InvoiceUpdateTest, RefusalsComeInOrderAndChangeNothing) {
       {id,
        {{"description", Json::array({sale_row(purchase, 2)}).dump()}},
        "Invalid request: Sale quantity exceeds available stock"},
+      {id,
+       {{"description", "\u00a0" + Json::array({sale_row(purchase, 2)}).dump()}},
+       "Invalid request: Sale quantity exceeds available stock"},
   };
   for (const auto& [target, changes, message] : cases) {
     SCOPED_TRACE(changes.dump());
