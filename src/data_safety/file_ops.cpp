@@ -23,8 +23,8 @@ FileResult<void> flush_path(const std::filesystem::path& path, int flags) {
   return {};
 }
 
-FileResult<void> flush_folder_of(const std::filesystem::path& path) {
-  auto folder = path.parent_path();
+// An empty folder path is the current folder, as for a relative file name.
+FileResult<void> flush_directory(const std::filesystem::path& folder) {
   return flush_path(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
 }
 
@@ -114,9 +114,7 @@ FileResult<void> FileOps::rename_replacing(const std::filesystem::path& from, co
   return {};
 }
 
-FileResult<void> FileOps::flush_folder(const std::filesystem::path& folder) {
-  return flush_path(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
-}
+FileResult<void> FileOps::flush_folder(const std::filesystem::path& folder) { return flush_directory(folder); }
 
 FileResult<void> FileOps::rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {
@@ -125,7 +123,7 @@ FileResult<void> FileOps::rename_no_replace(const std::filesystem::path& from, c
     if (::link(from.c_str(), to.c_str()) != 0) return last_error();
     ::unlink(from.c_str());
   }
-  return flush_folder_of(to);
+  return flush_directory(to.parent_path());
 }
 
 FileResult<void> FileOps::remove_file(const std::filesystem::path& path) {

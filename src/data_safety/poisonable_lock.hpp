@@ -40,8 +40,6 @@ class PoisonableLock {
     return std::optional<Guard>(std::in_place, *this);
   }
 
-  bool broken() const { return broken_; }
-
  private:
   std::mutex mutex_;
   bool broken_ = false;

@@ -8,6 +8,7 @@
 #include "data_safety/locations.hpp"
 #include "data_safety/save.hpp"
 #include "data_safety/working_path.hpp"
+#include "data_safety/working_snapshot.hpp"
 #include "database/schema.hpp"
 
 namespace orvo::data_safety {
@@ -46,6 +47,24 @@ Result<void> overwrite_working_database(sqlite::Connection& copy, const std::fil
   return copy_pages(copy, target);
 }
 
+// Keeps the current data as a snapshot in the application-data folder `local`, then in every other
+// location, all from one copy of the working database. Answers the error text of the secondary safety
+// snapshots, if any failed.
+Result<std::optional<std::string>> keep_current_data(const std::filesystem::path& working,
+                                                     const std::filesystem::path& local,
+                                                     const std::vector<std::filesystem::path>& locations) {
+  auto current = WorkingSnapshot::take(working);
+  auto kept = current ? current->save_to({local}, true) : fail(current.error());
+  if (!kept)
+    return invalid("Restore cancelled: the local safety backup could not be created. " + kept.error().display());
+  std::vector<std::filesystem::path> secondary;
+  for (const auto& location : locations)
+    if (location_key(location.string()) != location_key(local.string())) secondary.push_back(location);
+  if (secondary.empty()) return std::nullopt;
+  if (auto kept_there = current->save_to(secondary, true); !kept_there) return kept_there.error().display();
+  return std::nullopt;
+}
+
 // The restore from the verified copy on. Answers the error text of the secondary safety snapshots, if any
 // failed.
 Result<std::optional<std::string>> restore_through_copy(const std::filesystem::path& source,
@@ -57,16 +76,7 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
   ORVO_TRY(copy, sqlite::Connection::open(copy_path, kReadWrite, kBusyTimeoutMs));
   ORVO_CHECK(check_business_database(copy));
   ORVO_CHECK(bring_up_to_date(copy));
-
-  if (auto kept = save_to_locations(working, {local}, true); !kept)
-    return invalid("Restore cancelled: the local safety backup could not be created. " + kept.error().display());
-  std::vector<std::filesystem::path> secondary;
-  for (const auto& location : locations)
-    if (location_key(location.string()) != location_key(local.string())) secondary.push_back(location);
-  std::optional<std::string> secondary_failure;
-  if (!secondary.empty())
-    if (auto kept = save_to_locations(working, secondary, true); !kept) secondary_failure = kept.error().display();
-
+  ORVO_TRY(secondary_failure, keep_current_data(working, local, locations));
   ORVO_CHECK(overwrite_working_database(copy, working));
   return secondary_failure;
 }

@@ -17,10 +17,10 @@ constexpr std::string_view kNoDisplay = "cannot open display";
 // Runs zenity with `arguments`, waits for the user and answers the chosen path as zenity printed it, bytes
 // that are not UTF-8 included, without its line break; none for a cancel. zenity exits 0 with the path and
 // a line break on its standard output, and 1 when the dialog was cancelled or closed; any other end is a
-// failure. It also
-// exits 1 when it has no display, so a display that is not there is caught first, and zenity's own report
-// that it could not open one (a refused connection, a display on another host) is not taken for a cancel.
-// Its standard error is no sign of failure by itself: a dialog that works writes warnings there too.
+// failure. It also exits 1 when it has no display, so a display that is not there is caught first, and
+// zenity's own report that it could not open one (a refused connection, a display on another host) is not
+// taken for a cancel. Its standard error is no sign of failure by itself: a dialog that works writes
+// warnings there too.
 Result<std::optional<std::string>> run_dialog(const std::vector<std::string>& arguments, const char* failure) {
   if (!display_reachable()) return invalid(failure);
   auto outcome = run_program("zenity", arguments, {.capture_output = true, .capture_error_output = true});

@@ -23,6 +23,17 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+// The argument vector of an exec: the program as given, its arguments and the closing null, pointing into
+// the strings, which must outlive it.
+std::vector<char*> argument_vector(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
 // The attributes and file actions of one posix_spawn call.
 class SpawnSetup {
  public:
@@ -61,11 +72,7 @@ class SpawnSetup {
 
   // The child's process id, or the error.
   Result<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 2);
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    auto argv = argument_vector(program, arguments);
     pid_t pid = -1;
     const int failed = posix_spawnp(&pid, program.c_str(), &actions_, &attributes_, argv.data(), environ);
     if (failed) return fail(AppError::os_error(failed));
@@ -274,11 +281,7 @@ Result<void> start_program(const std::string& program, const std::vector<std::st
   // Everything the children need is made here: after fork they may not allocate.
   const auto path = program.find('/') != std::string::npos ? std::optional<fs::path>(program) : find_program(program);
   if (!path) return fail(AppError::os_error(ENOENT));
-  std::vector<char*> argv;
-  argv.reserve(arguments.size() + 2);
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
+  auto argv = argument_vector(program, arguments);
 
   // Closed by the program's exec; before that, the reason it could not be started comes through it.
   int fds[2];

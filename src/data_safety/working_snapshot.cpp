@@ -1,0 +1,79 @@
+#include "data_safety/working_snapshot.hpp"
+
+#include <chrono>
+
+#include "data_safety/copies.hpp"
+#include "data_safety/location_errors.hpp"
+#include "data_safety/locations.hpp"
+#include "data_safety/snapshots.hpp"
+#include "data_safety/timestamps.hpp"
+
+namespace orvo::data_safety {
+namespace {
+
+// One location: its mirror (unless that is the working database itself), then with a timestamp its snapshot.
+// Returns the path of the newest file written there.
+Result<std::filesystem::path> save_location(const std::filesystem::path& snapshot, const std::filesystem::path& working,
+                                            const std::filesystem::path& location, const std::string* timestamp) {
+  if (auto problem = location_problem(location)) return fail(std::move(*problem));
+  const auto mirror = mirror_path(location);
+  if (mirror != working) {
+    remove_stale_temporaries(mirror.parent_path());
+    ORVO_CHECK(copy_to_location(snapshot, mirror));
+  }
+  if (!timestamp) return mirror;
+  return make_snapshot(snapshot, location, *timestamp);
+}
+
+std::string join_lines(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const auto& line : lines) {
+    if (!joined.empty()) joined += '\n';
+    joined += line;
+  }
+  return joined;
+}
+
+}  // namespace
+
+Result<WorkingSnapshot> WorkingSnapshot::take(const std::filesystem::path& working) {
+  remove_stale_temporaries(working.parent_path());
+  auto file = working.parent_path() / (".zarn-snapshot-" + unique_temp_suffix() + ".tmp");
+  if (auto taken = temporary_snapshot(working, file); !taken) {
+    remove_temp_database(file);
+    return fail(std::move(taken).error());
+  }
+  return WorkingSnapshot(working, std::move(file));
+}
+
+WorkingSnapshot::WorkingSnapshot(WorkingSnapshot&& other) noexcept
+    : working_(std::move(other.working_)), file_(std::move(other.file_)) {
+  other.file_.clear();
+}
+
+WorkingSnapshot::~WorkingSnapshot() {
+  if (!file_.empty()) remove_temp_database(file_);
+}
+
+Result<std::vector<std::string>> WorkingSnapshot::save_to(const std::vector<std::filesystem::path>& locations,
+                                                          bool with_snapshot) const {
+  const std::string timestamp = timestamp_text(std::chrono::system_clock::now());
+  std::vector<std::string> saved;
+  std::vector<std::string> failures;
+  for (const auto& location : locations) {
+    const std::string name = location.string();
+    auto outcome = save_location(file_, working_, location, with_snapshot ? &timestamp : nullptr);
+    if (outcome) {
+      saved.push_back(outcome->string());
+      location_errors().clear(name);
+    } else {
+      std::string error = outcome.error().display();
+      failures.push_back(name + ": " + error);
+      location_errors().record(name, std::move(error));
+    }
+  }
+  if (failures.empty()) return saved;
+  return invalid("The working database is saved. Some data safety locations failed:\n" + join_lines(failures));
+}
+
+}  // namespace orvo::data_safety
