@@ -24,18 +24,13 @@ namespace orvo::commands {
 
 namespace detail {
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
-
 // One named argument: absent is no value for a text-or-null argument and a failure for every other kind.
 template <class T>
 decode::Decoded<T> decode_argument(const Json& arguments, [[maybe_unused]] std::string_view command,
                                    std::string_view key) {
   const auto found = arguments.is_object() ? arguments.find(key) : arguments.end();
   if (found == arguments.end()) {
-    if constexpr (IsOptional<T>::value) return T{};
+    if constexpr (decode::IsOptional<T>::value) return T{};
     else return std::unexpected(fmt::format("command {} missing required key {}", command, key));
   }
   return decode::Decoder<T>::decode(*found);
@@ -62,7 +57,7 @@ std::expected<std::tuple<Args...>, Reply> decode_arguments([[maybe_unused]] cons
 
 template <class T>
 Json to_reply_value(const T& value) {
-  if constexpr (IsOptional<T>::value) return value ? Json(*value) : Json(nullptr);
+  if constexpr (decode::IsOptional<T>::value) return optional_json(value);
   else return Json(value);
 }
 
