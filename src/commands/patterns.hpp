@@ -22,6 +22,14 @@
 
 namespace orvo::commands {
 
+// Runs `work(connection)` on a new connection to the working database, which is closed when this returns:
+// a data-safety save that follows never runs while the command still holds a connection.
+template <class Work>
+auto with_connection(const AppHandle& app, Work&& work) -> decltype(work(std::declval<sqlite::Connection&>())) {
+  ORVO_TRY(connection, database::open_connection(app));
+  return work(connection);
+}
+
 namespace detail {
 
 // One named argument: absent is no value for a text-or-null argument and a failure for every other kind.
@@ -78,11 +86,9 @@ void add_connection_command(CommandTable& table, std::string name, Result<R> (*o
     auto decoded = decode_arguments<std::remove_cvref_t<Params>...>(arguments, name, keys,
                                                                     std::index_sequence_for<Params...>{});
     if (!decoded) return std::move(decoded).error();
-    Result<R> result = [&]() -> Result<R> {
-      auto connection = database::open_connection(app);
-      if (!connection) return std::unexpected(std::move(connection).error());
-      return std::apply([&](auto&... values) { return operation(*connection, values...); }, *decoded);
-    }();  // the connection is closed here, before any save
+    Result<R> result = with_connection(app, [&](sqlite::Connection& connection) {
+      return std::apply([&](auto&... values) { return operation(connection, values...); }, *decoded);
+    });
     if constexpr (P == Pattern::Write)
       if (result) data_safety::save_after_write(app, database);
     return to_reply(result);
