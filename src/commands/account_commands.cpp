@@ -9,10 +9,8 @@ namespace accounts = repositories::accounts;
 // A read command, except that a successful check may store the password again in the current form: that
 // change then gets the data-safety save like any other, so no copy keeps the older digest longer than needed.
 Result<bool> verify_login_password(const AppHandle& app, Database& database, const std::string& password) {
-  auto check = [&]() -> Result<accounts::LoginCheck> {
-    ORVO_TRY(connection, database::open_connection(app));
-    return accounts::check_login_password(connection, password);
-  }();  // the connection is closed here, before any save
+  auto check = with_connection(
+      app, [&](sqlite::Connection& connection) { return accounts::check_login_password(connection, password); });
   if (!check) return fail(std::move(check).error());
   if (check->upgraded) data_safety::save_after_write(app, database);
   return check->matches;

@@ -15,8 +15,9 @@ Result<std::vector<std::string>> backup_database(const AppHandle& app, Database&
   if (!destinations.empty()) {
     std::string joined = destinations.front();
     for (std::size_t i = 1; i < destinations.size(); ++i) joined += "\n" + destinations[i];
-    ORVO_TRY(connection, database::open_connection(app));
-    ORVO_CHECK(repositories::settings::upsert_settings(connection, {{"backup_paths", joined}}));
+    ORVO_CHECK(with_connection(app, [&](sqlite::Connection& connection) {
+      return repositories::settings::upsert_settings(connection, {{"backup_paths", joined}});
+    }));
   }
   return data_safety::run_data_safety_save(app, database, true);
 }

@@ -22,12 +22,15 @@
 
 namespace orvo::commands {
 
-namespace detail {
+// Runs `work(connection)` on a new connection to the working database, which is closed when this returns:
+// a data-safety save that follows never runs while the command still holds a connection.
+template <class Work>
+auto with_connection(const AppHandle& app, Work&& work) -> decltype(work(std::declval<sqlite::Connection&>())) {
+  ORVO_TRY(connection, database::open_connection(app));
+  return work(connection);
+}
 
-template <class T>
-struct IsOptional : std::false_type {};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+namespace detail {
 
 // One named argument: absent is no value for a text-or-null argument and a failure for every other kind.
 template <class T>
@@ -35,7 +38,7 @@ decode::Decoded<T> decode_argument(const Json& arguments, [[maybe_unused]] std::
                                    std::string_view key) {
   const auto found = arguments.is_object() ? arguments.find(key) : arguments.end();
   if (found == arguments.end()) {
-    if constexpr (IsOptional<T>::value) return T{};
+    if constexpr (decode::IsOptional<T>::value) return T{};
     else return std::unexpected(fmt::format("command {} missing required key {}", command, key));
   }
   return decode::Decoder<T>::decode(*found);
@@ -62,7 +65,7 @@ std::expected<std::tuple<Args...>, Reply> decode_arguments([[maybe_unused]] cons
 
 template <class T>
 Json to_reply_value(const T& value) {
-  if constexpr (IsOptional<T>::value) return value ? Json(*value) : Json(nullptr);
+  if constexpr (decode::IsOptional<T>::value) return optional_json(value);
   else return Json(value);
 }
 
@@ -83,11 +86,9 @@ void add_connection_command(CommandTable& table, std::string name, Result<R> (*o
     auto decoded = decode_arguments<std::remove_cvref_t<Params>...>(arguments, name, keys,
                                                                     std::index_sequence_for<Params...>{});
     if (!decoded) return std::move(decoded).error();
-    Result<R> result = [&]() -> Result<R> {
-      auto connection = database::open_connection(app);
-      if (!connection) return std::unexpected(std::move(connection).error());
-      return std::apply([&](auto&... values) { return operation(*connection, values...); }, *decoded);
-    }();  // the connection is closed here, before any save
+    Result<R> result = with_connection(app, [&](sqlite::Connection& connection) {
+      return std::apply([&](auto&... values) { return operation(connection, values...); }, *decoded);
+    });
     if constexpr (P == Pattern::Write)
       if (result) data_safety::save_after_write(app, database);
     return to_reply(result);

@@ -98,12 +98,13 @@ concept DecodableRecord = requires {
   RecordTraits<T>::fields();
 };
 
-namespace detail {
-
+// An optional value may be left out: of a request record, and of a command's arguments.
 template <class T>
 struct IsOptional : std::false_type {};
 template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
+
+namespace detail {
 
 std::string invalid_length_short(std::size_t count, std::string_view name, std::size_t fields);
 std::string invalid_length_long(std::size_t count);

@@ -14,7 +14,6 @@ inline bool is_blank(std::string_view text) { return trim(text).empty(); }
 std::string to_lower(std::string_view text);
 // Folds only A-Z, as SQLite's lower() and NOCASE do.
 std::string ascii_lower(std::string_view text);
-std::string ascii_upper(std::string_view text);
 bool ascii_iequals(std::string_view a, std::string_view b);
 
 // Replaces every byte sequence that is not UTF-8 with U+FFFD.

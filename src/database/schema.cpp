@@ -1,7 +1,6 @@
 #include "database/schema.hpp"
 
 #include <string>
-#include <vector>
 
 namespace orvo::database {
 namespace {

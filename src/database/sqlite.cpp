@@ -61,11 +61,6 @@ std::optional<std::int64_t> RowReader::optional_i64(int column) {
   return i64(column);
 }
 
-std::optional<double> RowReader::optional_f64(int column) {
-  if (is_null(column)) return std::nullopt;
-  return f64(column);
-}
-
 std::optional<std::string> RowReader::optional_text(int column) {
   if (is_null(column)) return std::nullopt;
   return text(column);

@@ -34,7 +34,6 @@ class RowReader {
   double f64(int column);
   std::string text(int column);
   std::optional<std::int64_t> optional_i64(int column);
-  std::optional<double> optional_f64(int column);
   std::optional<std::string> optional_text(int column);
   bool is_null(int column) const;
   // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
