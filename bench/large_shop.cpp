@@ -214,7 +214,7 @@ void install(const fs::path& source, const fs::path& app_data) {
 }  // namespace
 
 void create_large_shop(const fs::path& app_data, const LargeShopOptions& options) {
-  const auto cached = cache_folder() / fmt::format("shop-{}-{}-{}-{}-{}-v2.db", options.customers, options.jobs,
+  const auto cached = cache_folder() / fmt::format("shop-{}-{}-{}-{}-{}-v3.db", options.customers, options.jobs,
                                                    options.purchases, options.invoices, options.target_megabytes);
   if (!fs::exists(cached)) {
     const auto scratch = cache_folder() / fmt::format("build-{}", ::getpid());

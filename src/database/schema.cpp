@@ -189,8 +189,9 @@ CREATE INDEX IF NOT EXISTS idx_item_master_name ON item_master(name COLLATE NOCA
 // gains one at the next opening. Grouping the whole purchases table is costly at a large shop, so it runs
 // only when something could have changed its outcome: the triggers below, part of the database and so
 // fired for every program that writes it, leave a pending mark when a purchase of an item the master does
-// not know by that name is written (its name or the values the grouping takes may change which entry the
-// grouping adds), or an entry is renamed or removed. A database without the triggers is grouped once.
+// not know by that name is added, when any purchase is changed or removed (the spelling a group takes
+// follows its row of the largest sale rate, so another row's spelling may come to the fore), or when an
+// entry is renamed or removed. A database without all of the triggers is grouped once.
 constexpr const char* kItemMasterSeed =
     "INSERT OR IGNORE INTO item_master(name,hsn_code,gst_rate_basis_points,sale_rate_minor) "
     "SELECT item_description,MAX(hsn_code),MAX(gst_rate_basis_points),MAX(sale_rate_minor) FROM purchases "
@@ -204,17 +205,22 @@ constexpr const char* kItemMasterSeed =
 constexpr const char* kSeedTriggerNames[] = {
     "item_master_seed_after_purchase_insert",
     "item_master_seed_after_purchase_change",
+    "item_master_seed_after_purchase_delete",
     "item_master_seed_after_item_rename",
     "item_master_seed_after_item_delete",
 };
 
+// The change trigger is made afresh, so that a database whose change trigger had a narrower condition gains
+// this one with the trigger it lacked.
 constexpr const char* kSeedTriggers =
+    "DROP TRIGGER IF EXISTS item_master_seed_after_purchase_change;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_insert AFTER INSERT ON purchases "
     "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
     "BEGIN " ORVO_MARK_SEED_PENDING " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_change AFTER UPDATE OF item_description, hsn_code, "
     "gst_rate_basis_points, sale_rate_minor ON purchases "
-    "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
+    "BEGIN " ORVO_MARK_SEED_PENDING " END;"
+    "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_delete AFTER DELETE ON purchases "
     "BEGIN " ORVO_MARK_SEED_PENDING " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_rename AFTER UPDATE OF name ON item_master "
     "BEGIN " ORVO_MARK_SEED_PENDING " END;"
@@ -251,9 +257,9 @@ constexpr const char* kMigration9 = "INSERT OR IGNORE INTO schema_migrations(ver
 
 Result<void> item_master_seed(sqlite::Connection& connection) {
   ORVO_TRY(triggers, sqlite::query_one(connection,
-                                       "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (?1,?2,?3,?4)",
+                                       "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (?1,?2,?3,?4,?5)",
                                        sqlite::first_i64, kSeedTriggerNames[0], kSeedTriggerNames[1],
-                                       kSeedTriggerNames[2], kSeedTriggerNames[3]));
+                                       kSeedTriggerNames[2], kSeedTriggerNames[3], kSeedTriggerNames[4]));
   const bool watched = triggers == static_cast<std::int64_t>(std::size(kSeedTriggerNames));
   if (!watched) ORVO_CHECK(connection.execute_batch(kSeedTriggers));
   ORVO_TRY(pending, sqlite::query_one(connection, kSeedPendingQuery, sqlite::first_i64));

@@ -209,7 +209,16 @@ TEST_F(SchemaTest, ItemMasterFollowsPurchasesAtTheNextOpening) {
   insert_purchase("Keyboard", "8471");
   ok("get_settings");
   EXPECT_EQ(scalar("SELECT count(*) FROM item_master WHERE name='Keyboard'"), 1);
-  EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type='trigger'"), 4);
+  EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type='trigger'"), 5);
+
+  // One with a change trigger of a narrower condition and no removal trigger gains both as they are now.
+  raw_db().execute_batch(
+      "DROP TRIGGER item_master_seed_after_purchase_delete; DROP TRIGGER item_master_seed_after_purchase_change;"
+      "CREATE TRIGGER item_master_seed_after_purchase_change AFTER UPDATE ON purchases WHEN 0 BEGIN SELECT 1; END;");
+  ok("get_settings");
+  EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type='trigger'"), 5);
+  EXPECT_EQ(scalar("SELECT instr(sql, 'WHEN') FROM sqlite_master WHERE name='item_master_seed_after_purchase_change'"),
+            0);
 }
 
 TEST_F(SchemaTest, AColumnPresentInAnotherLetterCaseIsNotAddedAgain) {

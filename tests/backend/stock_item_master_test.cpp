@@ -175,6 +175,30 @@ TEST_F(ItemMasterTest, ARenamedPurchaseAddsItsNewDescription) {
   EXPECT_THAT(names(), ::testing::ElementsAre("Adapter", "USB-C adapter"));
 }
 
+// Another program writes a product under two spellings, one with blanks around it. The group takes the
+// spelling of its row with the largest sale rate; when a change or removal brings the other row to the fore,
+// the next opening adds that spelling too, as grouping at every opening would.
+TEST_F(ItemMasterTest, AChangedOrRemovedPurchaseCanBringAnotherSpellingToTheMaster) {
+  const char* const changes[] = {"UPDATE purchases SET sale_rate_minor = 50 WHERE id = 1",
+                                 "DELETE FROM purchases WHERE id = 1"};
+  for (const char* change : changes) {
+    SCOPED_TRACE(change);
+    ensure_database();
+    auto db = raw_db();
+    ASSERT_TRUE(sqlite::execute(db, "DELETE FROM purchases"));
+    ASSERT_TRUE(sqlite::execute(db, "DELETE FROM item_master"));
+    ASSERT_TRUE(sqlite::execute(
+        db,
+        "INSERT INTO purchases(id,vendor_name,purchase_invoice_number,item_description,hsn_code,serial_number,"
+        "purchase_date,gst_type,gst_rate_basis_points,taxable_minor,total_minor,sale_rate_minor) VALUES"
+        "(1,'V','1','Phone','','','2024-01-01','intra',0,1,1,500),"
+        "(2,'V','2',' Phone','','','2024-01-01','intra',0,1,1,100)"));
+    EXPECT_THAT(names(), ::testing::ElementsAre("Phone"));
+    ASSERT_TRUE(sqlite::execute(db, change));
+    EXPECT_THAT(names(), ::testing::UnorderedElementsAre("Phone", " Phone"));
+  }
+}
+
 TEST_F(ItemMasterTest, ADatabaseWithoutTheSeedTriggersIsSeededWhole) {
   create_purchase({{"itemDescription", "Speaker"}});
   auto db = raw_db();
