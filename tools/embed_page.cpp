@@ -15,12 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "shell/embedded_files.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-// The page refers to its icon by this fixed name.
-constexpr const char* kIconName = "icon-CMCKcnEX.ico";
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -152,11 +151,11 @@ int main(int argc, char** argv) {
         {"/index.html", "text/html", page},
         {"/assets/" + script, "text/javascript", read_file(options.assets / script)},
         {"/assets/" + style, "text/css", read_file(options.assets / style)},
-        {std::string("/assets/") + kIconName, "image/vnd.microsoft.icon", read_file(options.icon)},
+        {std::string(orvo::shell::kIconPath), "image/vnd.microsoft.icon", read_file(options.icon)},
     };
     // The served page as files, for the browser tests.
     write_file(options.dist / "index.html", page);
-    write_file(options.dist / "assets" / kIconName, files[3].content);
+    write_file(options.dist / "assets" / fs::path(orvo::shell::kIconPath).filename(), files[3].content);
     write_file(options.output, generate_source(files, options));
     return 0;
   } catch (const std::exception& error) {

@@ -68,12 +68,19 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::string to_lower(std::string_view text) {
+namespace {
+
+std::string case_mapped(std::string_view text, gchar* (*map)(const gchar*, gssize)) {
   const std::string valid = valid_utf8(text);
-  std::unique_ptr<gchar, decltype(&g_free)> lowered(
-      g_utf8_strdown(valid.data(), static_cast<gssize>(valid.size())), &g_free);
-  return lowered ? std::string(lowered.get()) : valid;
+  std::unique_ptr<gchar, decltype(&g_free)> mapped(map(valid.data(), static_cast<gssize>(valid.size())), &g_free);
+  return mapped ? std::string(mapped.get()) : valid;
 }
+
+}  // namespace
+
+std::string to_lower(std::string_view text) { return case_mapped(text, g_utf8_strdown); }
+
+std::string to_upper(std::string_view text) { return case_mapped(text, g_utf8_strup); }
 
 std::string ascii_lower(std::string_view text) {
   std::string out(text);

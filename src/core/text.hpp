@@ -10,8 +10,10 @@ std::string_view trim(std::string_view text);
 inline std::string trimmed(std::string_view text) { return std::string(trim(text)); }
 inline bool is_blank(std::string_view text) { return trim(text).empty(); }
 
-// Unicode lower-case mapping of the whole text; bytes that are not UTF-8 are kept as they are.
+// Unicode lower- and upper-case mappings of the whole text ("ß" upper-cases to "SS"); bytes that are not
+// UTF-8 become U+FFFD first.
 std::string to_lower(std::string_view text);
+std::string to_upper(std::string_view text);
 // Folds only A-Z, as SQLite's lower() and NOCASE do.
 std::string ascii_lower(std::string_view text);
 bool ascii_iequals(std::string_view a, std::string_view b);

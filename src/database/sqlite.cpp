@@ -92,7 +92,9 @@ Result<void> Statement::bind(int index, double value) {
 }
 
 Result<void> Statement::bind(int index, std::string_view value) {
-  if (sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
+  // SQLite binds a null pointer as NULL, so an empty view without storage is bound as an empty text.
+  const char* bytes = value.data() ? value.data() : "";
+  if (sqlite3_bind_text64(statement_, index, bytes, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK)
     return fail(last_error(db_));
   return {};
 }

@@ -136,7 +136,7 @@ Result<std::string> create_whatsapp_pdf(const std::string& filename, const std::
   const fs::path folder = *documents / "Orvo PDFs";
   std::error_code error;
   fs::create_directories(folder, error);
-  if (error || !fs::is_directory(folder)) return invalid("Could not create the Orvo PDFs folder");
+  if (error || !fs::is_directory(folder, error)) return invalid("Could not create the Orvo PDFs folder");
   const fs::path target = folder / (safe_name + ".pdf");
 
   // The page and the browser profile live in a folder only this user can enter, gone when this returns.

@@ -1,7 +1,4 @@
-#include <glib.h>
-
 #include <array>
-#include <memory>
 #include <utility>
 
 #include "core/text.hpp"
@@ -24,12 +21,7 @@ Result<void> require_texts(const RegisterOwnerRequest& request) {
 }
 
 // Trimmed and upper-cased with the full Unicode mapping, so "ß" becomes "SS" as the owner would expect.
-std::string normalised_gstin(std::string_view gstin) {
-  const std::string valid = text::valid_utf8(text::trim(gstin));
-  std::unique_ptr<gchar, decltype(&g_free)> upper(g_utf8_strup(valid.data(), static_cast<gssize>(valid.size())),
-                                                  &g_free);
-  return upper ? std::string(upper.get()) : valid;
-}
+std::string normalised_gstin(std::string_view gstin) { return text::to_upper(text::trim(gstin)); }
 
 const std::string& or_empty(const std::optional<std::string>& value) {
   static const std::string empty;

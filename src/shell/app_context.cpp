@@ -26,7 +26,7 @@ void* build_on_thread(void* job) {
 Result<AppContext> build_app_context() {
   if (embedded_files().size() != kPageFiles) return invalid("The program does not hold its page");
   const EmbeddedFile* start_page = find_embedded_file("/index.html");
-  const EmbeddedFile* icon = find_embedded_file("/assets/icon-CMCKcnEX.ico");
+  const EmbeddedFile* icon = find_embedded_file(kIconPath);
   if (!start_page || !icon) return invalid("The program does not hold its page");
   ORVO_CHECK(decompress(*start_page));
   return AppContext{start_page, icon};

@@ -15,6 +15,9 @@ struct EmbeddedFile {
   std::size_t size;  // decompressed
 };
 
+// The page refers to its icon by this fixed path.
+inline constexpr std::string_view kIconPath = "/assets/icon-CMCKcnEX.ico";
+
 // The page's four files: the HTML page, its script, its style sheet and the icon.
 std::span<const EmbeddedFile> embedded_files();
 
