@@ -5,19 +5,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "commands/dispatcher.hpp"
-#include "large_shop.hpp"
+#include "command_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using orvo::Json;
 
 // Rows of search_jobs: a name that about one customer in nine has, and one job number.
@@ -52,36 +48,12 @@ const std::vector<std::string> kDashboardSql = {
     "ORDER BY j.created_at DESC, j.id DESC LIMIT 6",
 };
 
-struct Shop {
-  Shop() : app_data(fs::temp_directory_path() / "orvo-bench-jobs"), app(app_data, {}) {
-    orvo::bench::create_large_shop(app_data);
-    const auto path = (app_data / "zarn_data" / "zarn.db").string();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "cannot open %s\n", path.c_str());
-      std::exit(1);
-    }
-  }
-  ~Shop() { sqlite3_close_v2(db); }
-
-  fs::path app_data;
-  orvo::AppHandle app;
-  orvo::Database database;
-  sqlite3* db = nullptr;
-};
-
-Shop& shop() {
-  static Shop instance;
+orvo::bench::CommandShop& shop() {
+  static orvo::bench::CommandShop instance("orvo-bench-jobs");
   return instance;
 }
 
-Json command(const char* name, const Json& arguments) {
-  auto reply = orvo::commands::invoke_handler(shop().app, shop().database, name, arguments);
-  if (!reply || !reply->ok) {
-    std::fprintf(stderr, "%s failed: %s\n", name, reply ? orvo::dump_json(reply->value).c_str() : "unknown");
-    std::exit(1);
-  }
-  return std::move(reply->value);
-}
+Json command(const char* name, const Json& arguments) { return shop().command(name, arguments); }
 
 const std::string& term_of(const benchmark::State& state) { return state.range(0) == 0 ? kCommonTerm : kRareTerm; }
 
@@ -95,7 +67,7 @@ void BM_SearchJobsCommand(benchmark::State& state) {
 void BM_SearchJobsSql(benchmark::State& state) {
   const std::string pattern = "%" + term_of(state) + "%";
   std::size_t rows = 0;
-  for (auto _ : state) rows = orvo::bench::step_all(shop().db, kSearchSql, {pattern});
+  for (auto _ : state) rows = orvo::bench::step_all(shop().db(), kSearchSql, {pattern});
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -106,7 +78,7 @@ void BM_DashboardCommand(benchmark::State& state) {
 
 void BM_DashboardSql(benchmark::State& state) {
   for (auto _ : state)
-    for (const auto& sql : kDashboardSql) benchmark::DoNotOptimize(orvo::bench::step_all(shop().db, sql.c_str()));
+    for (const auto& sql : kDashboardSql) benchmark::DoNotOptimize(orvo::bench::step_all(shop().db(), sql.c_str()));
 }
 
 BENCHMARK(BM_SearchJobsCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

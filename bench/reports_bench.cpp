@@ -6,19 +6,15 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "commands/dispatcher.hpp"
-#include "large_shop.hpp"
+#include "command_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
 using orvo::Json;
 
 constexpr const char* kGstSql =
@@ -65,27 +61,18 @@ constexpr const char* kAgenciesSql =
 // A job of the large shop with outsourced work (records go to every 17th job or so).
 constexpr std::int64_t kOutsourcedJob = 18;
 
+// The shop with the year the reports cover: from a year ago to today, as the database counts days.
 struct Shop {
-  Shop() : app_data(fs::temp_directory_path() / "orvo-bench-reports"), app(app_data, {}) {
-    orvo::bench::create_large_shop(app_data);
-    const auto path = (app_data / "zarn_data" / "zarn.db").string();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      std::fprintf(stderr, "cannot open %s\n", path.c_str());
-      std::exit(1);
-    }
+  Shop() : shop("orvo-bench-reports") {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "SELECT date('now', '-1 year', '+1 day'), date('now')", -1, &statement, nullptr);
+    sqlite3_prepare_v2(shop.db(), "SELECT date('now', '-1 year', '+1 day'), date('now')", -1, &statement, nullptr);
     sqlite3_step(statement);
     from = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     to = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
     sqlite3_finalize(statement);
   }
-  ~Shop() { sqlite3_close_v2(db); }
 
-  fs::path app_data;
-  orvo::AppHandle app;
-  orvo::Database database;
-  sqlite3* db = nullptr;
+  orvo::bench::CommandShop shop;
   std::string from;
   std::string to;
 };
@@ -95,14 +82,7 @@ Shop& shop() {
   return instance;
 }
 
-std::size_t command(const char* name, const Json& arguments) {
-  auto reply = orvo::commands::invoke_handler(shop().app, shop().database, name, arguments);
-  if (!reply || !reply->ok) {
-    std::fprintf(stderr, "%s failed: %s\n", name, reply ? orvo::dump_json(reply->value).c_str() : "unknown");
-    std::exit(1);
-  }
-  return reply->value.size();
-}
+std::size_t command(const char* name, const Json& arguments) { return shop().shop.command(name, arguments).size(); }
 
 Json year() { return {{"from", shop().from}, {"to", shop().to}}; }
 
@@ -114,7 +94,7 @@ void run_command(benchmark::State& state, const char* name, const Json& argument
 
 void run_sql(benchmark::State& state, const char* sql, std::initializer_list<orvo::bench::SqlParameter> parameters) {
   std::size_t rows = 0;
-  for (auto _ : state) rows = orvo::bench::step_all(shop().db, sql, parameters);
+  for (auto _ : state) rows = orvo::bench::step_all(shop().shop.db(), sql, parameters);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
