@@ -26,8 +26,11 @@ double through_bridge(WebKitWebView* view, const std::string& command, int calls
                            "').catch(() => null);\n"
                            "for (let i = 0; i < 50; i++) await call();\n"
                            "const start = performance.now();\n"
-                           "for (let i = 0; i < " + std::to_string(calls) + "; i++) await call();\n"
-                           "return (performance.now() - start) * 1000 / " + std::to_string(calls) + ";";
+                           "for (let i = 0; i < " +
+                           std::to_string(calls) +
+                           "; i++) await call();\n"
+                           "return (performance.now() - start) * 1000 / " +
+                           std::to_string(calls) + ";";
   auto result = orvo::testing::run_script(view, body);
   if (!result || !result->is_number()) {
     std::fprintf(stderr, "the bridge run failed: %s\n", result ? result->dump().c_str() : result.error().c_str());

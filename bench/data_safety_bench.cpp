@@ -50,7 +50,8 @@ Shop& shop() {
       if (!stored) throw std::runtime_error(stored.error().display());
     }
     fs::copy_file(shop->working(), shop->restore_source);
-    std::fprintf(stderr, "working database: %.1f MB\n", static_cast<double>(fs::file_size(shop->working())) / (1 << 20));
+    std::fprintf(stderr, "working database: %.1f MB\n",
+                 static_cast<double>(fs::file_size(shop->working())) / (1 << 20));
     return shop;
   }();
   return *ready;
@@ -130,10 +131,9 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTi
 int main(int argc, char** argv) {
   return orvo::bench::run_benchmarks_with_ratios(
       argc, argv,
-      {{"save after a write, 2 extra locations / 2 plain copies", "BM_SaveAfterWrite",
-        "BM_PlainCopiesToTwoFolders", 2.5},
+      {{"save after a write, 2 extra locations / 2 plain copies", "BM_SaveAfterWrite", "BM_PlainCopiesToTwoFolders",
+        2.5},
        {"restore / 1 plain copy", "BM_Restore", "BM_PlainCopy", 0},
-       {"snapshot of the working database / 1 plain copy", "BM_SnapshotDatabase",
-        "BM_PlainCopy", 0},
+       {"snapshot of the working database / 1 plain copy", "BM_SnapshotDatabase", "BM_PlainCopy", 0},
        {"quick_check / 1 plain copy", "BM_QuickCheck", "BM_PlainCopy", 0}});
 }

@@ -18,11 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kStatuses[] = {"received", "diagnosing", "waiting_approval", "waiting_parts", "awaiting_parts",
-                           "repairing", "quality_check", "ready", "delivered", "cancelled"};
+const char* kStatuses[] = {"received",       "diagnosing", "waiting_approval", "waiting_parts",
+                           "awaiting_parts", "repairing",  "quality_check",    "ready",
+                           "delivered",      "cancelled"};
 const char* kDevices[] = {"Laptop", "Mobile", "Tablet", "Desktop", "Printer", "Monitor", "Smart Watch", "Router"};
 const char* kBrands[] = {"Dell", "HP", "Lenovo", "Samsung", "Apple", "Asus", "Acer", "Xiaomi", "OnePlus", "Canon"};
-const char* kParts[] = {"SSD", "RAM", "Battery", "Display", "Keyboard", "Charger", "Adapter", "Fan", "Speaker", "Camera"};
+const char* kParts[] = {"SSD",     "RAM",     "Battery", "Display", "Keyboard",
+                        "Charger", "Adapter", "Fan",     "Speaker", "Camera"};
 const char* kTechnicians[] = {"Ravi", "Priya", "Arjun", "Meena", "Suresh"};
 
 void check(const Result<void>& result) {
@@ -45,9 +47,14 @@ std::string item_name(std::mt19937_64& random) {
   const int n = static_cast<int>(random() % 2000);
   std::string name = fmt::format("{} {} {}", kBrands[n % 10], kParts[(n / 10) % 10], 100 + n / 100 * 7 + n % 3);
   switch (random() % 20) {
-    case 0: for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c))); break;
-    case 1: name = " " + name + " "; break;
-    default: break;
+    case 0:
+      for (auto& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      break;
+    case 1:
+      name = " " + name + " ";
+      break;
+    default:
+      break;
   }
   return name;
 }
@@ -166,8 +173,8 @@ void generate(const fs::path& app_data, const LargeShopOptions& options) {
   }
   // The counters continue after the numbers the shop has used.
   auto counter = check(connection.prepare("UPDATE settings SET value=?2 WHERE key=?1"));
-  for (const auto& [key, next] : {std::pair{"job_next_number", options.jobs + 1},
-                                  std::pair{"invoice_next_number", options.invoices + 1}}) {
+  for (const auto& [key, next] :
+       {std::pair{"job_next_number", options.jobs + 1}, std::pair{"invoice_next_number", options.invoices + 1}}) {
     check(counter.bind_all(key, std::to_string(next)));
     check(counter.step());
     counter.reset();

@@ -25,8 +25,13 @@ class BenchShop {
  public:
   BenchShop() : app_(make_folder(), nullptr) {
     run("register_owner", {{"request",
-                            {{"ownerName", "Asha"}, {"firmName", "Menon Mobile Care"}, {"address", "Kochi"},
-                             {"phone", "9847000000"}, {"username", "owner"}, {"password", ""}, {"gstEnabled", false}}}});
+                            {{"ownerName", "Asha"},
+                             {"firmName", "Menon Mobile Care"},
+                             {"address", "Kochi"},
+                             {"phone", "9847000000"},
+                             {"username", "owner"},
+                             {"password", ""},
+                             {"gstEnabled", false}}}});
     run("set_login_password", {{"password", kPassword}});
   }
   ~BenchShop() {
@@ -103,9 +108,10 @@ int main(int argc, char** argv) {
   const auto verify = reporter.seconds.find("BM_VerifyLoginPassword");
   const auto sha = reporter.seconds.find("BM_OneSha256Pass");
   if (verify == reporter.seconds.end() || sha == reporter.seconds.end()) return 0;  // filtered out
-  std::printf("\nverify_login_password (PBKDF2-HMAC-SHA256, %d iterations): %.1f ms, limit %.0f ms: %.2f of the limit\n",
-              orvo::repositories::accounts::kPasswordIterations, verify->second * 1e3, kLimitSeconds * 1e3,
-              verify->second / kLimitSeconds);
+  std::printf(
+      "\nverify_login_password (PBKDF2-HMAC-SHA256, %d iterations): %.1f ms, limit %.0f ms: %.2f of the limit\n",
+      orvo::repositories::accounts::kPasswordIterations, verify->second * 1e3, kLimitSeconds * 1e3,
+      verify->second / kLimitSeconds);
   std::printf("one SHA-256 pass (older form): %.0f ns; the check costs %.0f times as much\n", sha->second * 1e9,
               verify->second / sha->second);
   if (verify->second >= kLimitSeconds) {

@@ -96,5 +96,6 @@ int main(int argc, char** argv) {
        {"open_connection: large shop / empty database", "BM_OpenConnection/1", "BM_OpenConnection/0", 1.5},
        {"open_connection / bare open + SELECT (empty)", "BM_OpenConnection/0", "BM_BareOpenAndSelect/0", 0},
        {"open_connection / bare open + SELECT (large shop)", "BM_OpenConnection/1", "BM_BareOpenAndSelect/1", 0},
-       {"full item-master grouping / bare open + SELECT (large)", "BM_FullItemMasterSeed", "BM_BareOpenAndSelect/1", 0}});
+       {"full item-master grouping / bare open + SELECT (large)", "BM_FullItemMasterSeed", "BM_BareOpenAndSelect/1",
+        0}});
 }

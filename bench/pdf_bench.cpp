@@ -33,8 +33,8 @@ std::string invoice_page() {
     style += ".rule-" + std::to_string(rule) + "{margin:0 2px;padding:1px 3px;border:1px solid #ccc;color:#222}\n";
   return "<!doctype html><html><head><meta charset=\"utf-8\"><style>@page{size:A5;margin:0}" + style +
          "table{width:100%;border-collapse:collapse}td{border:1px solid #999;padding:2mm}</style></head>"
-         "<body class=\"pdf-export\"><h1>Tax invoice INV-00012</h1><p>Ravi Kumar, 9847011111</p><table>" + rows +
-         "</table><p>Total &#8377;11,800.00</p></body></html>";
+         "<body class=\"pdf-export\"><h1>Tax invoice INV-00012</h1><p>Ravi Kumar, 9847011111</p><table>" +
+         rows + "</table><p>Total &#8377;11,800.00</p></body></html>";
 }
 
 // A temporary home with a do-nothing xdg-open first on PATH, so no file manager opens for each print.
@@ -101,5 +101,6 @@ BENCHMARK(BM_BareChromiumPrint)->Iterations(8)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char** argv) {
   return orvo::bench::run_benchmarks_with_ratios(
-      argc, argv, {{"create_whatsapp_pdf / bare chromium --print-to-pdf", "BM_CreateWhatsAppPdf", "BM_BareChromiumPrint", 1.5}});
+      argc, argv,
+      {{"create_whatsapp_pdf / bare chromium --print-to-pdf", "BM_CreateWhatsAppPdf", "BM_BareChromiumPrint", 1.5}});
 }

@@ -37,8 +37,9 @@ int run_benchmarks_with_ratios(int argc, char** argv, const std::vector<Ratio>& 
     if (measured == reporter.times().end() || limit == reporter.times().end()) continue;
     const double value = measured->second / limit->second;
     std::printf("%-60s %12.4g %12.4g %8.2f %8s\n", ratio.label.c_str(), measured->second, limit->second, value,
-                ratio.goal > 0 ? (std::to_string(ratio.goal).substr(0, 4) + (value <= ratio.goal ? " ok" : " MISS")).c_str()
-                               : "-");
+                ratio.goal > 0
+                    ? (std::to_string(ratio.goal).substr(0, 4) + (value <= ratio.goal ? " ok" : " MISS")).c_str()
+                    : "-");
   }
   benchmark::Shutdown();
   return 0;

@@ -43,9 +43,9 @@ constexpr const char* kCustomerSql =
     "LEFT JOIN invoices i ON i.job_id = j.id "
     "GROUP BY c.id ORDER BY c.name COLLATE NOCASE, c.id";
 
-#define OUTSOURCE_SELECT                                                                                       \
+#define OUTSOURCE_SELECT                                                                                        \
   "SELECT o.id, o.job_id, j.job_number, c.name, o.agency_name, o.item_description, o.work_details, o.sent_at, " \
-  "o.returned_at, o.charge_minor, o.payment_status, o.paid_at, o.notes "                                      \
+  "o.returned_at, o.charge_minor, o.payment_status, o.paid_at, o.notes "                                        \
   "FROM outsource_records o JOIN jobs j ON j.id = o.job_id JOIN customers c ON c.id = j.customer_id "
 
 constexpr const char* kOutsourceSql =
@@ -117,17 +117,13 @@ void BM_OutsourceReportSql(benchmark::State& state) { run_sql(state, kOutsourceS
 void BM_CustomerReportCommand(benchmark::State& state) { run_command(state, "customer_report", Json::object()); }
 void BM_CustomerReportSql(benchmark::State& state) { run_sql(state, kCustomerSql, {}); }
 
-void BM_OutsourceAgenciesCommand(benchmark::State& state) {
-  run_command(state, "outsource_agencies", Json::object());
-}
+void BM_OutsourceAgenciesCommand(benchmark::State& state) { run_command(state, "outsource_agencies", Json::object()); }
 void BM_OutsourceAgenciesSql(benchmark::State& state) { run_sql(state, kAgenciesSql, {}); }
 
 void BM_JobOutsourceRecordsCommand(benchmark::State& state) {
   run_command(state, "job_outsource_records", {{"jobId", kOutsourcedJob}});
 }
-void BM_JobOutsourceRecordsSql(benchmark::State& state) {
-  run_sql(state, kJobOutsourceSql, {kOutsourcedJob});
-}
+void BM_JobOutsourceRecordsSql(benchmark::State& state) { run_sql(state, kJobOutsourceSql, {kOutsourcedJob}); }
 
 BENCHMARK(BM_GstReportCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GstReportSql)->Unit(benchmark::kMillisecond);
@@ -151,8 +147,8 @@ int main(int argc, char** argv) {
       argc, argv,
       {{std::string("gst_report, a year") + same, "BM_GstReportCommand", "BM_GstReportSql", 1.3},
        {std::string("service_report, a year") + same, "BM_ServiceReportCommand/0", "BM_ServiceReportSql/0", 1.3},
-       {std::string("service_report, a year, outsourced") + same, "BM_ServiceReportCommand/1",
-        "BM_ServiceReportSql/1", 1.3},
+       {std::string("service_report, a year, outsourced") + same, "BM_ServiceReportCommand/1", "BM_ServiceReportSql/1",
+        1.3},
        {std::string("outsource_report, a year") + same, "BM_OutsourceReportCommand", "BM_OutsourceReportSql", 1.3},
        {std::string("customer_report") + same, "BM_CustomerReportCommand", "BM_CustomerReportSql", 1.3},
        {std::string("outsource_agencies") + same, "BM_OutsourceAgenciesCommand", "BM_OutsourceAgenciesSql", 1.3},

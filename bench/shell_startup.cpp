@@ -48,8 +48,8 @@ double time_start_up(const Subject& subject, const fs::path& scratch) {
   if (pid == 0) {
     setpgid(0, 0);
     const char* argv[] = {subject.program.c_str(), marker_arg.c_str(), nullptr};
-    const char* envp[] = {data_home.c_str(), home.c_str(),          cache.c_str(),
-                          display_env.c_str(), authority_env.c_str(), "LANG=C.UTF-8", nullptr};
+    const char* envp[] = {data_home.c_str(),     home.c_str(),   cache.c_str(), display_env.c_str(),
+                          authority_env.c_str(), "LANG=C.UTF-8", nullptr};
     execve(subject.program.c_str(), const_cast<char* const*>(argv), const_cast<char* const*>(envp));
     _exit(127);
   }
@@ -95,8 +95,9 @@ int main(int argc, char** argv) {
   fs::remove_all(scratch);
 
   const double ours_ms = median(ours), bare_ms = median(theirs);
-  std::printf("start-up, exec to first command (median of %d): program %.1f ms, bare WebKitGTK window %.1f ms, "
-              "ratio %.2f (goal 1.10 or less)\n",
-              rounds, ours_ms, bare_ms, ours_ms / bare_ms);
+  std::printf(
+      "start-up, exec to first command (median of %d): program %.1f ms, bare WebKitGTK window %.1f ms, "
+      "ratio %.2f (goal 1.10 or less)\n",
+      rounds, ours_ms, bare_ms, ours_ms / bare_ms);
   return 0;
 }

@@ -83,12 +83,18 @@ Options parse_options(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     const std::string value = argv[i + 1];
-    if (flag == "--metafile") options.metafile = value;
-    else if (flag == "--assets") options.assets = value;
-    else if (flag == "--template") options.page_template = value;
-    else if (flag == "--icon") options.icon = value;
-    else if (flag == "--dist") options.dist = value;
-    else if (flag == "--output") options.output = value;
+    if (flag == "--metafile")
+      options.metafile = value;
+    else if (flag == "--assets")
+      options.assets = value;
+    else if (flag == "--template")
+      options.page_template = value;
+    else if (flag == "--icon")
+      options.icon = value;
+    else if (flag == "--dist")
+      options.dist = value;
+    else if (flag == "--output")
+      options.output = value;
     else if (flag == "--script") {
       const auto equals = value.find('=');
       if (equals == std::string::npos) throw std::runtime_error("--script takes NAME=FILE");
@@ -123,8 +129,9 @@ std::string generate_source(const std::vector<PageFile>& files, const Options& o
     source += byte_array("file" + std::to_string(i), brotli(files[i].content, mode));
   }
   for (const auto& [name, path] : options.scripts) source += byte_array(name + "_text", read_file(path));
-  source += "\n}  // namespace\n\nstd::span<const EmbeddedFile> embedded_files() {\n"
-            "  static constexpr EmbeddedFile files[] = {\n";
+  source +=
+      "\n}  // namespace\n\nstd::span<const EmbeddedFile> embedded_files() {\n"
+      "  static constexpr EmbeddedFile files[] = {\n";
   for (std::size_t i = 0; i < files.size(); ++i) {
     const std::string array = "file" + std::to_string(i);
     source += "      {\"" + files[i].url_path + "\", \"" + files[i].mime_type + "\", " + array + ", " +
@@ -132,8 +139,8 @@ std::string generate_source(const std::vector<PageFile>& files, const Options& o
   }
   source += "  };\n  return files;\n}\n";
   for (const auto& [name, path] : options.scripts)
-    source += "\nstd::string_view " + name + "() {\n  return {reinterpret_cast<const char*>(" + name + "_text), sizeof " +
-              name + "_text};\n}\n";
+    source += "\nstd::string_view " + name + "() {\n  return {reinterpret_cast<const char*>(" + name +
+              "_text), sizeof " + name + "_text};\n}\n";
   return source + "\n}  // namespace orvo::shell\n";
 }
 

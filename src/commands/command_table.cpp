@@ -1,7 +1,7 @@
 #include "commands/command_table.hpp"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace orvo::commands {
 

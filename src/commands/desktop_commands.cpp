@@ -36,8 +36,8 @@ void register_desktop_commands(CommandTable& table) {
       },
       {"filename", "html"});
   add_direct<std::string>(
-      table, "open_whatsapp", [](const AppHandle&, Database&, const std::string& url) { return platform::open_whatsapp(url); },
-      {"url"});
+      table, "open_whatsapp",
+      [](const AppHandle&, Database&, const std::string& url) { return platform::open_whatsapp(url); }, {"url"});
   add_direct<std::string>(table, "clear_business_data", &clear_business_data, {"confirmation"}, CommandKind::Write);
 }
 

@@ -38,25 +38,28 @@ decode::Decoded<T> decode_argument(const Json& arguments, [[maybe_unused]] std::
                                    std::string_view key) {
   const auto found = arguments.is_object() ? arguments.find(key) : arguments.end();
   if (found == arguments.end()) {
-    if constexpr (decode::IsOptional<T>::value) return T{};
-    else return std::unexpected(fmt::format("command {} missing required key {}", command, key));
+    if constexpr (decode::IsOptional<T>::value)
+      return T{};
+    else
+      return std::unexpected(fmt::format("command {} missing required key {}", command, key));
   }
   return decode::Decoder<T>::decode(*found);
 }
 
 template <class... Args, std::size_t... I>
-std::expected<std::tuple<Args...>, Reply> decode_arguments([[maybe_unused]] const Json& arguments,
-                                                           [[maybe_unused]] std::string_view command,
-                                                           [[maybe_unused]] const std::array<std::string_view, sizeof...(Args)>& keys,
-                                                           std::index_sequence<I...>) {
+std::expected<std::tuple<Args...>, Reply> decode_arguments(
+    [[maybe_unused]] const Json& arguments, [[maybe_unused]] std::string_view command,
+    [[maybe_unused]] const std::array<std::string_view, sizeof...(Args)>& keys, std::index_sequence<I...>) {
   std::tuple<std::optional<Args>...> decoded;
   std::optional<Reply> failure;
   (([&] {
      if (failure) return;
      auto value = decode_argument<Args>(arguments, command, keys[I]);
-     if (value) std::get<I>(decoded) = std::move(*value);
+     if (value)
+       std::get<I>(decoded) = std::move(*value);
      else
-       failure = Reply{false, Json(fmt::format("invalid args `{}` for command `{}`: {}", keys[I], command, value.error()))};
+       failure =
+           Reply{false, Json(fmt::format("invalid args `{}` for command `{}`: {}", keys[I], command, value.error()))};
    }()),
    ...);
   if (failure) return std::unexpected(std::move(*failure));
@@ -65,34 +68,39 @@ std::expected<std::tuple<Args...>, Reply> decode_arguments([[maybe_unused]] cons
 
 template <class T>
 Json to_reply_value(const T& value) {
-  if constexpr (decode::IsOptional<T>::value) return optional_json(value);
-  else return Json(value);
+  if constexpr (decode::IsOptional<T>::value)
+    return optional_json(value);
+  else
+    return Json(value);
 }
 
 template <class R>
 Reply to_reply(const Result<R>& result) {
   if (!result) return {false, Json(result.error().display())};
-  if constexpr (std::is_void_v<R>) return {true, Json(nullptr)};
-  else return {true, to_reply_value(*result)};
+  if constexpr (std::is_void_v<R>)
+    return {true, Json(nullptr)};
+  else
+    return {true, to_reply_value(*result)};
 }
 
 enum class Pattern { Read, Write };
 
 template <Pattern P, class R, class... Params>
-void add_connection_command(CommandTable& table, std::string name, Result<R> (*operation)(sqlite::Connection&, Params...),
+void add_connection_command(CommandTable& table, std::string name,
+                            Result<R> (*operation)(sqlite::Connection&, Params...),
                             std::array<std::string_view, sizeof...(Params)> keys) {
   table.add(name, P == Pattern::Write ? CommandKind::Write : CommandKind::Read,
             [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
-    auto decoded = decode_arguments<std::remove_cvref_t<Params>...>(arguments, name, keys,
-                                                                    std::index_sequence_for<Params...>{});
-    if (!decoded) return std::move(decoded).error();
-    Result<R> result = with_connection(app, [&](sqlite::Connection& connection) {
-      return std::apply([&](auto&... values) { return operation(connection, values...); }, *decoded);
-    });
-    if constexpr (P == Pattern::Write)
-      if (result) data_safety::save_after_write(app, database);
-    return to_reply(result);
-  });
+              auto decoded = decode_arguments<std::remove_cvref_t<Params>...>(arguments, name, keys,
+                                                                              std::index_sequence_for<Params...>{});
+              if (!decoded) return std::move(decoded).error();
+              Result<R> result = with_connection(app, [&](sqlite::Connection& connection) {
+                return std::apply([&](auto&... values) { return operation(connection, values...); }, *decoded);
+              });
+              if constexpr (P == Pattern::Write)
+                if (result) data_safety::save_after_write(app, database);
+              return to_reply(result);
+            });
 }
 
 }  // namespace detail
@@ -116,11 +124,13 @@ void add_write(CommandTable& table, std::string name, Result<R> (*operation)(sql
 template <class... Params, class Operation>
 void add_direct(CommandTable& table, std::string name, Operation operation,
                 std::array<std::string_view, sizeof...(Params)> keys = {}, CommandKind kind = CommandKind::Direct) {
-  table.add(name, kind, [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
-    auto decoded = detail::decode_arguments<Params...>(arguments, name, keys, std::index_sequence_for<Params...>{});
-    if (!decoded) return std::move(decoded).error();
-    return detail::to_reply(std::apply([&](auto&... values) { return operation(app, database, values...); }, *decoded));
-  });
+  table.add(
+      name, kind, [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
+        auto decoded = detail::decode_arguments<Params...>(arguments, name, keys, std::index_sequence_for<Params...>{});
+        if (!decoded) return std::move(decoded).error();
+        return detail::to_reply(
+            std::apply([&](auto&... values) { return operation(app, database, values...); }, *decoded));
+      });
 }
 
 }  // namespace orvo::commands

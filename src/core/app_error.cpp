@@ -1,7 +1,7 @@
 #include "core/app_error.hpp"
 
-#include <cstring>
 #include <locale.h>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -23,9 +23,12 @@ AppError AppError::os_error(const std::error_code& code) {
 
 std::string AppError::display() const {
   switch (kind_) {
-    case Kind::Sqlite: return "Database error: " + message_;
-    case Kind::AppDataUnavailable: return "Application data directory is unavailable";
-    case Kind::InvalidRequest: return "Invalid request: " + message_;
+    case Kind::Sqlite:
+      return "Database error: " + message_;
+    case Kind::AppDataUnavailable:
+      return "Application data directory is unavailable";
+    case Kind::InvalidRequest:
+      return "Invalid request: " + message_;
   }
   return message_;
 }

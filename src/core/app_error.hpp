@@ -27,8 +27,7 @@ class AppError {
   bool operator==(const AppError&) const = default;
 
  private:
-  AppError(Kind kind, int code, std::string message)
-      : kind_(kind), sqlite_code_(code), message_(std::move(message)) {}
+  AppError(Kind kind, int code, std::string message) : kind_(kind), sqlite_code_(code), message_(std::move(message)) {}
 
   Kind kind_;
   int sqlite_code_ = 0;
@@ -49,13 +48,13 @@ std::string os_error_text(int errno_value);
 }  // namespace orvo
 
 // Propagates the error of a Result-returning expression, or yields its value.
-#define ORVO_TRY(var, expr)                                  \
-  auto var##_result_ = (expr);                               \
+#define ORVO_TRY(var, expr)                                                     \
+  auto var##_result_ = (expr);                                                  \
   if (!var##_result_) return std::unexpected(std::move(var##_result_).error()); \
   auto var = std::move(*var##_result_)
 
-#define ORVO_CHECK(expr)                                                   \
-  do {                                                                     \
-    if (auto orvo_check_result_ = (expr); !orvo_check_result_)             \
-      return std::unexpected(std::move(orvo_check_result_).error());       \
+#define ORVO_CHECK(expr)                                             \
+  do {                                                               \
+    if (auto orvo_check_result_ = (expr); !orvo_check_result_)       \
+      return std::unexpected(std::move(orvo_check_result_).error()); \
   } while (false)

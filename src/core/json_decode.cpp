@@ -21,8 +21,10 @@ bool needs_unicode_escape(gunichar c, bool first) {
     case G_UNICODE_SURROGATE:
     case G_UNICODE_LINE_SEPARATOR:
     case G_UNICODE_PARAGRAPH_SEPARATOR:
-    case G_UNICODE_SPACE_SEPARATOR: return true;
-    default: return false;
+    case G_UNICODE_SPACE_SEPARATOR:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -42,15 +44,29 @@ std::string quote_debug(const std::string& text) {
     }
     const char* next = g_utf8_next_char(p);
     switch (c) {
-      case '\0': out += "\\0"; break;
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
+      case '\0':
+        out += "\\0";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
       default:
-        if (needs_unicode_escape(c, first)) out += fmt::format("\\u{{{:x}}}", c);
-        else out.append(p, next);
+        if (needs_unicode_escape(c, first))
+          out += fmt::format("\\u{{{:x}}}", c);
+        else
+          out.append(p, next);
     }
     first = false;
     p = next;
@@ -72,15 +88,24 @@ std::string format_float(double value) {
 
 std::string describe_found(const Json& value) {
   switch (value.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return fmt::format("boolean `{}`", value.get<bool>());
-    case Json::value_t::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
-    case Json::value_t::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
-    case Json::value_t::number_float: return fmt::format("floating point `{}`", format_float(value.get<double>()));
-    case Json::value_t::string: return "string " + quote_debug(value.get_ref<const std::string&>());
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "unit value";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return fmt::format("boolean `{}`", value.get<bool>());
+    case Json::value_t::number_integer:
+      return fmt::format("integer `{}`", value.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+      return fmt::format("integer `{}`", value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+      return fmt::format("floating point `{}`", format_float(value.get<double>()));
+    case Json::value_t::string:
+      return "string " + quote_debug(value.get_ref<const std::string&>());
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "unit value";
   }
 }
 

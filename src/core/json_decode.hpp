@@ -127,8 +127,10 @@ Decoded<Record> decode_object(const Json& object) {
              if (error || it.key() != f.key) return;
              using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
              auto decoded = Decoder<Member>::decode(it.value());
-             if (decoded) record.*(f.member) = std::move(*decoded);
-             else error = std::move(decoded).error();
+             if (decoded)
+               record.*(f.member) = std::move(*decoded);
+             else
+               error = std::move(decoded).error();
            }()),
            ...);
         },
@@ -162,13 +164,14 @@ Decoded<Record> decode_array(const Json& array) {
            if (error) return;
            using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
            if (index >= array.size()) {
-             if (!f.has_default)
-               error = invalid_length_short(array.size(), RecordTraits<Record>::name, field_count);
+             if (!f.has_default) error = invalid_length_short(array.size(), RecordTraits<Record>::name, field_count);
              return;
            }
            auto decoded = Decoder<Member>::decode(array[index++]);
-           if (decoded) record.*(f.member) = std::move(*decoded);
-           else error = std::move(decoded).error();
+           if (decoded)
+             record.*(f.member) = std::move(*decoded);
+           else
+             error = std::move(decoded).error();
          }()),
          ...);
       },

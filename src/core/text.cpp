@@ -9,17 +9,30 @@ namespace {
 
 bool is_white_space(gunichar c) {
   switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: return true;
-    default: return c >= 0x2000 && c <= 0x200A;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return c >= 0x2000 && c <= 0x200A;
   }
 }
 
 // Length in bytes of the UTF-8 character ending at `end` (1 when the bytes before are not UTF-8).
 std::size_t last_char_length(std::string_view text) {
   std::size_t length = 1;
-  while (length < text.size() && length < 4 &&
-         (static_cast<unsigned char>(text[text.size() - length]) & 0xC0) == 0x80)
+  while (length < text.size() && length < 4 && (static_cast<unsigned char>(text[text.size() - length]) & 0xC0) == 0x80)
     ++length;
   return length;
 }
@@ -31,7 +44,8 @@ std::size_t utf8_sequence_length(std::string_view text) {
   if (lead < 0x80) return 1;
   std::size_t length;
   unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2;
   else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
     if (lead == 0xE0) low = 0xA0;

@@ -81,7 +81,9 @@ FileResult<FileStatus> FileOps::status(const std::filesystem::path& path) {
     return std::unexpected(FileError{errno});
   }
   FileStatus status;
-  status.kind = S_ISDIR(info.st_mode) ? EntryKind::Folder : S_ISREG(info.st_mode) ? EntryKind::RegularFile : EntryKind::Other;
+  status.kind = S_ISDIR(info.st_mode)   ? EntryKind::Folder
+                : S_ISREG(info.st_mode) ? EntryKind::RegularFile
+                                        : EntryKind::Other;
   status.device = info.st_dev;
   status.inode = info.st_ino;
   status.modified = info.st_mtim;

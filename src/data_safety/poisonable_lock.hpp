@@ -14,8 +14,7 @@ class PoisonableLock {
   class Guard {
    public:
     explicit Guard(PoisonableLock& owner) : owner_(&owner), exceptions_(std::uncaught_exceptions()) {}
-    Guard(Guard&& other) noexcept
-        : owner_(std::exchange(other.owner_, nullptr)), exceptions_(other.exceptions_) {}
+    Guard(Guard&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)), exceptions_(other.exceptions_) {}
     Guard(const Guard&) = delete;
     Guard& operator=(const Guard&) = delete;
     Guard& operator=(Guard&&) = delete;

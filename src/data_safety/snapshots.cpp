@@ -21,8 +21,8 @@ bool is_kind(const std::filesystem::path& path, EntryKind kind) {
 
 }  // namespace
 
-Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapshot, const std::filesystem::path& location,
-                                            const std::string& timestamp) {
+Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapshot,
+                                            const std::filesystem::path& location, const std::string& timestamp) {
   auto& ops = file_ops();
   const auto backup_root = location / kBackupRootName;
   const auto folder = backup_root / timestamp;
@@ -46,7 +46,8 @@ Result<void> prune_snapshots(const std::filesystem::path& backup_root, const std
     if (!is_timestamp_text(name)) continue;
     const auto folder = backup_root / name;
     if (!is_kind(folder, EntryKind::Folder)) continue;
-    if (is_kind(folder / kSnapshotFileName, EntryKind::RegularFile)) candidates.push_back(name);
+    if (is_kind(folder / kSnapshotFileName, EntryKind::RegularFile))
+      candidates.push_back(name);
     else {
       // A snapshot that never got its file, perhaps cut short by a crash.
       remove_stale_temporaries(folder);

@@ -9,8 +9,8 @@ namespace orvo::data_safety {
 
 // Makes `<location>/zarn_backup/<timestamp>/zarn_backup.db` from the save's snapshot, then prunes the
 // location's snapshots to the newest three. Returns the snapshot file's path.
-Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapshot, const std::filesystem::path& location,
-                                            const std::string& timestamp);
+Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapshot,
+                                            const std::filesystem::path& location, const std::string& timestamp);
 
 // Keeps the newest three snapshot folders of the backup root (by name, newest first) and deletes the
 // snapshot files of the others. The folder `current` (this save's snapshot) is never pruned and counts as

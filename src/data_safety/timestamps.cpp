@@ -62,9 +62,12 @@ std::string rfc3339_local(const timespec& when) {
                                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
   const long nanos = when.tv_nsec;
   if (nanos != 0) {
-    if (nanos % 1'000'000 == 0) text += fmt::format(".{:03}", nanos / 1'000'000);
-    else if (nanos % 1'000 == 0) text += fmt::format(".{:06}", nanos / 1'000);
-    else text += fmt::format(".{:09}", nanos);
+    if (nanos % 1'000'000 == 0)
+      text += fmt::format(".{:03}", nanos / 1'000'000);
+    else if (nanos % 1'000 == 0)
+      text += fmt::format(".{:06}", nanos / 1'000);
+    else
+      text += fmt::format(".{:09}", nanos);
   }
   const long offset_minutes = local.tm_gmtoff / 60;
   text += fmt::format("{}{:02}:{:02}", offset_minutes < 0 ? '-' : '+', std::labs(offset_minutes) / 60,

@@ -12,7 +12,8 @@ Result<void> copy_legacy_database(const std::filesystem::path& legacy, const std
   auto copied = snapshot_database(legacy, temporary);
   // A working database that appeared meanwhile is never replaced: it may already hold new records.
   if (copied)
-    if (auto renamed = file_ops().rename_no_replace(temporary, working); !renamed) copied = fail(renamed.error().app_error());
+    if (auto renamed = file_ops().rename_no_replace(temporary, working); !renamed)
+      copied = fail(renamed.error().app_error());
   if (!copied) remove_temp_database(temporary);
   return copied;
 }

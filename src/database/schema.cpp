@@ -200,13 +200,12 @@ constexpr const char* kItemMasterSeed =
 // The pending mark is a row of schema_migrations that no migration uses; it lives only until the next
 // opening has grouped the purchases.
 #define ORVO_SEED_PENDING_VERSION "0"
-#define ORVO_MARK_SEED_PENDING "INSERT OR IGNORE INTO schema_migrations(version) VALUES (" ORVO_SEED_PENDING_VERSION ");"
+#define ORVO_MARK_SEED_PENDING \
+  "INSERT OR IGNORE INTO schema_migrations(version) VALUES (" ORVO_SEED_PENDING_VERSION ");"
 
 constexpr const char* kSeedTriggerNames[] = {
-    "item_master_seed_after_purchase_insert",
-    "item_master_seed_after_purchase_change",
-    "item_master_seed_after_purchase_delete",
-    "item_master_seed_after_item_rename",
+    "item_master_seed_after_purchase_insert", "item_master_seed_after_purchase_change",
+    "item_master_seed_after_purchase_delete", "item_master_seed_after_item_rename",
     "item_master_seed_after_item_delete",
 };
 
@@ -216,14 +215,18 @@ constexpr const char* kSeedTriggers =
     "DROP TRIGGER IF EXISTS item_master_seed_after_purchase_change;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_insert AFTER INSERT ON purchases "
     "WHEN NOT EXISTS (SELECT 1 FROM item_master WHERE name=NEW.item_description) "
-    "BEGIN " ORVO_MARK_SEED_PENDING " END;"
+    "BEGIN " ORVO_MARK_SEED_PENDING
+    " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_change AFTER UPDATE OF item_description, hsn_code, "
     "gst_rate_basis_points, sale_rate_minor ON purchases "
-    "BEGIN " ORVO_MARK_SEED_PENDING " END;"
+    "BEGIN " ORVO_MARK_SEED_PENDING
+    " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_purchase_delete AFTER DELETE ON purchases "
-    "BEGIN " ORVO_MARK_SEED_PENDING " END;"
+    "BEGIN " ORVO_MARK_SEED_PENDING
+    " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_rename AFTER UPDATE OF name ON item_master "
-    "BEGIN " ORVO_MARK_SEED_PENDING " END;"
+    "BEGIN " ORVO_MARK_SEED_PENDING
+    " END;"
     "CREATE TRIGGER IF NOT EXISTS item_master_seed_after_item_delete AFTER DELETE ON item_master "
     "BEGIN " ORVO_MARK_SEED_PENDING " END;";
 
@@ -254,12 +257,12 @@ INSERT OR IGNORE INTO schema_migrations(version) VALUES (8);
 
 constexpr const char* kMigration9 = "INSERT OR IGNORE INTO schema_migrations(version) VALUES (9);";
 
-
 Result<void> item_master_seed(sqlite::Connection& connection) {
-  ORVO_TRY(triggers, sqlite::query_one(connection,
-                                       "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (?1,?2,?3,?4,?5)",
-                                       sqlite::first_i64, kSeedTriggerNames[0], kSeedTriggerNames[1],
-                                       kSeedTriggerNames[2], kSeedTriggerNames[3], kSeedTriggerNames[4]));
+  ORVO_TRY(triggers,
+           sqlite::query_one(connection,
+                             "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND name IN (?1,?2,?3,?4,?5)",
+                             sqlite::first_i64, kSeedTriggerNames[0], kSeedTriggerNames[1], kSeedTriggerNames[2],
+                             kSeedTriggerNames[3], kSeedTriggerNames[4]));
   const bool watched = triggers == static_cast<std::int64_t>(std::size(kSeedTriggerNames));
   if (!watched) ORVO_CHECK(connection.execute_batch(kSeedTriggers));
   ORVO_TRY(pending, sqlite::query_one(connection, kSeedPendingQuery, sqlite::first_i64));
@@ -287,9 +290,9 @@ Result<void> ensure_columns(sqlite::Connection& connection, const char* table,
 Result<void> apply_schema(sqlite::Connection& connection) {
   ORVO_CHECK(connection.execute_batch(kMigration1));
   // Add-column step A.
-  ORVO_CHECK(ensure_columns(connection, "customers",
-                            {{"gstin", "TEXT"}, {"place_of_supply", "TEXT"},
-                             {"added_manually", "INTEGER NOT NULL DEFAULT 0"}}));
+  ORVO_CHECK(ensure_columns(
+      connection, "customers",
+      {{"gstin", "TEXT"}, {"place_of_supply", "TEXT"}, {"added_manually", "INTEGER NOT NULL DEFAULT 0"}}));
   ORVO_CHECK(ensure_columns(connection, "invoices",
                             {{"document_type", "TEXT NOT NULL DEFAULT 'tax_invoice'"},
                              {"customer_gstin", "TEXT"},

@@ -14,6 +14,7 @@ struct ColumnSpec {
   const char* name;
   const char* type;
 };
-Result<void> ensure_columns(sqlite::Connection& connection, const char* table, std::initializer_list<ColumnSpec> columns);
+Result<void> ensure_columns(sqlite::Connection& connection, const char* table,
+                            std::initializer_list<ColumnSpec> columns);
 
 }  // namespace orvo::database

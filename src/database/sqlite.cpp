@@ -9,11 +9,16 @@ namespace {
 
 const char* type_name(int type) {
   switch (type) {
-    case SQLITE_INTEGER: return "Integer";
-    case SQLITE_FLOAT: return "Real";
-    case SQLITE_TEXT: return "Text";
-    case SQLITE_BLOB: return "Blob";
-    default: return "Null";
+    case SQLITE_INTEGER:
+      return "Integer";
+    case SQLITE_FLOAT:
+      return "Real";
+    case SQLITE_TEXT:
+      return "Text";
+    case SQLITE_BLOB:
+      return "Blob";
+    default:
+      return "Null";
   }
 }
 
@@ -133,7 +138,8 @@ Connection::~Connection() {
 Result<Connection> Connection::open(const std::filesystem::path& path, int flags, int busy_timeout_ms) {
   std::error_code error_code;
   const auto absolute = std::filesystem::absolute(path, error_code);
-  if (error_code || path.empty()) return fail(AppError::sqlite(SQLITE_CANTOPEN, "unable to open database file: " + path.string()));
+  if (error_code || path.empty())
+    return fail(AppError::sqlite(SQLITE_CANTOPEN, "unable to open database file: " + path.string()));
   const std::string name = absolute.string();
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
@@ -173,7 +179,8 @@ Result<Transaction> Transaction::begin(Connection& connection) {
 }
 
 Transaction::~Transaction() {
-  if (connection_ && connection_->in_transaction()) sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (connection_ && connection_->in_transaction())
+    sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 Result<void> Transaction::commit() {

@@ -53,7 +53,8 @@ std::optional<mode_t> current_umask() {
     const auto digits = line.find_first_not_of(" \t", 6);
     if (digits == std::string::npos) return std::nullopt;
     mode_t mask = 0;
-    if (std::from_chars(line.data() + digits, line.data() + line.size(), mask, 8).ec != std::errc()) return std::nullopt;
+    if (std::from_chars(line.data() + digits, line.data() + line.size(), mask, 8).ec != std::errc())
+      return std::nullopt;
     return mask;
   }
   return std::nullopt;
@@ -98,7 +99,8 @@ class PartialPdf {
   fs::path path_;
 };
 
-std::vector<std::string> browser_arguments(const fs::path& profile, const fs::path& output, const std::string& page_uri) {
+std::vector<std::string> browser_arguments(const fs::path& profile, const fs::path& output,
+                                           const std::string& page_uri) {
   std::vector<std::string> arguments = {
       "--headless", "--disable-gpu", "--no-pdf-header-footer", "--user-data-dir=" + profile.string(),
       // Nothing to fetch, update or sign in to: the page is a local file on a machine that may be offline.
@@ -117,10 +119,12 @@ std::string sanitize_file_name(std::string_view name) {
   std::string safe;
   safe.reserve(text.size());
   for (const unsigned char byte : text) {
-    const bool kept = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-                      byte == '-';
-    if (kept) safe.push_back(static_cast<char>(byte));
-    else if ((byte & 0xC0) != 0x80) safe.push_back('_');  // one per character: continuation bytes add none
+    const bool kept =
+        (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') || byte == '-';
+    if (kept)
+      safe.push_back(static_cast<char>(byte));
+    else if ((byte & 0xC0) != 0x80)
+      safe.push_back('_');  // one per character: continuation bytes add none
   }
   return safe;
 }

@@ -53,9 +53,9 @@ std::string suggested_csv_name(std::string name) {
 }  // namespace
 
 Result<std::optional<std::string>> browse_backup_file() {
-  return as_text(run_dialog({"--file-selection", "--title=Choose a Orvo database backup",
-                             "--file-filter=Orvo SQLite backup (*.db) | *.db"},
-                            "Could not open file browser"));
+  return as_text(run_dialog(
+      {"--file-selection", "--title=Choose a Orvo database backup", "--file-filter=Orvo SQLite backup (*.db) | *.db"},
+      "Could not open file browser"));
 }
 
 Result<std::optional<std::string>> browse_backup_folder() {

@@ -272,8 +272,10 @@ Result<RunOutcome> run_program(const std::string& program, const std::vector<std
   const auto exit_code = child.finish();  // stops its leftovers too
   // What it wrote before it ended is still in the pipes.
   for (auto& stream : streams) stream.read_available();
-  if (waited == Waited::Ended) outcome.exit_code = exit_code;
-  else outcome.timed_out = true;
+  if (waited == Waited::Ended)
+    outcome.exit_code = exit_code;
+  else
+    outcome.timed_out = true;
   return outcome;
 }
 

@@ -57,11 +57,11 @@ struct orvo::decode::RecordTraits<orvo::repositories::accounts::RegisterOwnerReq
   static constexpr std::string_view name = "RegisterOwnerRequest";
   static constexpr bool accepts_array = true;
   static constexpr auto fields() {
-    return std::tuple{field("ownerName", &Request::owner_name),       field("firmName", &Request::firm_name),
-                      field("tagline", &Request::tagline),            field("address", &Request::address),
-                      field("phone", &Request::phone),                field("email", &Request::email),
-                      field("username", &Request::username),          field("password", &Request::password),
-                      field("logoData", &Request::logo_data),         field("gstEnabled", &Request::gst_enabled),
-                      field("gstin", &Request::gstin),                field("businessState", &Request::business_state)};
+    return std::tuple{field("ownerName", &Request::owner_name), field("firmName", &Request::firm_name),
+                      field("tagline", &Request::tagline),      field("address", &Request::address),
+                      field("phone", &Request::phone),          field("email", &Request::email),
+                      field("username", &Request::username),    field("password", &Request::password),
+                      field("logoData", &Request::logo_data),   field("gstEnabled", &Request::gst_enabled),
+                      field("gstin", &Request::gstin),          field("businessState", &Request::business_state)};
   }
 };

@@ -32,7 +32,9 @@ Result<void> store_login_password(sqlite::Connection& connection, const std::str
 Result<LoginCheck> check_login_password(sqlite::Connection& connection, const std::string& password) {
   ORVO_TRY(stored, sqlite::query_one(connection,
                                      "SELECT password_hash,password_salt FROM users WHERE active=1 ORDER BY id LIMIT 1",
-                                     [](sqlite::RowReader& row) { return StoredPassword{row.text(0), row.text(1)}; }));
+                                     [](sqlite::RowReader& row) {
+                                       return StoredPassword{row.text(0), row.text(1)};
+                                     }));
   if (stored.hash.empty() || stored.salt.empty()) return LoginCheck{};
   ORVO_TRY(matches, password_matches(stored, password));
   if (!matches) return LoginCheck{};

@@ -31,7 +31,8 @@ const std::string& or_empty(const std::optional<std::string>& value) {
 }  // namespace
 
 Result<bool> owner_exists(sqlite::Connection& connection) {
-  ORVO_TRY(exists, sqlite::query_one(connection, "SELECT EXISTS(SELECT 1 FROM users WHERE active=1)", sqlite::first_i64));
+  ORVO_TRY(exists,
+           sqlite::query_one(connection, "SELECT EXISTS(SELECT 1 FROM users WHERE active=1)", sqlite::first_i64));
   return exists == 1;
 }
 

@@ -75,4 +75,3 @@ struct orvo::decode::RecordTraits<orvo::repositories::customers::NewCustomerRequ
                       field("gstin", &R::gstin), field("placeOfSupply", &R::place_of_supply)};
   }
 };
-

@@ -3,9 +3,9 @@
 #include "core/gst.hpp"
 #include "core/text.hpp"
 #include "repositories/customers.hpp"
+#include "repositories/document_numbers.hpp"
 #include "repositories/estimates.hpp"
 #include "repositories/estimates_items.hpp"
-#include "repositories/document_numbers.hpp"
 #include "repositories/invoices_rows.hpp"
 #include "repositories/jobs_placeholder.hpp"
 
@@ -107,7 +107,8 @@ Result<std::int64_t> first_conversion(sqlite::Connection& connection, const Esti
                              "VALUES(?1, ?2, ?3, 'Converted from estimate', 'delivered', 'normal', ?4)",
                              job_number.text, customer_id, jobs::kPlaceholderDeviceType, conversion.total_minor));
   const std::int64_t job_id = connection.last_insert_rowid();
-  ORVO_CHECK(document_numbers::update_counter(connection, document_numbers::kJobCounter.next_key, job_number.following));
+  ORVO_CHECK(
+      document_numbers::update_counter(connection, document_numbers::kJobCounter.next_key, job_number.following));
 
   ORVO_TRY(invoice_number, document_numbers::read_next_number(connection, document_numbers::kInvoiceCounter));
   ORVO_TRY(customer_gstin, sqlite::query_one(connection, "SELECT gstin FROM customers WHERE id = ?1",
@@ -125,7 +126,8 @@ Result<std::int64_t> first_conversion(sqlite::Connection& connection, const Esti
   ORVO_CHECK(invoices::insert_item_row(
       connection, invoice_id,
       {conversion.items, conversion.taxable_minor, conversion.rate_basis_points, conversion.total_minor}));
-  ORVO_CHECK(document_numbers::update_counter(connection, document_numbers::kInvoiceCounter.next_key, invoice_number.following));
+  ORVO_CHECK(document_numbers::update_counter(connection, document_numbers::kInvoiceCounter.next_key,
+                                              invoice_number.following));
   ORVO_CHECK(sqlite::execute(
       connection, "UPDATE estimates SET converted_invoice_id = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
       invoice_id, estimate.id));

@@ -1,6 +1,6 @@
 #include "core/text.hpp"
-#include "repositories/estimates.hpp"
 #include "repositories/document_numbers.hpp"
+#include "repositories/estimates.hpp"
 #include "repositories/settings.hpp"
 
 namespace orvo::repositories::estimates {
@@ -31,8 +31,8 @@ Result<Estimate> create_estimate(sqlite::Connection& connection, const SaveEstim
   ORVO_CHECK(sqlite::execute(connection,
                              "INSERT INTO estimates(estimate_number, customer_name, phone, items_json, total_minor, "
                              "gst_enabled) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
-                             number.text, checked.customer_name, checked.phone, request.items_json,
-                             request.total_minor, request.gst_enabled));
+                             number.text, checked.customer_name, checked.phone, request.items_json, request.total_minor,
+                             request.gst_enabled));
   const std::int64_t estimate_id = connection.last_insert_rowid();
   ORVO_CHECK(
       settings::write_value(connection, document_numbers::kEstimateCounter.next_key, std::to_string(number.following)));

@@ -3,7 +3,6 @@
 namespace orvo::repositories::invoices {
 namespace {
 
-
 // The first item row is the one with the lowest id; an invoice without one still reads.
 constexpr std::string_view kSelectInvoice =
     "SELECT i.id, i.invoice_number, i.job_id, j.job_number, i.document_type, c.name, c.phone, c.address, "

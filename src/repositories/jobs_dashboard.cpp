@@ -11,7 +11,8 @@ namespace {
 
 // Today and this month are the computer's local calendar day and month.
 constexpr std::string_view kDashboardJobFigures =
-    "SELECT count(*) FILTER (WHERE " ORVO_OPEN_JOB "), "
+    "SELECT count(*) FILTER (WHERE " ORVO_OPEN_JOB
+    "), "
     "count(*) FILTER (WHERE date(j.received_at, 'localtime') = date('now', 'localtime')), "
     "count(*) FILTER (WHERE j.status = 'ready'), "
     "count(*) FILTER (WHERE j.status = 'delivered' AND date(j.delivered_at, 'localtime') = date('now', 'localtime')), "
@@ -24,15 +25,15 @@ constexpr std::string_view kDashboardRevenue =
     "strftime('%Y-%m', 'now', 'localtime')), 0) "
     "FROM invoices WHERE payment_status = 'paid'";
 
-constexpr std::string_view kRecentJobs =
-    ORVO_JOB_LIST_SELECT "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL
-    " ORDER BY j.created_at DESC, j.id DESC LIMIT 6";
+constexpr std::string_view kRecentJobs = ORVO_JOB_LIST_SELECT "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL
+                                                              " ORDER BY j.created_at DESC, j.id DESC LIMIT 6";
 
 // The range compares UTC days, both bounds included; pending and warranty figures ignore it.
 constexpr std::string_view kReportJobFigures =
     "SELECT count(*) FILTER (WHERE date(j.received_at) BETWEEN date(?1) AND date(?2)), "
     "count(*) FILTER (WHERE j.status = 'delivered' AND date(j.delivered_at) BETWEEN date(?1) AND date(?2)), "
-    "count(*) FILTER (WHERE " ORVO_OPEN_JOB "), "
+    "count(*) FILTER (WHERE " ORVO_OPEN_JOB
+    "), "
     "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
 
 constexpr std::string_view kReportRevenue =

@@ -1,6 +1,6 @@
-#include "repositories/document_numbers.hpp"
 #include "core/text.hpp"
 #include "repositories/customers.hpp"
+#include "repositories/document_numbers.hpp"
 #include "repositories/jobs.hpp"
 
 namespace orvo::repositories::jobs {

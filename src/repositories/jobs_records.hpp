@@ -268,7 +268,6 @@ struct RecordTraits<repositories::jobs::NewOutsourceRecord> {
   }
 };
 
-
 // Object form only: `jobId` is taken first, then the job card is read from the remaining keys.
 template <>
 struct Decoder<repositories::jobs::UpdateJobRequest> {

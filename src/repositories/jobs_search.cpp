@@ -18,16 +18,15 @@ constexpr std::string_view kJobNotes =
 // Ties within one second go to the later-inserted job, so the newest is always first.
 constexpr std::string_view kSearchJobs =
     ORVO_JOB_LIST_SELECT "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL
-    " AND (j.job_number LIKE ?1 OR c.name LIKE ?1 OR c.phone LIKE ?1 OR j.serial_number LIKE ?1)"
-    " ORDER BY j.created_at DESC, j.id DESC LIMIT 100";
+                         " AND (j.job_number LIKE ?1 OR c.name LIKE ?1 OR c.phone LIKE ?1 OR j.serial_number LIKE ?1)"
+                         " ORDER BY j.created_at DESC, j.id DESC LIMIT 100";
 
 constexpr std::string_view kCustomerJobs =
     ORVO_JOB_LIST_SELECT "WHERE j.customer_id = ?1 AND j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL
-    " ORDER BY j.created_at DESC, j.id DESC LIMIT 100";
+                         " ORDER BY j.created_at DESC, j.id DESC LIMIT 100";
 
-constexpr std::string_view kRecycledJobs =
-    ORVO_JOB_LIST_SELECT "WHERE j.deleted_at IS NOT NULL AND " ORVO_ORDINARY_JOB_SQL
-    " ORDER BY j.deleted_at DESC, j.id DESC";
+constexpr std::string_view kRecycledJobs = ORVO_JOB_LIST_SELECT
+    "WHERE j.deleted_at IS NOT NULL AND " ORVO_ORDINARY_JOB_SQL " ORDER BY j.deleted_at DESC, j.id DESC";
 
 JobDetail detail_from_sql(sqlite::RowReader& row) {
   JobDetail detail;

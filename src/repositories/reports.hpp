@@ -41,7 +41,7 @@ struct ServiceReportRow {
   std::string service_source;
   std::optional<std::string> outsource_vendor;
   std::int64_t outsource_cost_minor = 0;
-  std::int64_t invoice_total_minor = 0;        // 0 without an invoice
+  std::int64_t invoice_total_minor = 0;       // 0 without an invoice
   std::optional<std::string> payment_status;  // none without an invoice
   std::optional<std::string> internal_service_notes;
 };

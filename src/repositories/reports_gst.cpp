@@ -9,8 +9,8 @@ constexpr std::string_view kGstReport =
     "SELECT i.invoice_number, i.issued_at, c.name, i.customer_gstin, i.subtotal_minor - i.discount_minor, "
     "i.tax_minor, i.total_minor, i.payment_status "
     "FROM invoices i JOIN jobs j ON j.id = i.job_id JOIN customers c ON c.id = j.customer_id "
-    "WHERE i.document_type = 'tax_invoice' AND " ORVO_IN_REPORT_PERIOD_SQL("i.issued_at")
-    " ORDER BY i.issued_at DESC, i.id DESC";
+    "WHERE i.document_type = 'tax_invoice' AND " ORVO_IN_REPORT_PERIOD_SQL(
+        "i.issued_at") " ORDER BY i.issued_at DESC, i.id DESC";
 
 GstReportRow gst_row(sqlite::RowReader& row) {
   return {.invoice_number = row.text(0),

@@ -5,9 +5,9 @@ namespace orvo::repositories::reports {
 namespace {
 
 // The records of recycled and placeholder jobs are listed like any other.
-#define ORVO_OUTSOURCE_SELECT                                                                                  \
+#define ORVO_OUTSOURCE_SELECT                                                                                   \
   "SELECT o.id, o.job_id, j.job_number, c.name, o.agency_name, o.item_description, o.work_details, o.sent_at, " \
-  "o.returned_at, o.charge_minor, o.payment_status, o.paid_at, o.notes "                                      \
+  "o.returned_at, o.charge_minor, o.payment_status, o.paid_at, o.notes "                                        \
   "FROM outsource_records o JOIN jobs j ON j.id = o.job_id JOIN customers c ON c.id = j.customer_id "
 #define ORVO_OUTSOURCE_ORDER " ORDER BY o.sent_at DESC, o.id DESC"
 

@@ -16,8 +16,8 @@ constexpr std::string_view kServiceReport =
     "(SELECT group_concat(body, char(10) || '---' || char(10)) FROM "
     "(SELECT sn.body FROM service_notes sn WHERE sn.job_id = j.id ORDER BY sn.created_at DESC, sn.id DESC)) "
     "FROM jobs j JOIN customers c ON c.id = j.customer_id LEFT JOIN invoices i ON i.job_id = j.id "
-    "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL " AND " ORVO_IN_REPORT_PERIOD_SQL("j.received_at")
-    " AND (?3 = 0 OR j.service_source = 'outsourced') ORDER BY j.received_at DESC, j.id DESC";
+    "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL " AND " ORVO_IN_REPORT_PERIOD_SQL(
+        "j.received_at") " AND (?3 = 0 OR j.service_source = 'outsourced') ORDER BY j.received_at DESC, j.id DESC";
 
 ServiceReportRow service_row(sqlite::RowReader& row) {
   return {.job_id = row.i64(0),

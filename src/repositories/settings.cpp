@@ -7,8 +7,9 @@ namespace orvo::repositories::settings {
 void to_json(Json& json, const Setting& setting) { json = Json{{"key", setting.key}, {"value", setting.value}}; }
 
 Result<std::vector<Setting>> list_settings(sqlite::Connection& connection) {
-  return sqlite::query_all(connection, "SELECT key, value FROM settings ORDER BY key",
-                           [](sqlite::RowReader& row) { return Setting{row.text(0), row.text(1)}; });
+  return sqlite::query_all(connection, "SELECT key, value FROM settings ORDER BY key", [](sqlite::RowReader& row) {
+    return Setting{row.text(0), row.text(1)};
+  });
 }
 
 Result<void> write_value(sqlite::Connection& connection, std::string_view key, std::string_view value) {
@@ -47,7 +48,8 @@ Result<std::string> read_text(sqlite::Connection& connection, std::string_view k
 }
 
 Result<std::int64_t> read_counter(sqlite::Connection& connection, std::string_view key) {
-  return sqlite::query_one(connection, "SELECT CAST(COALESCE((SELECT value FROM settings WHERE key=?1), '1') AS INTEGER)",
+  return sqlite::query_one(connection,
+                           "SELECT CAST(COALESCE((SELECT value FROM settings WHERE key=?1), '1') AS INTEGER)",
                            sqlite::first_i64, key);
 }
 

@@ -9,10 +9,9 @@ namespace orvo::shell {
 namespace {
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
-  const EmbeddedFile* file =
-      is_own_page_uri(webkit_uri_scheme_request_get_uri(request))
-          ? find_embedded_file(webkit_uri_scheme_request_get_path(request))
-          : nullptr;
+  const EmbeddedFile* file = is_own_page_uri(webkit_uri_scheme_request_get_uri(request))
+                                 ? find_embedded_file(webkit_uri_scheme_request_get_path(request))
+                                 : nullptr;
   if (!file) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found");
     webkit_uri_scheme_request_finish_error(request, error);
@@ -27,8 +26,8 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   auto* text = new std::string(std::move(*content));
-  GBytes* bytes = g_bytes_new_with_free_func(text->data(), text->size(),
-                                             [](gpointer owned) { delete static_cast<std::string*>(owned); }, text);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      text->data(), text->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); }, text);
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   const auto length = static_cast<gint64>(g_bytes_get_size(bytes));
   g_bytes_unref(bytes);

@@ -12,9 +12,9 @@ void set_window_icon(GtkWindow* window, const EmbeddedFile& file) {
   auto icon = decompress(file);
   if (!icon) return;
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
-  const bool loaded = gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(icon->data()),
-                                              icon->size(), nullptr) &&
-                      gdk_pixbuf_loader_close(loader.get(), nullptr);
+  const bool loaded =
+      gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(icon->data()), icon->size(), nullptr) &&
+      gdk_pixbuf_loader_close(loader.get(), nullptr);
   if (GdkPixbuf* pixbuf = loaded ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr)
     gtk_window_set_icon(window, pixbuf);
 }

@@ -33,7 +33,8 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   auto& bridge = *static_cast<Bridge*>(data);
   const char* page = webkit_web_view_get_uri(bridge.view);
   if (!page || !is_own_page_uri(page) || !jsc_value_is_string(message)) {
-    webkit_script_message_reply_return_error_message(reply, "Request refused: it does not come from the application's page");
+    webkit_script_message_reply_return_error_message(reply,
+                                                     "Request refused: it does not come from the application's page");
     return TRUE;
   }
   GCharPtr text(jsc_value_to_string(message));
@@ -74,8 +75,7 @@ void install_page_bridge(WebKitWebView* view, RequestHandler handler) {
 void emit_to_page(WebKitWebView* view, std::string_view event, const Json& payload) {
   const char* page = webkit_web_view_get_uri(view);
   if (!page || !is_own_page_uri(page)) return;
-  const std::string script =
-      "window.__ORVO_SHELL__?.emit(" + dump_json(Json(event)) + ", " + dump_json(payload) + ");";
+  const std::string script = "window.__ORVO_SHELL__?.emit(" + dump_json(Json(event)) + ", " + dump_json(payload) + ");";
   webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
                                       nullptr, nullptr, nullptr);
 }

@@ -26,9 +26,8 @@ WebKitWebView* create_unconfined_page_view(RequestHandler handler) {
       "enable-developer-extras", kDeveloperTools, "javascript-can-open-windows-automatically", FALSE,
       "enable-back-forward-navigation-gestures", FALSE, nullptr));
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(),
-                                            "user-content-manager", content.get(), "settings", settings.get(),
-                                            nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                            content.get(), "settings", settings.get(), nullptr));
   install_page_bridge(view, std::move(handler));
   return view;
 }

@@ -31,9 +31,14 @@ std::string older_form_digest(const std::string& salt, const std::string& passwo
 class LoginPasswordTest : public BackendTest {
  protected:
   void register_owner() {
-    ok("register_owner", {{"request", {{"ownerName", "Asha"}, {"firmName", "Menon Mobile Care"}, {"address", "Kochi"},
-                                       {"phone", "9847000000"}, {"username", "owner"}, {"password", ""},
-                                       {"gstEnabled", false}}}});
+    ok("register_owner", {{"request",
+                           {{"ownerName", "Asha"},
+                            {"firmName", "Menon Mobile Care"},
+                            {"address", "Kochi"},
+                            {"phone", "9847000000"},
+                            {"username", "owner"},
+                            {"password", ""},
+                            {"gstEnabled", false}}}});
   }
   std::string set_error(const std::string& password) { return error("set_login_password", {{"password", password}}); }
   void set(const std::string& password) {
@@ -110,7 +115,10 @@ TEST_F(LoginPasswordTest, OnlyTheExactStoredTextVerifies) {
     bool matches;
   };
   const std::vector<Case> cases = {
-      {"Open Sesame 1", true}, {"open Sesame 1", false}, {"Open Sesame 1 ", false}, {" Open Sesame 1", false},
+      {"Open Sesame 1", true},
+      {"open Sesame 1", false},
+      {"Open Sesame 1 ", false},
+      {" Open Sesame 1", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(verify(c.password), c.matches) << '"' << c.password << '"';
@@ -189,9 +197,9 @@ TEST_F(LoginPasswordTest, AMalformedCurrentFormSaltNeverMatches) {
   const std::string hash = stored()[0].get<std::string>();
   const std::string salt = stored()[1].get<std::string>();
   const std::string salt_hex = salt.substr(salt.size() - 32);
-  for (const std::string& broken : {"pbkdf2_sha256$600000$" + salt_hex.substr(2), "pbkdf2_sha256$0600000$" + salt_hex,
-                                    "pbkdf2_sha256$$" + salt_hex, "pbkdf2_sha256$-1$" + salt_hex,
-                                    "pbkdf2_sha256$600000$" + salt_hex + "00"}) {
+  for (const std::string& broken :
+       {"pbkdf2_sha256$600000$" + salt_hex.substr(2), "pbkdf2_sha256$0600000$" + salt_hex, "pbkdf2_sha256$$" + salt_hex,
+        "pbkdf2_sha256$-1$" + salt_hex, "pbkdf2_sha256$600000$" + salt_hex + "00"}) {
     store_pair(hash, broken);
     EXPECT_EQ(verify("Open Sesame 1"), false) << broken;
   }

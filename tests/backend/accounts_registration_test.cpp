@@ -6,10 +6,11 @@ namespace orvo::testing {
 namespace {
 
 Json valid_request() {
-  return {{"ownerName", "Asha Menon"}, {"firmName", "Menon Mobile Care"}, {"tagline", nullptr},
-          {"address", "12 MG Road\nKochi"}, {"phone", "9847000000"}, {"email", nullptr},
-          {"username", "owner"}, {"password", ""}, {"logoData", nullptr},
-          {"gstEnabled", false}};
+  return {{"ownerName", "Asha Menon"}, {"firmName", "Menon Mobile Care"},
+          {"tagline", nullptr},        {"address", "12 MG Road\nKochi"},
+          {"phone", "9847000000"},     {"email", nullptr},
+          {"username", "owner"},       {"password", ""},
+          {"logoData", nullptr},       {"gstEnabled", false}};
 }
 
 class RegistrationTest : public BackendTest {
@@ -58,8 +59,8 @@ TEST_F(RegistrationTest, RefusesTheFirstBlankRequiredTextInOrder) {
 TEST_F(RegistrationTest, GstinIsRequiredAndNormalisedOnlyWithGst) {
   const std::string refused = "Invalid request: A valid 15-character GSTIN is required when GST is enabled";
   const Json gst = with(valid_request(), "gstEnabled", true);
-  for (const Json& gstin : {Json("22AAAAA0000A1Z"), Json("22AAAAA0000A1Z55"), Json("22AAAAA-000A1Z5"),
-                            Json(""), Json("   "), Json(nullptr), Json("22AAAAA0000A1Z\u00C9")}) {
+  for (const Json& gstin : {Json("22AAAAA0000A1Z"), Json("22AAAAA0000A1Z55"), Json("22AAAAA-000A1Z5"), Json(""),
+                            Json("   "), Json(nullptr), Json("22AAAAA0000A1Z\u00C9")}) {
     EXPECT_EQ(register_error(with(gst, "gstin", gstin)), refused) << dump_json(gstin);
   }
   EXPECT_EQ(register_error(without(gst, "gstin")), refused);
@@ -94,10 +95,11 @@ TEST_F(RegistrationTest, StoresTheOwnerRowAndProfileAsSent) {
   ok("register_owner", {{"request", request}});
 
   auto connection = raw_db();
-  auto row = sqlite::query_one(connection, "SELECT id, username, password_hash, password_salt, owner_name, role, active FROM users",
-                               [](sqlite::RowReader& r) {
-                                 return Json::array({r.i64(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.i64(6)});
-                               });
+  auto row = sqlite::query_one(
+      connection, "SELECT id, username, password_hash, password_salt, owner_name, role, active FROM users",
+      [](sqlite::RowReader& r) {
+        return Json::array({r.i64(0), r.text(1), r.text(2), r.text(3), r.text(4), r.text(5), r.i64(6)});
+      });
   ASSERT_TRUE(row) << row.error().display();
   EXPECT_EQ(*row, Json::array({1, "owner", "", "", "Asha Menon", "owner", 1}));
   EXPECT_EQ(owner_rows(), 1);

@@ -114,10 +114,21 @@ TEST_F(InvoiceCreateTest, TheGstModeDecidesTheDocumentTypeAndRate) {
 TEST_F(InvoiceCreateTest, TheDefaultSalesRateIsReadAsADecimalPercentage) {
   enable_gst();
   const std::pair<const char*, std::int64_t> cases[] = {
-      {"18", 1800},  {"12.5", 1250}, {"0.125", 13},  {"5e0", 500},  {"+12", 1200},
-      {".5", 50},    {"28.", 2800},  {"abc", 1800},  {" 18", 1800}, {"18 ", 1800},
-      {"18%", 1800}, {"", 1800},     {"0x12", 1800}, {"nan", 0},  // a number that is not a number: rate 0, a tax
-                                                                  // invoice without tax
+      {"18", 1800},
+      {"12.5", 1250},
+      {"0.125", 13},
+      {"5e0", 500},
+      {"+12", 1200},
+      {".5", 50},
+      {"28.", 2800},
+      {"abc", 1800},
+      {" 18", 1800},
+      {"18 ", 1800},
+      {"18%", 1800},
+      {"", 1800},
+      {"0x12", 1800},
+      {"nan", 0},  // a number that is not a number: rate 0, a tax
+                   // invoice without tax
       {"0", 0},
   };
   for (const auto& [text, rate] : cases) {

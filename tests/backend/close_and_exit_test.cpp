@@ -38,10 +38,12 @@ TEST_F(CloseAndExitTest, AFailedCloseStaysOpenAndTellsWhyThenAGoodOneSparesTheEx
   events.clear();
   EXPECT_TRUE(lifecycle.on_close_requested()) << "the close is cancelled";
   EXPECT_FALSE(data_safety::exit_backup_done().load());
-  ASSERT_THAT(warnings(), ElementsAre(StartsWith(
-                              "Close was cancelled because a backup failed. Your working data is saved. Check the "
-                              "locations and close again. Invalid request: The working database is saved. Some data "
-                              "safety locations failed:\n" + usb.string() + ": ")));
+  ASSERT_THAT(
+      warnings(),
+      ElementsAre(StartsWith("Close was cancelled because a backup failed. Your working data is saved. Check the "
+                             "locations and close again. Invalid request: The working database is saved. Some data "
+                             "safety locations failed:\n" +
+                             usb.string() + ": ")));
 
   std::filesystem::remove(usb);
   events.clear();
@@ -63,8 +65,9 @@ TEST_F(CloseAndExitTest, AFailedExitIsWrittenToStandardErrorAndPreventedOnlyWhil
   EXPECT_FALSE(lifecycle.on_exit_requested(true)) << "the exit is prevented";
   const std::string line = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(line, StartsWith("Automatic backup on exit failed: Invalid request: The working database is saved."));
-  ASSERT_THAT(warnings(), ElementsAre(StartsWith("Close was cancelled because a backup failed. Your working data is "
-                                                 "saved. Check the locations and try closing again. Invalid request: ")));
+  ASSERT_THAT(warnings(),
+              ElementsAre(StartsWith("Close was cancelled because a backup failed. Your working data is "
+                                     "saved. Check the locations and try closing again. Invalid request: ")));
 
   events.clear();
   ::testing::internal::CaptureStderr();

@@ -13,11 +13,16 @@ namespace {
 
 const char* kind_name(commands::CommandKind kind) {
   switch (kind) {
-    case commands::CommandKind::Read: return "read";
-    case commands::CommandKind::Write: return "write";
-    case commands::CommandKind::Direct: return "direct";
-    case commands::CommandKind::Backup: return "backup";
-    case commands::CommandKind::Restore: return "restore";
+    case commands::CommandKind::Read:
+      return "read";
+    case commands::CommandKind::Write:
+      return "write";
+    case commands::CommandKind::Direct:
+      return "direct";
+    case commands::CommandKind::Backup:
+      return "backup";
+    case commands::CommandKind::Restore:
+      return "restore";
   }
   return "?";
 }

@@ -30,7 +30,8 @@ class HostProcess {
  public:
   explicit HostProcess(const std::filesystem::path& xdg_data_home) {
     int to_child[2], from_child[2];
-    if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (::pipe2(to_child, O_CLOEXEC) != 0 || ::pipe2(from_child, O_CLOEXEC) != 0)
+      throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
@@ -76,7 +77,8 @@ class HostProcess {
         buffer_.erase(0, end + 1);
         if (line && line->contains("id") && (*line)["id"] == id) return *line;
       }
-      const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+      const int left =
+          static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
       pollfd ready{from_, POLLIN, 0};
       if (left <= 0 || ::poll(&ready, 1, left) <= 0) throw std::runtime_error("the test host did not answer");
       char chunk[65536];

@@ -47,7 +47,9 @@ class RestoreTest : public DataSafetyTest {
     events.clear();
   }
 
-  commands::Reply restore(const std::filesystem::path& file) { return call("restore_database", {{"sourcePath", file.string()}}); }
+  commands::Reply restore(const std::filesystem::path& file) {
+    return call("restore_database", {{"sourcePath", file.string()}});
+  }
 };
 
 TEST_F(RestoreTest, AChosenFileReplacesTheDataAndThePreviousDataIsKept) {
@@ -66,7 +68,8 @@ TEST_F(RestoreTest, AChosenFileReplacesTheDataAndThePreviousDataIsKept) {
   EXPECT_EQ(pragma_text(working_db(), "integrity_check"), "ok");
   EXPECT_EQ(setting_in(other_usb / "zarn_data" / "zarn.db", "probe"), "restored")
       << "the restored data reaches the mirror of every location it names";
-  EXPECT_EQ(setting_in(usb / "zarn_data" / "zarn.db", "probe"), "current") << "a location it does not name keeps its copy";
+  EXPECT_EQ(setting_in(usb / "zarn_data" / "zarn.db", "probe"), "current")
+      << "a location it does not name keeps its copy";
   for (const auto& location : {app_data(), usb}) {
     const auto names = snapshot_names(location);
     ASSERT_EQ(names.size(), 1u);
@@ -159,8 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto& file) {
                       // The three tables are there, but the schema's index on jobs(status) cannot be made.
                       auto connection = open_file(file);
-                      run(connection, "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                                      "CREATE TABLE customers(id INTEGER PRIMARY KEY); CREATE TABLE jobs(id INTEGER PRIMARY KEY);");
+                      run(connection,
+                          "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                          "CREATE TABLE customers(id INTEGER PRIMARY KEY); CREATE TABLE jobs(id INTEGER PRIMARY KEY);");
                     },
                     "Invalid request: This file cannot be restored because its data could not be brought up to date: "
                     "Database error: no such column: status"},
@@ -168,8 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const auto& file) {
                       make_business_file(file, "damaged");
                       auto connection = open_file(file);
-                      run(connection, "CREATE TABLE damaged(a); INSERT INTO damaged VALUES (NULL); PRAGMA writable_schema=ON;"
-                                      "UPDATE sqlite_master SET sql='CREATE TABLE damaged(a NOT NULL)' WHERE name='damaged';");
+                      run(connection,
+                          "CREATE TABLE damaged(a); INSERT INTO damaged VALUES (NULL); PRAGMA writable_schema=ON;"
+                          "UPDATE sqlite_master SET sql='CREATE TABLE damaged(a NOT NULL)' WHERE name='damaged';");
                     },
                     "Invalid request: Database integrity check failed"},
         RefusedFile{"Missing", [](const auto&) {}, "Database error: unable to open database file: {}"},
@@ -210,12 +215,14 @@ TEST_F(RestoreTest, FailingSecondaryLocationsOnlyWarn) {
 
   ASSERT_TRUE(restore(chosen).ok);
   EXPECT_EQ(setting_in(working_db(), "probe"), "restored");
-  const std::string bad_line = bad.string() + ": Invalid request: Cannot create copy folder " + (bad / "zarn_data").string() +
-                               ": Not a directory (os error 20)";
-  const std::string failed = "Invalid request: The working database is saved. Some data safety locations failed:\n" + bad_line;
+  const std::string bad_line = bad.string() + ": Invalid request: Cannot create copy folder " +
+                               (bad / "zarn_data").string() + ": Not a directory (os error 20)";
+  const std::string failed =
+      "Invalid request: The working database is saved. Some data safety locations failed:\n" + bad_line;
   // The restore's own warning, then the one of the save that spreads the restored data.
   EXPECT_THAT(warnings(), ElementsAre("Database restored successfully. The local safety backup was created, but "
-                                      "secondary locations need attention:\n" + failed,
+                                      "secondary locations need attention:\n" +
+                                          failed,
                                       failed));
   EXPECT_EQ(snapshot_names(usb).size(), 1u);
 }
@@ -235,7 +242,8 @@ TEST_F(RestoreTest, TheSafetySnapshotsArePrunedToThree) {
 class LockedFile {
  public:
   explicit LockedFile(const std::filesystem::path& file) : connection_(open_file(file)) {
-    run(connection_, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE settings SET value='locked' WHERE key='probe';");
+    run(connection_,
+        "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; UPDATE settings SET value='locked' WHERE key='probe';");
   }
   void release() { run(connection_, "COMMIT; PRAGMA locking_mode=NORMAL; SELECT 1 FROM settings;"); }
 

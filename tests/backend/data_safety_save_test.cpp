@@ -5,9 +5,9 @@
 
 #include <sys/mount.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -22,7 +22,8 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Op = FaultyFileOps::Op;
 
-const std::string kFailedHeader = "Invalid request: The working database is saved. Some data safety locations failed:\n";
+const std::string kFailedHeader =
+    "Invalid request: The working database is saved. Some data safety locations failed:\n";
 
 void write_file(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::create_directories(file.parent_path());
@@ -30,7 +31,8 @@ void write_file(const std::filesystem::path& file, const std::string& text) {
 }
 
 // A snapshot folder as an earlier save would have left it.
-void plant_snapshot(const std::filesystem::path& location, const std::string& name, const std::filesystem::path& source) {
+void plant_snapshot(const std::filesystem::path& location, const std::string& name,
+                    const std::filesystem::path& source) {
   const auto folder = location / "zarn_backup" / name;
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(source, folder / "zarn_backup.db");
@@ -38,7 +40,9 @@ void plant_snapshot(const std::filesystem::path& location, const std::string& na
 
 class SaveTest : public DataSafetyTest {
  protected:
-  Result<std::vector<std::string>> save(bool snapshot) { return data_safety::run_data_safety_save(app, database, snapshot); }
+  Result<std::vector<std::string>> save(bool snapshot) {
+    return data_safety::run_data_safety_save(app, database, snapshot);
+  }
 
   // The error that the status shows for a location.
   Json status_error(const std::filesystem::path& location) {
@@ -74,7 +78,8 @@ TEST_F(SaveTest, ChangesStillInTheWriteAheadLogAreCopied) {
   set_backup_paths({usb.string()});
   // Another connection keeps its commit in the log: no checkpoint while it stays open.
   auto db = raw_db();
-  ASSERT_TRUE(db.execute_batch("PRAGMA wal_autocheckpoint=0; INSERT INTO settings(key, value) VALUES ('probe', 'in the log');"));
+  ASSERT_TRUE(db.execute_batch(
+      "PRAGMA wal_autocheckpoint=0; INSERT INTO settings(key, value) VALUES ('probe', 'in the log');"));
   ASSERT_GT(std::filesystem::file_size(working_db().string() + "-wal"), 0u);
   ASSERT_TRUE(save(false));
   EXPECT_EQ(setting_in(usb / "zarn_data" / "zarn.db", "probe"), "in the log");
@@ -123,7 +128,7 @@ TEST_F(SaveTest, PruningTouchesOnlySnapshotFolders) {
   const auto mirror = usb / "zarn_data" / "zarn.db";
   write_file(root / "notes.txt", "mine");
   plant_snapshot(usb, "not-a-timestamp", mirror);
-  plant_snapshot(usb, "2019-13-01_00-00-00-000000000", mirror);  // month 13: not a timestamp
+  plant_snapshot(usb, "2019-13-01_00-00-00-000000000", mirror);                 // month 13: not a timestamp
   std::filesystem::create_directories(root / "2018-01-01_00-00-00-000000000");  // empty, no snapshot file
   write_file(root / "2018-01-02_00-00-00-000000000" / "readme", "kept");        // no snapshot file, not empty
   plant_snapshot(usb, "2019-01-01_00-00-00-000000000", mirror);
@@ -147,14 +152,15 @@ TEST_F(SaveTest, AClockSetBackNeverPrunesTheSnapshotJustMade) {
   const auto usb = folder("usb");
   set_backup_paths({usb.string()});
   const auto mirror = usb / "zarn_data" / "zarn.db";
-  for (const char* name : {"2999-01-01_00-00-00-000000000", "2999-01-02_00-00-00-000000000", "2999-01-03_00-00-00-000000000"})
+  for (const char* name :
+       {"2999-01-01_00-00-00-000000000", "2999-01-02_00-00-00-000000000", "2999-01-03_00-00-00-000000000"})
     plant_snapshot(usb, name, mirror);
 
   Json saved = ok("backup_database", {{"destinations", Json::array()}});
   const auto current = std::filesystem::path(saved[1].get<std::string>());
   EXPECT_TRUE(std::filesystem::exists(current));
-  EXPECT_THAT(snapshot_names(usb), ElementsAre(current.parent_path().filename().string(), "2999-01-02_00-00-00-000000000",
-                                               "2999-01-03_00-00-00-000000000"));
+  EXPECT_THAT(snapshot_names(usb), ElementsAre(current.parent_path().filename().string(),
+                                               "2999-01-02_00-00-00-000000000", "2999-01-03_00-00-00-000000000"));
 }
 
 // A location that cannot be written, made to fail in the ways a real one does (root ignores chmod).
@@ -231,15 +237,17 @@ INSTANTIATE_TEST_SUITE_P(
                         return base.string();
                       },
                       true, "Invalid request: Input/output error (os error 5)"},
-        LocationFault{"CopyFailsOnAFullDisk",
-                      [](const std::filesystem::path& base, FaultyFileOps& ops) {
-                        ops.fail(Op::CopyFile, base.string(), ENOSPC);
-                        return base.string();
-                      },
-                      true,
-                      "Invalid request: Cannot write temporary copy in {}/zarn_data: No space left on device (os error 28)"},
-        LocationFault{"PathFromAWindowsDatabase", [](const std::filesystem::path&, FaultyFileOps&) { return std::string("D:\\Backup"); },
-                      false, "Invalid request: Backup folder must be an absolute path starting with /"}),
+        LocationFault{
+            "CopyFailsOnAFullDisk",
+            [](const std::filesystem::path& base, FaultyFileOps& ops) {
+              ops.fail(Op::CopyFile, base.string(), ENOSPC);
+              return base.string();
+            },
+            true,
+            "Invalid request: Cannot write temporary copy in {}/zarn_data: No space left on device (os error 28)"},
+        LocationFault{"PathFromAWindowsDatabase",
+                      [](const std::filesystem::path&, FaultyFileOps&) { return std::string("D:\\Backup"); }, false,
+                      "Invalid request: Backup folder must be an absolute path starting with /"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveTest, ASnapshotThatCannotBeMadeFailsTheLocation) {
@@ -250,7 +258,8 @@ TEST_F(SaveTest, ASnapshotThatCannotBeMadeFailsTheLocation) {
   ops.fail(Op::CreateDirectories, (usb / "zarn_backup").string(), EIO);
   auto saved = save(true);
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().display(), kFailedHeader + usb.string() + ": Invalid request: Input/output error (os error 5)");
+  EXPECT_EQ(saved.error().display(),
+            kFailedHeader + usb.string() + ": Invalid request: Input/output error (os error 5)");
   EXPECT_EQ(snapshot_names(app_data()).size(), 1u) << "the other locations still get theirs";
 }
 
@@ -337,8 +346,9 @@ TEST_F(SaveTest, AFolderThatCannotBeFlushedIsToldWithoutRetryingTheRename) {
 // commit; the save gives up within the bound instead of freezing the window.
 TEST_F(SaveTest, AWorkingDatabaseWrittenWithoutPauseIsGivenUpWithinTheBound) {
   ok("get_settings");
-  ASSERT_TRUE(raw_db().execute_batch("CREATE TABLE ballast(b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                     "SELECT i + 1 FROM n WHERE i < 6000) INSERT INTO ballast SELECT randomblob(4000) FROM n;"));
+  ASSERT_TRUE(raw_db().execute_batch(
+      "CREATE TABLE ballast(b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+      "SELECT i + 1 FROM n WHERE i < 6000) INSERT INTO ballast SELECT randomblob(4000) FROM n;"));
   const auto bound = data_safety::busy_wait_limit();
   data_safety::set_busy_wait_limit(std::chrono::milliseconds(300));
   std::atomic<bool> stop{false};
@@ -371,8 +381,9 @@ TEST_F(SaveTest, AWorkingDatabaseThatCannotBeCopiedLeavesEveryLocationAsItWas) {
   // A NULL where the schema now says NOT NULL: the quick_check of the working database's snapshot reports it.
   {
     auto db = raw_db();
-    ASSERT_TRUE(db.execute_batch("CREATE TABLE probe_t(a); INSERT INTO probe_t VALUES (NULL); PRAGMA writable_schema=ON;"
-                                 "UPDATE sqlite_master SET sql='CREATE TABLE probe_t(a NOT NULL)' WHERE name='probe_t';"));
+    ASSERT_TRUE(
+        db.execute_batch("CREATE TABLE probe_t(a); INSERT INTO probe_t VALUES (NULL); PRAGMA writable_schema=ON;"
+                         "UPDATE sqlite_master SET sql='CREATE TABLE probe_t(a NOT NULL)' WHERE name='probe_t';"));
   }
   auto saved = save(true);
   ASSERT_FALSE(saved);
@@ -417,8 +428,7 @@ TEST_F(SaveTest, TemporariesLeftByACrashAreRemovedOnceTheyAreOld) {
   old(cut_snapshot / ".zarn-2019-01-01_00-00-00-000000000-4.tmp");
 
   ok("backup_database", {{"destinations", Json::array()}});
-  EXPECT_THAT(temporaries(working_folder),
-              ElementsAre(".zarn-2030-01-01_00-00-00-000000000-9.tmp", ".zarn-notes.txt"));
+  EXPECT_THAT(temporaries(working_folder), ElementsAre(".zarn-2030-01-01_00-00-00-000000000-9.tmp", ".zarn-notes.txt"));
   EXPECT_THAT(temporaries(usb / "zarn_data"), IsEmpty());
   EXPECT_FALSE(std::filesystem::exists(cut_snapshot));
 }
@@ -469,8 +479,9 @@ TEST_F(SaveTest, AFullDiskFailsOnlyItsLocation) {
   events.clear();
 
   ASSERT_TRUE(write_probe("after").ok);
-  EXPECT_THAT(warnings(), ElementsAre(kFailedHeader + stick.string() + ": Invalid request: Cannot write temporary copy in " +
-                                      (stick / "zarn_data").string() + ": No space left on device (os error 28)"));
+  EXPECT_THAT(warnings(),
+              ElementsAre(kFailedHeader + stick.string() + ": Invalid request: Cannot write temporary copy in " +
+                          (stick / "zarn_data").string() + ": No space left on device (os error 28)"));
   EXPECT_EQ(setting_in(other / "zarn_data" / "zarn.db", "probe"), "after");
   EXPECT_EQ(setting_in(stick / "zarn_data" / "zarn.db", "probe"), "before");
   EXPECT_EQ(pragma_text(stick / "zarn_data" / "zarn.db", "quick_check"), "ok");

@@ -109,8 +109,10 @@ class ScopedTimeZone {
     tzset();
   }
   ~ScopedTimeZone() {
-    if (previous_) setenv("TZ", previous_->c_str(), 1);
-    else unsetenv("TZ");
+    if (previous_)
+      setenv("TZ", previous_->c_str(), 1);
+    else
+      unsetenv("TZ");
     tzset();
   }
 
@@ -164,8 +166,8 @@ TEST_F(StatusTest, BackupStoresTheFoldersAsSentAndSavesEachOnce) {
 TEST_F(StatusTest, AFailedBackupIsTheCommandsErrorAndTheStatusShowsIt) {
   const auto usb = folder("usb"), bad = folder("bad");
   std::ofstream(bad) << "a file";
-  const std::string failure = "Invalid request: Cannot create copy folder " + (bad / "zarn_data").string() +
-                              ": Not a directory (os error 20)";
+  const std::string failure =
+      "Invalid request: Cannot create copy folder " + (bad / "zarn_data").string() + ": Not a directory (os error 20)";
   EXPECT_EQ(error("backup_database", {{"destinations", {bad.string(), usb.string()}}}),
             "Invalid request: The working database is saved. Some data safety locations failed:\n" + bad.string() +
                 ": " + failure);
@@ -184,9 +186,10 @@ TEST(TimestampText, NamesSortByTimeAndReadBackOnlyWhole) {
   EXPECT_THAT(text, MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}-[0-9]{9}"));
   EXPECT_LT(text, data_safety::timestamp_text(when + std::chrono::nanoseconds(1)));
   EXPECT_TRUE(data_safety::is_timestamp_text(text));
-  for (const char* bad : {"2024-02-30_10-00-00-000000000", "2024-13-01_10-00-00-000000000", "2024-01-01_24-00-00-000000000",
-                          "2024-01-01_10-60-00-000000000", "2024-01-01_10-00-00-00000000", "2024-01-01_10-00-00-0000000000",
-                          "2024-01-01 10-00-00-000000000", "2024-01-01_10-00-00-00000000a", "backup"})
+  for (const char* bad :
+       {"2024-02-30_10-00-00-000000000", "2024-13-01_10-00-00-000000000", "2024-01-01_24-00-00-000000000",
+        "2024-01-01_10-60-00-000000000", "2024-01-01_10-00-00-00000000", "2024-01-01_10-00-00-0000000000",
+        "2024-01-01 10-00-00-000000000", "2024-01-01_10-00-00-00000000a", "backup"})
     EXPECT_FALSE(data_safety::is_timestamp_text(bad)) << bad;
   EXPECT_TRUE(data_safety::is_timestamp_text("2024-02-29_23-59-59-999999999"));
 }

@@ -154,7 +154,8 @@ std::vector<std::string> snapshot_names(const std::filesystem::path& location) {
   std::vector<std::string> names;
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(location / data_safety::kBackupRootName, ignored))
-    if (data_safety::is_timestamp_text(entry.path().filename().string())) names.push_back(entry.path().filename().string());
+    if (data_safety::is_timestamp_text(entry.path().filename().string()))
+      names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -17,7 +17,17 @@ namespace orvo::testing {
 // chosen errno value (a number of times, or always).
 class FaultyFileOps : public data_safety::FileOps {
  public:
-  enum class Op { Status, CreateDirectories, CopyFile, FlushFile, Rename, FlushFolder, RemoveFile, RemoveFolder, ListFolder };
+  enum class Op {
+    Status,
+    CreateDirectories,
+    CopyFile,
+    FlushFile,
+    Rename,
+    FlushFolder,
+    RemoveFile,
+    RemoveFolder,
+    ListFolder
+  };
 
   void fail(Op op, std::string path_fragment, int error_code, int times = -1);
   // How many times the operation was attempted on a path containing the fragment.

@@ -34,8 +34,11 @@ namespace orvo::testing {
 namespace {
 
 void to_json(Json& json, const Probe& probe) {
-  json = Json{{"name", probe.name}, {"count", probe.count}, {"note", probe.note ? Json(*probe.note) : Json()},
-              {"quantity", probe.quantity}, {"extra", probe.extra}};
+  json = Json{{"name", probe.name},
+              {"count", probe.count},
+              {"note", probe.note ? Json(*probe.note) : Json()},
+              {"quantity", probe.quantity},
+              {"extra", probe.extra}};
 }
 
 // A command of every argument kind, wired through the same patterns as the real commands.
@@ -44,14 +47,15 @@ const commands::CommandTable& probe_table() {
     commands::CommandTable built;
     commands::add_direct<std::int64_t, std::string, std::optional<std::string>, bool, std::vector<std::string>>(
         built, "probe_kinds",
-        [](const AppHandle&, Database&, std::int64_t id, const std::string& term, const std::optional<std::string>& vendor,
-           bool flag, const std::vector<std::string>& list) -> Result<Json> {
-          return Json{{"id", id}, {"term", term}, {"vendor", vendor ? Json(*vendor) : Json()}, {"flag", flag}, {"list", list}};
+        [](const AppHandle&, Database&, std::int64_t id, const std::string& term,
+           const std::optional<std::string>& vendor, bool flag, const std::vector<std::string>& list) -> Result<Json> {
+          return Json{
+              {"id", id}, {"term", term}, {"vendor", vendor ? Json(*vendor) : Json()}, {"flag", flag}, {"list", list}};
         },
         {"jobId", "term", "vendor", "flag", "list"});
-    commands::add_direct<Probe>(
-        built, "probe_record", [](const AppHandle&, Database&, const Probe& probe) -> Result<Probe> { return probe; },
-        {"request"});
+    commands::add_direct<Probe>(built, "probe_record",
+                                [](const AppHandle&, Database&, const Probe& probe) -> Result<Probe> { return probe; },
+                                {"request"});
     return built;
   }();
   return table;
@@ -75,7 +79,8 @@ TEST_F(DecodingTest, ArgumentKindsAnswerTheirExactTexts) {
   const std::vector<Case> cases = {
       {without(kValidKinds, "jobId"), prefix + "command probe_kinds missing required key jobId"},
       {with(kValidKinds, "jobId", 12.5), prefix + "invalid type: floating point `12.5`, expected i64"},
-      {with(kValidKinds, "jobId", 1e20), prefix + "invalid type: floating point `100000000000000000000.0`, expected i64"},
+      {with(kValidKinds, "jobId", 1e20),
+       prefix + "invalid type: floating point `100000000000000000000.0`, expected i64"},
       {with(kValidKinds, "jobId", 3.0), prefix + "invalid type: floating point `3.0`, expected i64"},
       {with(kValidKinds, "jobId", 9223372036854775808ull),
        prefix + "invalid value: integer `9223372036854775808`, expected i64"},
@@ -85,13 +90,18 @@ TEST_F(DecodingTest, ArgumentKindsAnswerTheirExactTexts) {
       {with(kValidKinds, "jobId", "say \"hi\"\n\\"), prefix + R"(invalid type: string "say \"hi\"\n\\", expected i64)"},
       {with(kValidKinds, "jobId", Json::array({1})), prefix + "invalid type: sequence, expected i64"},
       {with(kValidKinds, "jobId", Json::object()), prefix + "invalid type: map, expected i64"},
-      {with(kValidKinds, "term", nullptr), "invalid args `term` for command `probe_kinds`: invalid type: null, expected a string"},
-      {with(kValidKinds, "term", -4), "invalid args `term` for command `probe_kinds`: invalid type: integer `-4`, expected a string"},
-      {without(kValidKinds, "term"), "invalid args `term` for command `probe_kinds`: command probe_kinds missing required key term"},
-      {with(kValidKinds, "vendor", 5), "invalid args `vendor` for command `probe_kinds`: invalid type: integer `5`, expected a string"},
+      {with(kValidKinds, "term", nullptr),
+       "invalid args `term` for command `probe_kinds`: invalid type: null, expected a string"},
+      {with(kValidKinds, "term", -4),
+       "invalid args `term` for command `probe_kinds`: invalid type: integer `-4`, expected a string"},
+      {without(kValidKinds, "term"),
+       "invalid args `term` for command `probe_kinds`: command probe_kinds missing required key term"},
+      {with(kValidKinds, "vendor", 5),
+       "invalid args `vendor` for command `probe_kinds`: invalid type: integer `5`, expected a string"},
       {with(kValidKinds, "flag", "true"),
        "invalid args `flag` for command `probe_kinds`: invalid type: string \"true\", expected a boolean"},
-      {with(kValidKinds, "list", "a"), "invalid args `list` for command `probe_kinds`: invalid type: string \"a\", expected a sequence"},
+      {with(kValidKinds, "list", "a"),
+       "invalid args `list` for command `probe_kinds`: invalid type: string \"a\", expected a sequence"},
       {with(kValidKinds, "list", Json::array({"a", 1})),
        "invalid args `list` for command `probe_kinds`: invalid type: integer `1`, expected a string"},
       // With two keys missing, only the first parameter's key is named.
@@ -169,7 +179,8 @@ TEST_F(DecodingTest, SettingListsFollowTheRecordRule) {
   // A refused call never reached its command: not even the database was created.
   EXPECT_FALSE(std::filesystem::exists(working_db()));
 
-  ok("save_settings", {{"settings", Json::array({Json::array({"k", "from array"}), {{"value", "v2"}, {"key", "k2"}, {"x", 1}}})}});
+  ok("save_settings",
+     {{"settings", Json::array({Json::array({"k", "from array"}), {{"value", "v2"}, {"key", "k2"}, {"x", 1}}})}});
   EXPECT_EQ(scalar("SELECT value FROM settings WHERE key='k'"), "from array");
   EXPECT_EQ(scalar("SELECT value FROM settings WHERE key='k2'"), "v2");
 }

@@ -11,9 +11,9 @@
 namespace orvo::testing {
 namespace {
 
-const std::vector<std::string> kBusinessTables = {"estimates", "invoice_items", "outsource_records", "service_notes",
-                                                  "job_status_history", "invoices", "jobs", "customers",
-                                                  "purchases", "item_master"};
+const std::vector<std::string> kBusinessTables = {
+    "estimates", "invoice_items", "outsource_records", "service_notes", "job_status_history",
+    "invoices",  "jobs",          "customers",         "purchases",     "item_master"};
 
 class ClearingTest : public BackendTest {
  protected:
@@ -59,7 +59,9 @@ class ClearingTest : public BackendTest {
         connection,
         "SELECT key, value, updated_at FROM settings "
         "WHERE key NOT IN ('job_next_number', 'invoice_next_number', 'estimate_next_number') ORDER BY key",
-        [](sqlite::RowReader& row) { return Json::array({row.text(0), row.text(1), row.text(2)}); });
+        [](sqlite::RowReader& row) {
+          return Json::array({row.text(0), row.text(1), row.text(2)});
+        });
     EXPECT_TRUE(rows) << rows.error().display();
     return rows ? Json(*rows) : Json();
   }
@@ -70,7 +72,9 @@ class ClearingTest : public BackendTest {
         connection,
         "SELECT key, value, updated_at <> '2000-01-01 00:00:00' FROM settings "
         "WHERE key IN ('job_next_number', 'invoice_next_number', 'estimate_next_number') ORDER BY key",
-        [](sqlite::RowReader& row) { return Json::array({row.text(0), row.text(1), row.i64(2) == 1}); });
+        [](sqlite::RowReader& row) {
+          return Json::array({row.text(0), row.text(1), row.i64(2) == 1});
+        });
     EXPECT_TRUE(rows) << rows.error().display();
     return rows ? Json(*rows) : Json();
   }
@@ -93,8 +97,13 @@ TEST_F(ClearingTest, OnlyCLEARWithBlanksAroundItConfirms) {
 
 TEST_F(ClearingTest, EmptiesTheBusinessAndRestartsTheNumbersButKeepsTheProfileAndOwner) {
   ok("register_owner", {{"request",
-                         {{"ownerName", "Asha Menon"}, {"firmName", "Menon Mobile Care"}, {"address", "Kochi"},
-                          {"phone", "9847000000"}, {"username", "owner"}, {"password", ""}, {"gstEnabled", true},
+                         {{"ownerName", "Asha Menon"},
+                          {"firmName", "Menon Mobile Care"},
+                          {"address", "Kochi"},
+                          {"phone", "9847000000"},
+                          {"username", "owner"},
+                          {"password", ""},
+                          {"gstEnabled", true},
                           {"gstin", "32ABCDE1234F1Z5"}}}});
   ok("set_login_password", {{"password", "Kochi service 2024"}});
   ok("save_settings", {{"settings",
@@ -103,7 +112,8 @@ TEST_F(ClearingTest, EmptiesTheBusinessAndRestartsTheNumbersButKeepsTheProfileAn
                          {{"key", "login_password_enabled"}, {"value", "true"}}}}});
   fill_business_tables();
   const Json settings_before = other_settings();
-  const Json owner_before = scalar("SELECT json_array(id, username, password_hash, password_salt, owner_name, active) FROM users");
+  const Json owner_before =
+      scalar("SELECT json_array(id, username, password_hash, password_salt, owner_name, active) FROM users");
   data_safety::exit_backup_done().store(true);
 
   EXPECT_EQ(ok("clear_business_data", {{"confirmation", "CLEAR"}}), Json(nullptr));
@@ -118,16 +128,20 @@ TEST_F(ClearingTest, EmptiesTheBusinessAndRestartsTheNumbersButKeepsTheProfileAn
   EXPECT_EQ(ok("is_registered"), true);
   EXPECT_TRUE(saved_since()) << "the data-safety save after a write ran";
 
-  const Json job = ok("create_job", {{"request", {{"customerName", "Ravi"}, {"phone", "9000000001"},
-                                                  {"deviceType", "Laptop"}, {"issueDescription", "No power"},
-                                                  {"priority", "normal"}}}});
+  const Json job = ok("create_job", {{"request",
+                                      {{"customerName", "Ravi"},
+                                       {"phone", "9000000001"},
+                                       {"deviceType", "Laptop"},
+                                       {"issueDescription", "No power"},
+                                       {"priority", "normal"}}}});
   EXPECT_EQ(job["jobNumber"], "RC-00001") << "numbering starts again at 1";
 }
 
 TEST_F(ClearingTest, AFailingStatementRollsEverythingBack) {
   fill_business_tables();
-  ASSERT_TRUE(raw_db().execute_batch(
-      "CREATE TRIGGER keep_customers BEFORE DELETE ON customers BEGIN SELECT RAISE(ABORT, 'customers are kept'); END;"));
+  ASSERT_TRUE(
+      raw_db().execute_batch("CREATE TRIGGER keep_customers BEFORE DELETE ON customers BEGIN SELECT RAISE(ABORT, "
+                             "'customers are kept'); END;"));
   const Json settings_before = other_settings();
   std::map<std::string, std::int64_t> rows_before;
   for (const auto& table : kBusinessTables) rows_before[table] = rows(table);

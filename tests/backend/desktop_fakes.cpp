@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -41,17 +41,22 @@ std::string path_with(const fs::path& folder, bool keep_system_path) {
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)), old_(current(name_)) {
-  if (value) setenv(name_.c_str(), value->c_str(), 1);
-  else unsetenv(name_.c_str());
+  if (value)
+    setenv(name_.c_str(), value->c_str(), 1);
+  else
+    unsetenv(name_.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
-  if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-  else unsetenv(name_.c_str());
+  if (old_)
+    setenv(name_.c_str(), old_->c_str(), 1);
+  else
+    unsetenv(name_.c_str());
 }
 
 FakePrograms::FakePrograms(fs::path folder, bool keep_system_path)
-    : folder_((fs::create_directories(folder), std::move(folder))), path_("PATH", path_with(folder_, keep_system_path)) {}
+    : folder_((fs::create_directories(folder), std::move(folder))),
+      path_("PATH", path_with(folder_, keep_system_path)) {}
 
 void FakePrograms::add(const std::string& name, const std::string& script) {
   const auto path = folder_ / name;
@@ -61,7 +66,8 @@ void FakePrograms::add(const std::string& name, const std::string& script) {
 
 void FakePrograms::add_recording(const std::string& name, const std::string& output, int exit_code) {
   write_bytes(folder_ / (name + ".out"), output);
-  add(name, record_line(name) + "\n/bin/cat " + quoted(folder_ / (name + ".out")) + "\nexit " + std::to_string(exit_code));
+  add(name,
+      record_line(name) + "\n/bin/cat " + quoted(folder_ / (name + ".out")) + "\nexit " + std::to_string(exit_code));
 }
 
 std::string FakePrograms::record_line(const std::string& name) const {

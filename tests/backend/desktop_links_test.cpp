@@ -31,7 +31,7 @@ TEST_F(LinksTest, OnlyTheExactClickToChatPrefixIsHandedToTheBrowser) {
       {"https://wa.me/", true},
       {"https://wa.me/919847000000?text=Your%20phone%20is%20ready%0AJOB-00012", true},
       {"https://wa.me/91 98470 'x' $(reboot)", true},  // one argument: nothing in it is interpreted
-      {"https://wa.me", false},                         // 13 bytes
+      {"https://wa.me", false},                        // 13 bytes
       {"", false},
       {"HTTPS://wa.me/919847000000", false},
       {"https://WA.ME/919847000000", false},

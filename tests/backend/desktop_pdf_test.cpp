@@ -39,7 +39,8 @@ std::string pdf_text(const fs::path& pdf) {
 
 std::string page(const std::string& body) {
   return "<!doctype html><html><head><meta charset=\"utf-8\"><style>@page{size:A5;margin:0}</style></head>"
-         "<body class=\"pdf-export\">" + body + "</body></html>";
+         "<body class=\"pdf-export\">" +
+         body + "</body></html>";
 }
 
 // Sets the process's file-creation mask for one test and puts the old one back.
@@ -88,10 +89,17 @@ class PdfTest : public BackendTest {
                         "\nfor a in \"$@\"; do case \"$a\" in"
                         " --print-to-pdf=*) out=\"${a#--print-to-pdf=}\";;"
                         " --user-data-dir=*) work=\"${a#--user-data-dir=}\"; work=\"${work%/profile}\";; esac; done"
-                        "\n/bin/cp \"$work/page.html\" '" + dir + "/page.copy'"
-                        "\n/usr/bin/stat -c %a \"$work\" > '" + dir + "/work.mode'"
-                        "\nprintf '%s' '" + bytes + "' > \"$out\""
-                        "\nexit " + std::to_string(exit_code));
+                        "\n/bin/cp \"$work/page.html\" '" +
+                        dir +
+                        "/page.copy'"
+                        "\n/usr/bin/stat -c %a \"$work\" > '" +
+                        dir +
+                        "/work.mode'"
+                        "\nprintf '%s' '" +
+                        bytes +
+                        "' > \"$out\""
+                        "\nexit " +
+                        std::to_string(exit_code));
   }
 
   ScopedEnv home_env{"HOME", home().string()};
@@ -131,8 +139,8 @@ TEST_F(PdfTest, TheBrowserGetsAPrivatePageByAnEncodedUriAndPrintsBesideTheTarget
   const std::vector<std::string> fixed(arguments.begin(), arguments.begin() + 3);
   EXPECT_THAT(fixed, ElementsAre("--headless", "--disable-gpu", "--no-pdf-header-footer"));
   EXPECT_THAT(arguments[3], StartsWith("--user-data-dir=" + (tmp() / "orvo-print-").string()));
-  for (const char* offline : {"--disable-background-networking", "--disable-component-update", "--disable-sync",
-                              "--no-first-run"})
+  for (const char* offline :
+       {"--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"})
     EXPECT_THAT(arguments, Contains(offline));
   EXPECT_EQ(std::count(arguments.begin(), arguments.end(), "--no-sandbox"), ::geteuid() == 0 ? 1 : 0);
   EXPECT_THAT(arguments[arguments.size() - 2], StartsWith("--print-to-pdf=" + (pdf_folder() / ".").string()));
@@ -202,13 +210,15 @@ TEST_F(PdfTest, EachStepFailsWithItsSentence) {
 
   {
     FakePrograms no_browser(fakes.folder(), /*keep_system_path=*/false);
-    EXPECT_EQ(share_error("INV-1", page("x")), "Invalid request: Chromium or Microsoft Edge is required to create the PDF");
+    EXPECT_EQ(share_error("INV-1", page("x")),
+              "Invalid request: Chromium or Microsoft Edge is required to create the PDF");
     EXPECT_TRUE(entries(tmp()).empty());
 
     // Found on PATH but not startable: its interpreter is missing.
     no_browser.add("microsoft-edge", "");
     write_bytes(no_browser.folder() / "microsoft-edge", "#!/nonexistent/interpreter\n");
-    EXPECT_EQ(share_error("INV-1", page("x")), "Invalid request: Could not start Chromium or Microsoft Edge PDF creation");
+    EXPECT_EQ(share_error("INV-1", page("x")),
+              "Invalid request: Could not start Chromium or Microsoft Edge PDF creation");
     EXPECT_EQ(entries(pdf_folder()), std::vector<std::string>{});
 
     // The PDF is made, but without xdg-open its folder cannot be shown.
@@ -235,8 +245,10 @@ TEST(SanitizeFileName, KeepsLettersDigitsAndHyphensAndMakesEveryOtherCharacterOn
       {"  JOB 7  ", "__JOB_7__"},
       {"a/b\\c:d", "a_b_c_d"},
       {"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87", "______"},  // six code points
-      {"\xE2\x82\xAC" "5 \xF0\x9F\x98\x80", "_5__"},                                            // euro, emoji
-      {"e\xCC\x81", "e_"},                                                                      // combining accent
+      {"\xE2\x82\xAC"
+       "5 \xF0\x9F\x98\x80",
+       "_5__"},             // euro, emoji
+      {"e\xCC\x81", "e_"},  // combining accent
       {"\xC3\xA9", "_"},
       {"under_score", "under_score"},
   };

@@ -63,10 +63,10 @@ TEST_F(PickersTest, EachCommandAnswersTheChoiceNullOnCancelAndItsSentenceOtherwi
       // The exit status decides, not the output: a cancel that printed something is still a cancel.
       {"cancelled with output", chosen_csv().string() + "\n", 1, nullptr, nullptr, nullptr},
       {"chosen nothing", "\n", 0, nullptr, nullptr, nullptr},
-      {"failing", "", 255, "Invalid request: Could not open file browser", "Invalid request: Could not open folder browser",
-       "Invalid request: Could not open the CSV save window"},
-      {"timed out", "", 5, "Invalid request: Could not open file browser", "Invalid request: Could not open folder browser",
-       "Invalid request: Could not open the CSV save window"},
+      {"failing", "", 255, "Invalid request: Could not open file browser",
+       "Invalid request: Could not open folder browser", "Invalid request: Could not open the CSV save window"},
+      {"timed out", "", 5, "Invalid request: Could not open file browser",
+       "Invalid request: Could not open folder browser", "Invalid request: Could not open the CSV save window"},
   };
   for (const auto& outcome : outcomes) {
     SCOPED_TRACE(outcome.label);

@@ -53,8 +53,9 @@ TEST_F(ProcessTest, ArgumentsAndOutputPassUnchangedAndTheExitStatusIsKept) {
 
 TEST_F(ProcessTest, OutputLargerThanAPipeHoldsIsReadWholeAndOnlyTheEndOfTheErrorOutputIsKept) {
   // More than a pipe buffer is still in flight when the program ends, on both streams at once.
-  fakes.add("chatty", "/usr/bin/head -c 1000000 /dev/zero | /usr/bin/tr '\\0' x\nprintf end\n"
-                      "/usr/bin/head -c 200000 /dev/zero | /usr/bin/tr '\\0' y >&2\nprintf 'last words' >&2");
+  fakes.add("chatty",
+            "/usr/bin/head -c 1000000 /dev/zero | /usr/bin/tr '\\0' x\nprintf end\n"
+            "/usr/bin/head -c 200000 /dev/zero | /usr/bin/tr '\\0' y >&2\nprintf 'last words' >&2");
   auto outcome = platform::run_program("chatty", {}, {.capture_output = true, .capture_error_output = true});
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->exit_code, 0);
@@ -85,7 +86,8 @@ TEST_F(ProcessTest, AHungProgramIsKilledWithWhatItStartedAtTheTimeout) {
   for (bool capture : {false, true}) {
     SCOPED_TRACE(capture ? "capturing output" : "output discarded");
     const auto started = Clock::now();
-    auto outcome = platform::run_program("hang", {}, {.timeout = std::chrono::milliseconds(300), .capture_output = capture});
+    auto outcome =
+        platform::run_program("hang", {}, {.timeout = std::chrono::milliseconds(300), .capture_output = capture});
     const auto took = Clock::now() - started;
     ASSERT_TRUE(outcome);
     EXPECT_TRUE(outcome->timed_out);
@@ -141,12 +143,15 @@ TEST_F(ProcessTest, AStartedProgramInheritsNothingButNullStandardStreamsAndLeads
   const pid_t pid = std::stoi(read_bytes(pid_file));
   const fs::path proc = "/proc/" + std::to_string(pid);
   // Past the script's exec, so only what the program itself was given is open.
-  for (auto give_up = Clock::now() + std::chrono::seconds(5); read_bytes(proc / "comm") != "sleep\n" && Clock::now() < give_up;)
+  for (auto give_up = Clock::now() + std::chrono::seconds(5);
+       read_bytes(proc / "comm") != "sleep\n" && Clock::now() < give_up;)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
   std::map<std::string, std::string> descriptors;
-  for (const auto& entry : fs::directory_iterator(proc / "fd")) descriptors[entry.path().filename()] = fs::read_symlink(entry);
-  EXPECT_EQ(descriptors, (std::map<std::string, std::string>{{"0", "/dev/null"}, {"1", "/dev/null"}, {"2", "/dev/null"}}));
+  for (const auto& entry : fs::directory_iterator(proc / "fd"))
+    descriptors[entry.path().filename()] = fs::read_symlink(entry);
+  EXPECT_EQ(descriptors,
+            (std::map<std::string, std::string>{{"0", "/dev/null"}, {"1", "/dev/null"}, {"2", "/dev/null"}}));
   std::ifstream stat(proc / "stat");
   std::string pid_field, name, state, parent, group, session;
   stat >> pid_field >> name >> state >> parent >> group >> session;

@@ -46,14 +46,16 @@ std::vector<std::string> run_host(const std::filesystem::path& data_home, const 
 TEST(TestHost, AnswersEveryLineAndGoesOn) {
   TempDir home;
   const std::string deep(100000, '[');
-  const auto lines = run_host(home.path(), "{\"id\":1,\"cmd\":\"get_settings\",\"args\":{}}\n"
-                                           "not json\n"
-                                           "{\"id\":2}\n"
-                                           "\n" +
-                                               deep + "\n" +
-                                               "{\"id\":3,\"cmd\":\"Get_Settings\"}\n"
-                                               "{\"id\":\"x\",\"cmd\":\"save_settings\",\"args\":{\"settings\":{}}}\n"
-                                               "{\"id\":5,\"cmd\":\"save_settings\",\"args\":{\"settings\":[[\"currency\",\"USD\"]]}}\n");
+  const auto lines =
+      run_host(home.path(),
+               "{\"id\":1,\"cmd\":\"get_settings\",\"args\":{}}\n"
+               "not json\n"
+               "{\"id\":2}\n"
+               "\n" +
+                   deep + "\n" +
+                   "{\"id\":3,\"cmd\":\"Get_Settings\"}\n"
+                   "{\"id\":\"x\",\"cmd\":\"save_settings\",\"args\":{\"settings\":{}}}\n"
+                   "{\"id\":5,\"cmd\":\"save_settings\",\"args\":{\"settings\":[[\"currency\",\"USD\"]]}}\n");
   ASSERT_EQ(lines.size(), 7u);
   const auto first = Json::parse(lines[0]);
   EXPECT_EQ(first["id"], 1);
@@ -62,7 +64,9 @@ TEST(TestHost, AnswersEveryLineAndGoesOn) {
   EXPECT_EQ(lines[2], R"({"id":2,"error":"request has no command name \"cmd\""})");
   EXPECT_EQ(lines[3], R"({"id":null,"error":"request is not JSON: recursion limit exceeded"})");
   EXPECT_EQ(lines[4], R"({"id":3,"error":"Command Get_Settings not found"})");
-  EXPECT_EQ(lines[5], R"({"id":"x","error":"invalid args `settings` for command `save_settings`: invalid type: map, expected a sequence"})");
+  EXPECT_EQ(
+      lines[5],
+      R"({"id":"x","error":"invalid args `settings` for command `save_settings`: invalid type: map, expected a sequence"})");
   EXPECT_EQ(lines[6], R"({"id":5,"ok":null})");
   EXPECT_TRUE(std::filesystem::exists(home.path() / "com.orvo.calverovessa" / "zarn_data" / "zarn.db"))
       << "the data folder comes from XDG_DATA_HOME";

@@ -20,11 +20,19 @@ class ReportsGstTest : public ReportsTest {
 TEST_F(ReportsGstTest, ListsTaxInvoicesOfThePeriodWithTheirTaxableAmount) {
   // Within the state and from another state: the report carries the tax whole, whatever its split.
   const auto intra = take_in({{"customerName", "Asha Rao"}, {"phone", "9000000001"}});
-  bill(intra, {.subtotal_minor = 100000, .discount_minor = 5000, .tax_minor = 17100, .total_minor = 112100,
-               .issued_at = "2024-03-01 00:00:00", .customer_gstin = "29ABCDE1234F1Z5"});
+  bill(intra, {.subtotal_minor = 100000,
+               .discount_minor = 5000,
+               .tax_minor = 17100,
+               .total_minor = 112100,
+               .issued_at = "2024-03-01 00:00:00",
+               .customer_gstin = "29ABCDE1234F1Z5"});
   const auto inter = take_in({{"customerName", "Bala Traders"}, {"phone", "9000000002"}});
-  bill(inter, {.subtotal_minor = 50000, .tax_minor = 9000, .total_minor = 59000, .payment_status = "unpaid",
-               .issued_at = "2024-03-31 23:59:59", .customer_gstin = "27PQRST6789K1Z2"});
+  bill(inter, {.subtotal_minor = 50000,
+               .tax_minor = 9000,
+               .total_minor = 59000,
+               .payment_status = "unpaid",
+               .issued_at = "2024-03-31 23:59:59",
+               .customer_gstin = "27PQRST6789K1Z2"});
   // A direct sale's placeholder job and a recycled job are billed like any other.
   const auto direct = take_in({{"customerName", "Walk-in"}, {"phone", "9000000003"}, {"deviceType", "Direct Sale"}});
   bill(direct, {.subtotal_minor = 2000, .tax_minor = 360, .total_minor = 2360, .issued_at = "2024-03-15 00:00:01"});
@@ -36,7 +44,8 @@ TEST_F(ReportsGstTest, ListsTaxInvoicesOfThePeriodWithTheirTaxableAmount) {
   const auto plain = take_in({{"phone", "9000000005"}});
   bill(plain, {.document_type = "invoice", .total_minor = 500, .issued_at = "2024-03-10 10:00:00"});
   const auto proforma = take_in({{"phone", "9000000006"}});
-  bill(proforma, {.document_type = "proforma", .tax_minor = 90, .total_minor = 590, .issued_at = "2024-03-10 10:00:00"});
+  bill(proforma,
+       {.document_type = "proforma", .tax_minor = 90, .total_minor = 590, .issued_at = "2024-03-10 10:00:00"});
   const auto unissued = take_in({{"phone", "9000000007"}});
   bill(unissued, {.total_minor = 100});
   tax_invoice_at("2024-02-29 23:59:59", "9000000008");

@@ -16,8 +16,8 @@ class ReportsOutsourceTest : public ReportsTest {
 
 TEST_F(ReportsOutsourceTest, ListsTheWorkSentInThePeriodLatestFirst) {
   const auto job = take_in({{"customerName", "Asha Rao"}});
-  send_out(with(with(outsourced(job, "Board Lab", "2024-03-01", 150000, "paid"), "returnedAt", "2024-03-09"),
-                "notes", "Collect with bill"));
+  send_out(with(with(outsourced(job, "Board Lab", "2024-03-01", 150000, "paid"), "returnedAt", "2024-03-09"), "notes",
+                "Collect with bill"));
   const auto first = last_record();
   send_out(outsourced(job, "Board Lab", "2024-03-31", 2000, "unpaid"));
   const auto same_day_older = last_record();

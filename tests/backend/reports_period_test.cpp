@@ -68,8 +68,9 @@ TEST_F(ReportsPeriodTest, EveryArgumentIsRequiredWithItsType) {
   EXPECT_EQ(error("service_report", {{"from", today}, {"to", today}}),
             "invalid args `outsourcedOnly` for command `service_report`: command service_report missing required key "
             "outsourcedOnly");
-  EXPECT_EQ(error("service_report", {{"from", today}, {"to", today}, {"outsourcedOnly", 1}}),
-            "invalid args `outsourcedOnly` for command `service_report`: invalid type: integer `1`, expected a boolean");
+  EXPECT_EQ(
+      error("service_report", {{"from", today}, {"to", today}, {"outsourcedOnly", 1}}),
+      "invalid args `outsourcedOnly` for command `service_report`: invalid type: integer `1`, expected a boolean");
   EXPECT_EQ(error("job_outsource_records", {{"jobId", "1"}}),
             "invalid args `jobId` for command `job_outsource_records`: invalid type: string \"1\", expected i64");
 }

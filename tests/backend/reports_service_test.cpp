@@ -32,7 +32,9 @@ TEST_F(ReportsServiceTest, ListsTheJobsOfThePeriodWithBillingSourceAndNotes) {
   // Just after midnight UTC, outsourced by its first outsourced-work record, billed on a proforma not yet paid.
   const auto midnight = job_received("2024-03-16 00:00:01", {{"phone", "9000000003"}, {"deviceType", "Mobile"}});
   send_out(outsourced(midnight, "Board Lab", "2024-03-17", 2000, "unpaid"));
-  bill(midnight, {.document_type = "proforma", .total_minor = 2360, .payment_status = "unpaid",
+  bill(midnight, {.document_type = "proforma",
+                  .total_minor = 2360,
+                  .payment_status = "unpaid",
                   .issued_at = "2024-03-16 10:00:00"});
 
   // Never listed: the days either side, placeholder jobs and a recycled job.
@@ -45,21 +47,21 @@ TEST_F(ReportsServiceTest, ListsTheJobsOfThePeriodWithBillingSourceAndNotes) {
 
   const Json rows = report("2024-03-01", "2024-03-31");
   EXPECT_EQ(column(rows, "jobId"), Json({last, midnight, first}));
-  EXPECT_EQ(dump_json(rows[2]), dump_json(Json{{"jobId", first},
-                                               {"jobNumber", "JOB-00001"},
-                                               {"receivedAt", "2024-03-01 00:00:00"},
-                                               {"customerName", "Asha Rao"},
-                                               {"phone", "9876543210"},
-                                               {"device", "HP Laptop"},
-                                               {"status", "received"},
-                                               {"technician", "Ravi"},
-                                               {"serviceSource", "in_house"},
-                                               {"outsourceVendor", nullptr},
-                                               {"outsourceCostMinor", 0},
-                                               {"invoiceTotalMinor", 5900},
-                                               {"paymentStatus", "paid"},
-                                               {"internalServiceNotes",
-                                                "Customer called\n---\nBoard cleaned\n---\nReceived wet"}}));
+  EXPECT_EQ(dump_json(rows[2]),
+            dump_json(Json{{"jobId", first},
+                           {"jobNumber", "JOB-00001"},
+                           {"receivedAt", "2024-03-01 00:00:00"},
+                           {"customerName", "Asha Rao"},
+                           {"phone", "9876543210"},
+                           {"device", "HP Laptop"},
+                           {"status", "received"},
+                           {"technician", "Ravi"},
+                           {"serviceSource", "in_house"},
+                           {"outsourceVendor", nullptr},
+                           {"outsourceCostMinor", 0},
+                           {"invoiceTotalMinor", 5900},
+                           {"paymentStatus", "paid"},
+                           {"internalServiceNotes", "Customer called\n---\nBoard cleaned\n---\nReceived wet"}}));
 
   EXPECT_EQ(rows[0]["device"], "HP  Laptop");
   EXPECT_EQ(rows[0]["serviceSource"], "outsourced");

@@ -37,14 +37,13 @@ class ReportsTest : public JobsTest {
         "total_minor, payment_status, issued_at, customer_gstin, tax_mode) "
         "VALUES('INV-' || ?1, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)",
         job_id, bill.document_type, bill.subtotal_minor, bill.discount_minor, bill.tax_minor, bill.total_minor,
-        bill.payment_status, bill.issued_at, bill.customer_gstin,
-        bill.document_type == "invoice" ? "non_gst" : "gst");
+        bill.payment_status, bill.issued_at, bill.customer_gstin, bill.document_type == "invoice" ? "non_gst" : "gst");
   }
 
   static Json outsourced(std::int64_t job_id, const std::string& agency, const std::string& sent_at,
                          std::int64_t charge_minor, const std::string& status) {
-    return {{"jobId", job_id},         {"agencyName", agency},       {"itemDescription", "Motherboard"},
-            {"workDetails", "Reball"}, {"sentAt", sent_at},          {"chargeMinor", charge_minor},
+    return {{"jobId", job_id},         {"agencyName", agency}, {"itemDescription", "Motherboard"},
+            {"workDetails", "Reball"}, {"sentAt", sent_at},    {"chargeMinor", charge_minor},
             {"paymentStatus", status}};
   }
   void send_out(const Json& record) { ok("add_outsource_record", {{"request", record}}); }

@@ -27,13 +27,16 @@ class SchemaTest : public BackendTest {
   std::string dump() const {
     auto connection = raw_db();
     std::string out;
-    auto schema = sqlite::query_all(connection, "SELECT type || ' ' || name || ' ' || ifnull(sql,'') FROM sqlite_master ORDER BY name",
-                                    sqlite::first_text);
+    auto schema = sqlite::query_all(
+        connection, "SELECT type || ' ' || name || ' ' || ifnull(sql,'') FROM sqlite_master ORDER BY name",
+        sqlite::first_text);
     for (const auto& line : *schema) out += line + "\n";
     for (const auto& table : names("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
       std::string select;
-      for (const auto& column : columns(table)) select += (select.empty() ? "" : " || '|' || ") + ("quote(" + column + ")");
-      auto rows = sqlite::query_all(connection, "SELECT " + select + " FROM " + table + " ORDER BY rowid", sqlite::first_text);
+      for (const auto& column : columns(table))
+        select += (select.empty() ? "" : " || '|' || ") + ("quote(" + column + ")");
+      auto rows =
+          sqlite::query_all(connection, "SELECT " + select + " FROM " + table + " ORDER BY rowid", sqlite::first_text);
       out += table + ":\n";
       for (const auto& line : *rows) out += line + "\n";
     }
@@ -75,13 +78,13 @@ class SchemaTest : public BackendTest {
   }
 };
 
-const std::vector<std::string> kTables = {"customers",   "estimates",         "invoice_items",     "invoices",
-                                          "item_master", "job_status_history", "jobs",             "outsource_records",
-                                          "purchases",   "schema_migrations", "service_notes",     "settings",
+const std::vector<std::string> kTables = {"customers",   "estimates",          "invoice_items", "invoices",
+                                          "item_master", "job_status_history", "jobs",          "outsource_records",
+                                          "purchases",   "schema_migrations",  "service_notes", "settings",
                                           "users"};
 const std::vector<std::string> kIndexes = {
-    "idx_item_master_name", "idx_jobs_customer",   "idx_jobs_deleted",   "idx_jobs_status",    "idx_jobs_warranty",
-    "idx_outsource_agency", "idx_outsource_job",   "idx_purchases_date", "idx_purchases_vendor", "idx_service_notes_job"};
+    "idx_item_master_name", "idx_jobs_customer", "idx_jobs_deleted",   "idx_jobs_status",      "idx_jobs_warranty",
+    "idx_outsource_agency", "idx_outsource_job", "idx_purchases_date", "idx_purchases_vendor", "idx_service_notes_job"};
 
 TEST_F(SchemaTest, NewDatabaseHasTheThirteenTablesTheirIndexesAndTwelveSeededSettings) {
   const Json settings = ok("get_settings");
@@ -95,7 +98,8 @@ TEST_F(SchemaTest, NewDatabaseHasTheThirteenTablesTheirIndexesAndTwelveSeededSet
   EXPECT_EQ(settings, expected);
   EXPECT_EQ(names("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"), kTables);
   EXPECT_EQ(names("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx%' ORDER BY name"), kIndexes);
-  EXPECT_EQ(names("SELECT group_concat(version) FROM schema_migrations"), std::vector<std::string>{"1,2,3,4,5,6,7,8,9"});
+  EXPECT_EQ(names("SELECT group_concat(version) FROM schema_migrations"),
+            std::vector<std::string>{"1,2,3,4,5,6,7,8,9"});
   EXPECT_EQ(scalar("SELECT count(*) FROM item_master"), 0);
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
   EXPECT_THAT(columns("jobs"),
@@ -103,25 +107,24 @@ TEST_F(SchemaTest, NewDatabaseHasTheThirteenTablesTheirIndexesAndTwelveSeededSet
                           "issue_description", "accessories", "condition_notes", "status", "priority",
                           "estimated_cost_minor", "received_at", "promised_at", "delivered_at", "created_at",
                           "updated_at", "diagnosis", "repair_notes", "parts_used", "technician", "labour_charge_minor",
-                          "time_spent_minutes", "warranty_days", "warranty_expires_at", "deleted_at",
-                          "service_source", "outsource_vendor", "outsource_cost_minor", "add_to_invoice"));
+                          "time_spent_minutes", "warranty_days", "warranty_expires_at", "deleted_at", "service_source",
+                          "outsource_vendor", "outsource_cost_minor", "add_to_invoice"));
   EXPECT_THAT(columns("invoices"),
               ElementsAre("id", "invoice_number", "job_id", "subtotal_minor", "tax_minor", "total_minor",
                           "payment_status", "issued_at", "created_at", "document_type", "customer_gstin",
                           "discount_minor", "round_off_minor", "tax_mode"));
   EXPECT_THAT(columns("purchases"),
               ElementsAre("id", "vendor_name", "vendor_gstin", "purchase_invoice_number", "item_description",
-                          "hsn_code", "serial_number", "purchase_date", "quantity", "gst_type",
-                          "gst_rate_basis_points", "taxable_minor", "cgst_minor", "sgst_minor", "igst_minor",
-                          "total_minor", "notes", "created_at", "freight_minor", "round_off_minor", "sale_rate_minor",
-                          "mrp_minor"));
+                          "hsn_code", "serial_number", "purchase_date", "quantity", "gst_type", "gst_rate_basis_points",
+                          "taxable_minor", "cgst_minor", "sgst_minor", "igst_minor", "total_minor", "notes",
+                          "created_at", "freight_minor", "round_off_minor", "sale_rate_minor", "mrp_minor"));
   EXPECT_THAT(columns("item_master"), ElementsAre("id", "name", "hsn_code", "gst_rate_basis_points", "sale_rate_minor",
                                                   "active", "created_at", "updated_at", "serial_numbers_json"));
   EXPECT_THAT(columns("customers"), ElementsAre("id", "name", "phone", "email", "address", "created_at", "updated_at",
                                                 "gstin", "place_of_supply", "added_manually"));
-  EXPECT_THAT(columns("estimates"), ElementsAre("id", "estimate_number", "customer_name", "phone", "items_json",
-                                                "total_minor", "converted_invoice_id", "created_at", "updated_at",
-                                                "gst_enabled"));
+  EXPECT_THAT(columns("estimates"),
+              ElementsAre("id", "estimate_number", "customer_name", "phone", "items_json", "total_minor",
+                          "converted_invoice_id", "created_at", "updated_at", "gst_enabled"));
   EXPECT_EQ(scalar("PRAGMA foreign_keys"), 0) << "a raw connection has its own pragmas";
 }
 
@@ -131,12 +134,14 @@ TEST_F(SchemaTest, DatabaseOfTheFirstReleaseGainsEveryTableIndexAndColumnKeeping
   EXPECT_EQ(names("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"), kTables);
   EXPECT_EQ(names("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx%' ORDER BY name"), kIndexes);
   // Rows keep their values and take the defaults of the added columns.
-  EXPECT_EQ(scalar("SELECT job_number || '|' || service_source || '|' || outsource_cost_minor || '|' || warranty_days || '|' "
-                   "|| ifnull(deleted_at, 'null') FROM jobs"),
-            "JOB-00001|in_house|0|0|null");
+  EXPECT_EQ(
+      scalar("SELECT job_number || '|' || service_source || '|' || outsource_cost_minor || '|' || warranty_days || '|' "
+             "|| ifnull(deleted_at, 'null') FROM jobs"),
+      "JOB-00001|in_house|0|0|null");
   EXPECT_EQ(scalar("SELECT added_manually FROM customers WHERE phone='9800000001'"), 0);
-  EXPECT_EQ(scalar("SELECT document_type || '|' || tax_mode || '|' || discount_minor || '|' || total_minor FROM invoices"),
-            "tax_invoice|non_gst|0|5900");
+  EXPECT_EQ(
+      scalar("SELECT document_type || '|' || tax_mode || '|' || discount_minor || '|' || total_minor FROM invoices"),
+      "tax_invoice|non_gst|0|5900");
   // Seeds never overwrite, not even an empty value; missing ones are added.
   std::map<std::string, std::string> by_key;
   for (const auto& s : settings) by_key[s["key"]] = s["value"];
@@ -188,7 +193,8 @@ TEST_F(SchemaTest, ItemMasterFollowsPurchasesAtTheNextOpening) {
   insert_purchase("   ", "1");
   ok("get_settings");
   EXPECT_THAT(entries(), ElementsAre("Battery:8507"));
-  EXPECT_EQ(scalar("SELECT sale_rate_minor || '|' || serial_numbers_json || '|' || active FROM item_master"), "250|[]|1");
+  EXPECT_EQ(scalar("SELECT sale_rate_minor || '|' || serial_numbers_json || '|' || active FROM item_master"),
+            "250|[]|1");
 
   // An entry renamed or removed by hand comes back from its purchases.
   raw_db().execute_batch("UPDATE item_master SET name='Cell' WHERE name='Battery'");

@@ -67,11 +67,11 @@ TEST_F(SettingsTest, BusinessGstinRuleAppliesToEveryPairWithTheKey) {
 
 TEST_F(SettingsTest, SaveStoresAnyKeyAsSentAndKeepsTheLastOfRepeatedKeys) {
   ok("save_settings", {{"settings", pairs({{"custom_print_job_a4", "{\"elements\":[]}"},
-                                          {"", "empty key"},
-                                          {" spaced ", "  kept  "},
-                                          {"currency", "USD"},
-                                          {"currency", "EUR"},
-                                          {"business_name", ""}})}});
+                                           {"", "empty key"},
+                                           {" spaced ", "  kept  "},
+                                           {"currency", "USD"},
+                                           {"currency", "EUR"},
+                                           {"business_name", ""}})}});
   auto values = stored();
   EXPECT_EQ(values["custom_print_job_a4"], "{\"elements\":[]}");
   EXPECT_EQ(values[""], "empty key");
@@ -85,7 +85,8 @@ TEST_F(SettingsTest, SaveStoresAnyKeyAsSentAndKeepsTheLastOfRepeatedKeys) {
 TEST_F(SettingsTest, FailedPairRollsBackTheWholeBatch) {
   ok("get_settings");
   raw_db().execute_batch(
-      "CREATE TRIGGER refuse_boom BEFORE INSERT ON settings WHEN NEW.key='boom' BEGIN SELECT RAISE(ABORT,'boom refused'); END");
+      "CREATE TRIGGER refuse_boom BEFORE INSERT ON settings WHEN NEW.key='boom' BEGIN SELECT RAISE(ABORT,'boom "
+      "refused'); END");
   EXPECT_EQ(error("save_settings", {{"settings", pairs({{"currency", "USD"}, {"first_new", "1"}, {"boom", "x"}})}}),
             "Database error: boom refused");
   auto values = stored();
@@ -94,8 +95,10 @@ TEST_F(SettingsTest, FailedPairRollsBackTheWholeBatch) {
 }
 
 TEST_F(SettingsTest, SingleKeyReadersGiveTheirDefaultOnlyForAMissingRow) {
-  ok("save_settings", {{"settings", pairs({{"job_prefix", ""}, {"invoice_next_number", "abc"},
-                                          {"estimate_next_number", "  42nd"}, {"job_next_number", "-7"}})}});
+  ok("save_settings", {{"settings", pairs({{"job_prefix", ""},
+                                           {"invoice_next_number", "abc"},
+                                           {"estimate_next_number", "  42nd"},
+                                           {"job_next_number", "-7"}})}});
   auto c = connection();
   EXPECT_EQ(settings::read_text(c, "job_prefix", "JOB"), "");
   EXPECT_EQ(settings::read_text(c, "backup_paths", ""), "");
@@ -113,9 +116,16 @@ TEST_F(SettingsTest, GstModeFollowsTheFlagAndOtherwiseTheGstin) {
     bool enabled;
   };
   const std::vector<Case> cases = {
-      {"true", "", true},       {"TRUE", "", true},      {"Yes", "", true},        {"1", "", true},
-      {"false", "29ABCDE1234F1Z5", false},               {" true", "", false},     {"on", "", false},
-      {"", "29ABCDE1234F1Z5", true},                     {"", "   ", false},       {std::nullopt, "X", true},
+      {"true", "", true},
+      {"TRUE", "", true},
+      {"Yes", "", true},
+      {"1", "", true},
+      {"false", "29ABCDE1234F1Z5", false},
+      {" true", "", false},
+      {"on", "", false},
+      {"", "29ABCDE1234F1Z5", true},
+      {"", "   ", false},
+      {std::nullopt, "X", true},
       {std::nullopt, "", false},
   };
   for (const auto& c : cases) {
@@ -133,13 +143,16 @@ TEST_F(SettingsTest, GstModeFollowsTheFlagAndOtherwiseTheGstin) {
 TEST_F(SettingsTest, TextThatIsNotUtf8ReachesTheReplyAsReplacementCharacters) {
   ok("get_settings");
   raw_db().execute_batch("INSERT INTO settings(key, value) VALUES('broken', CAST(x'41ff42c3' AS TEXT))");
-  EXPECT_EQ(stored()["broken"], "A\xEF\xBF\xBD" "B\xEF\xBF\xBD");
+  EXPECT_EQ(stored()["broken"],
+            "A\xEF\xBF\xBD"
+            "B\xEF\xBF\xBD");
 }
 
 TEST(AppErrorDisplay, EachKindHasItsText) {
   EXPECT_EQ(AppError::invalid_request("").display(), "Invalid request: ");
   EXPECT_EQ(AppError::app_data_unavailable().display(), "Application data directory is unavailable");
-  EXPECT_EQ(AppError::sqlite(19, "FOREIGN KEY constraint failed").display(), "Database error: FOREIGN KEY constraint failed");
+  EXPECT_EQ(AppError::sqlite(19, "FOREIGN KEY constraint failed").display(),
+            "Database error: FOREIGN KEY constraint failed");
   EXPECT_EQ(AppError::os_error(2).display(), "Invalid request: No such file or directory (os error 2)");
   EXPECT_EQ(AppError::invalid_request("Restore cancelled: " + AppError::invalid_request("x").display()).display(),
             "Invalid request: Restore cancelled: Invalid request: x");

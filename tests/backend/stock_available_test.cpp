@@ -16,7 +16,8 @@ class AvailableStockTest : public StockTest {
   std::string check(const Json& rows, std::optional<std::int64_t> ignored_invoice = std::nullopt) {
     auto connection = database::open_connection(app);
     if (!connection) return connection.error().display();
-    const auto checked = repositories::purchases::check_stock_allocations(*connection, dump_json(rows), ignored_invoice);
+    const auto checked =
+        repositories::purchases::check_stock_allocations(*connection, dump_json(rows), ignored_invoice);
     return checked ? "ok" : checked.error().display();
   }
 

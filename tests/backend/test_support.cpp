@@ -51,7 +51,9 @@ const char* PinnedTimeZone::away_from_utc_date() {
 
 BackendTest::BackendTest()
     : app_data_(temp.path() / "appdata" / "com.orvo.calverovessa"),
-      app(app_data_, [this](std::string_view name, const Json& payload) { events.push_back({std::string(name), payload}); }) {}
+      app(app_data_, [this](std::string_view name, const Json& payload) {
+        events.push_back({std::string(name), payload});
+      }) {}
 
 commands::Reply BackendTest::call(std::string_view command, const Json& arguments) {
   auto reply = commands::invoke_handler(app, database, command, arguments);
@@ -81,10 +83,14 @@ Json BackendTest::scalar(const std::string& sql) const {
   auto connection = raw_db();
   auto value = sqlite::query_one(connection, sql, [](sqlite::RowReader& row) -> Json {
     switch (row.type(0)) {
-      case SQLITE_INTEGER: return row.i64(0);
-      case SQLITE_FLOAT: return row.f64(0);
-      case SQLITE_TEXT: return row.text(0);
-      default: return nullptr;
+      case SQLITE_INTEGER:
+        return row.i64(0);
+      case SQLITE_FLOAT:
+        return row.f64(0);
+      case SQLITE_TEXT:
+        return row.text(0);
+      default:
+        return nullptr;
     }
   });
   if (!value) throw std::runtime_error(value.error().display());

@@ -28,9 +28,11 @@ class WorkingPathTest : public BackendTest {
     fs::create_directories(app_data());
     auto connection = sqlite::Connection::open(legacy(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
     ASSERT_TRUE(connection);
-    ASSERT_TRUE(connection->execute_batch("PRAGMA journal_mode=WAL; CREATE TABLE settings (key TEXT PRIMARY KEY, "
-                                          "value TEXT NOT NULL, updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"));
-    ASSERT_TRUE(sqlite::execute(*connection, "INSERT INTO settings(key, value) VALUES('business_name', ?1)", business_name));
+    ASSERT_TRUE(
+        connection->execute_batch("PRAGMA journal_mode=WAL; CREATE TABLE settings (key TEXT PRIMARY KEY, "
+                                  "value TEXT NOT NULL, updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"));
+    ASSERT_TRUE(
+        sqlite::execute(*connection, "INSERT INTO settings(key, value) VALUES('business_name', ?1)", business_name));
   }
 
   std::string business_name() {
@@ -41,7 +43,8 @@ class WorkingPathTest : public BackendTest {
 
   std::set<std::string> data_folder_entries() const {
     std::set<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(working_db().parent_path())) entries.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(working_db().parent_path()))
+      entries.insert(entry.path().filename());
     return entries;
   }
 };
@@ -58,7 +61,8 @@ TEST_F(WorkingPathTest, LegacyDatabaseIsCopiedOnceAndLeftUnchanged) {
   const std::string before = read_bytes(legacy());
   EXPECT_EQ(business_name(), "Old Shop");
   EXPECT_EQ(read_bytes(legacy()), before);
-  for (const auto& name : data_folder_entries()) EXPECT_THAT(name, ::testing::Not(::testing::StartsWith(".zarn-migrate-")));
+  for (const auto& name : data_folder_entries())
+    EXPECT_THAT(name, ::testing::Not(::testing::StartsWith(".zarn-migrate-")));
 
   // Later openings use the working copy: a change there is not overwritten from the legacy file.
   ok("save_settings", {{"settings", {{{"key", "business_name"}, {"value", "New Shop"}}}}});
@@ -70,9 +74,10 @@ TEST_F(WorkingPathTest, WithBothPresentTheLegacyFileIsIgnored) {
   fs::create_directories(working_db().parent_path());
   {
     auto connection = sqlite::Connection::open(working_db(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
-    ASSERT_TRUE(connection->execute_batch("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, "
-                                          "updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
-                                          "INSERT INTO settings(key, value) VALUES('business_name', 'Current Shop');"));
+    ASSERT_TRUE(
+        connection->execute_batch("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, "
+                                  "updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
+                                  "INSERT INTO settings(key, value) VALUES('business_name', 'Current Shop');"));
   }
   EXPECT_EQ(business_name(), "Current Shop");
 }
@@ -101,14 +106,18 @@ TEST_F(WorkingPathTest, FailuresOfThePathAreReportedAsTheirTexts) {
       {"directory", [](const fs::path& working) { fs::create_directories(working); },
        "Database error: unable to open database file: "},
       // Anything but "no such file" while reading the entry fails the call instead of copying over it.
-      {"symlink loop", [](const fs::path& working) {
+      {"symlink loop",
+       [](const fs::path& working) {
          fs::create_directories(working.parent_path());
          fs::create_symlink(working, working);
-       }, "Invalid request: Too many levels of symbolic links (os error 40)"},
-      {"file as data folder", [](const fs::path& working) {
+       },
+       "Invalid request: Too many levels of symbolic links (os error 40)"},
+      {"file as data folder",
+       [](const fs::path& working) {
          fs::create_directories(working.parent_path().parent_path());
          std::ofstream(working.parent_path()) << "not a folder";
-       }, "Invalid request: "},
+       },
+       "Invalid request: "},
   };
   for (const auto& c : cases) {
     TempDir folder;
@@ -132,9 +141,10 @@ class WorkingDatabaseAppearsBeforeRename : public data_safety::FileOps {
  public:
   data_safety::FileResult<void> rename_no_replace(const fs::path& from, const fs::path& to) override {
     auto connection = sqlite::Connection::open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
-    (void)connection->execute_batch("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, "
-                                    "updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
-                                    "INSERT INTO settings(key, value) VALUES('business_name', 'Appeared Meanwhile');");
+    (void)connection->execute_batch(
+        "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, "
+        "updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
+        "INSERT INTO settings(key, value) VALUES('business_name', 'Appeared Meanwhile');");
     return FileOps::rename_no_replace(from, to);
   }
 };
@@ -146,7 +156,8 @@ TEST_F(WorkingPathTest, LegacyCopyNeverReplacesAWorkingDatabaseThatAppearedMeanw
   const std::string name = business_name();
   data_safety::set_file_ops(nullptr);
   EXPECT_EQ(name, "Appeared Meanwhile");
-  for (const auto& entry : data_folder_entries()) EXPECT_THAT(entry, ::testing::Not(::testing::StartsWith(".zarn-migrate-")));
+  for (const auto& entry : data_folder_entries())
+    EXPECT_THAT(entry, ::testing::Not(::testing::StartsWith(".zarn-migrate-")));
 }
 
 TEST(UniqueTempSuffix, IsLocalTimeToTheNanosecondWithACounter) {

@@ -219,7 +219,9 @@ TEST_F(ShellView, TheBridgeRefusesAPageThatOnlyLooksLikeOurs) {
       } catch (error) {
         return String(error?.message ?? error);
       }
-    )"), "Request refused: it does not come from the application's page") << uri;
+    )"),
+              "Request refused: it does not come from the application's page")
+        << uri;
   }
   EXPECT_EQ(requests, 0);
   EXPECT_FALSE(std::filesystem::exists(working_db()));
@@ -245,8 +247,9 @@ TEST_F(ShellView, EventsReachTheListenersOfOurPageOnly) {
   gtk_widget_destroy(window);
   window = nullptr;
   open(false);
-  ASSERT_TRUE(load_html(view, "<script>window.__ORVO_SHELL__ = { emit: (name, payload) => { window.leaked = payload; } };</script>",
-                        "http://elsewhere.example/"));
+  ASSERT_TRUE(load_html(
+      view, "<script>window.__ORVO_SHELL__ = { emit: (name, payload) => { window.leaked = payload; } };</script>",
+      "http://elsewhere.example/"));
   shell::emit_to_page(view, "zarn-data-safety-warning", Json("secret"));
   spin_for(200ms);
   EXPECT_EQ(script("return window.leaked ?? null;"), nullptr);
@@ -270,10 +273,10 @@ TEST_F(ShellView, CommandsAnswerThroughTheBridgeAsThroughTheDispatcher) {
     found = found || (setting["key"] == "business_name" && setting["value"] == std::string("Sai \0 Mobile ✓"sv));
   EXPECT_TRUE(found) << replies[1].dump();
   EXPECT_EQ(replies[2], Json({{"error", "Command get_Settings not found"}}));
-  EXPECT_EQ(replies[3], Json({{"error", "invalid args `settings` for command `save_settings`: command save_settings "
-                                        "missing required key settings"}}));
+  EXPECT_EQ(replies[3], Json({{"error",
+                               "invalid args `settings` for command `save_settings`: command save_settings "
+                               "missing required key settings"}}));
 }
-
 
 // A print preview in the view of the frame, as a screen opens one: a toolbar, the sheet and its terms page.
 constexpr const char* kOpenPreview = R"(
@@ -305,9 +308,14 @@ std::string command_output(const std::string& command) {
 class ShellPrinting : public ShellView {
  protected:
   void open_the_frame() {
-    ok("register_owner", {{"request", {{"ownerName", "Ravi"}, {"firmName", "Sai Mobile Care"}, {"address", "MG Road"},
-                                       {"phone", "9876543210"}, {"username", "owner"}, {"password", ""},
-                                       {"gstEnabled", false}}}});
+    ok("register_owner", {{"request",
+                           {{"ownerName", "Ravi"},
+                            {"firmName", "Sai Mobile Care"},
+                            {"address", "MG Road"},
+                            {"phone", "9876543210"},
+                            {"username", "owner"},
+                            {"password", ""},
+                            {"gstEnabled", false}}}});
     open_our_page();
     ASSERT_TRUE(spin_until([&] { return script("return document.getElementById('view') !== null;") == true; }));
   }
@@ -333,12 +341,13 @@ TEST_F(ShellPrinting, WindowPrintPrintsThePreviewOnShowAndEveryPageOfIt) {
         gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, printing.uri.c_str());
         gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
         webkit_print_operation_set_print_settings(operation, settings.get());
-        g_signal_connect(operation, "finished", G_CALLBACK(+[](WebKitPrintOperation*, gpointer done) {
-                           static_cast<Printing*>(done)->done = true;
-                         }), data);
+        g_signal_connect(
+            operation, "finished",
+            G_CALLBACK(+[](WebKitPrintOperation*, gpointer done) { static_cast<Printing*>(done)->done = true; }), data);
         g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer done) {
                            static_cast<Printing*>(done)->failure = error->message;
-                         }), data);
+                         }),
+                         data);
         webkit_print_operation_print(operation);
         return TRUE;  // printed here instead of through the dialog
       }),

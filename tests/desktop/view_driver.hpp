@@ -19,9 +19,11 @@ namespace orvo::testing {
 
 // Runs the main loop until `done` holds or the time is up; false on timeout.
 // The loop blocks until something happens, as the program's own loop does; a ticking source bounds the wait.
-inline bool spin_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+inline bool spin_until(const std::function<bool()>& done,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  const guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  const guint tick = g_timeout_add(
+      10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
   bool finished = done();
   while (!finished && std::chrono::steady_clock::now() < deadline) {
     g_main_context_iteration(nullptr, TRUE);
@@ -39,10 +41,11 @@ inline void spin_for(std::chrono::milliseconds time) {
 template <class Start>
 bool load_and_wait(WebKitWebView* view, Start start) {
   bool finished = false;
-  const gulong handler = g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
-                                            if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
-                                          }),
-                                          &finished);
+  const gulong handler =
+      g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+                       }),
+                       &finished);
   start();
   const bool loaded = spin_until([&] { return finished; });
   g_signal_handler_disconnect(view, handler);
@@ -73,7 +76,8 @@ inline std::expected<Json, std::string> run_script(WebKitWebView* view, const st
         const std::unique_ptr<std::shared_ptr<Outcome>> owned(static_cast<std::shared_ptr<Outcome>*>(data));
         Outcome& out = **owned;
         GError* error = nullptr;
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
         if (!value) {
           out.value = std::unexpected(std::string(error ? error->message : "no result"));
           if (error) g_error_free(error);

@@ -19,7 +19,8 @@ namespace {
 std::string window_title(Display* display, Window window) {
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
   const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
-  for (const auto& [property, type] : {std::pair<Atom, Atom>{net_name, utf8}, std::pair<Atom, Atom>{XA_WM_NAME, AnyPropertyType}}) {
+  for (const auto& [property, type] :
+       {std::pair<Atom, Atom>{net_name, utf8}, std::pair<Atom, Atom>{XA_WM_NAME, AnyPropertyType}}) {
     Atom actual_type;
     int format;
     unsigned long count, remaining;
@@ -95,9 +96,12 @@ int main(int argc, char** argv) {
   const std::string title = argv[2];
   const long timeout = argc > 3 ? std::stol(argv[3]) : 10000;
   bool done = false;
-  if (action == "wait") done = wait_until(display, title, timeout, true);
-  else if (action == "gone") done = wait_until(display, title, timeout, false);
-  else if (action == "close") done = send_close(display, title);
+  if (action == "wait")
+    done = wait_until(display, title, timeout, true);
+  else if (action == "gone")
+    done = wait_until(display, title, timeout, false);
+  else if (action == "close")
+    done = send_close(display, title);
   XCloseDisplay(display);
   return done ? 0 : 1;
 }
