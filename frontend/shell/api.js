@@ -59,8 +59,7 @@ export const api = {
   saveItemMaster: (request) => invoke('save_item_master', { request }),
   estimates: () => invoke('list_estimates'),
   createEstimate: (request) => invoke('create_estimate', { request: estimateRequest(request) }),
-  updateEstimate: (estimateId, request) =>
-    invoke('update_estimate', { estimateId, request: estimateRequest(request) }),
+  updateEstimate: (estimateId, request) => invoke('update_estimate', { estimateId, request: estimateRequest(request) }),
   convertEstimate: (estimateId) => invoke('convert_estimate', { estimateId }),
 };
 

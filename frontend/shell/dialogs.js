@@ -13,7 +13,11 @@ function element(tag, attributes = {}, text = '') {
 export function askUser(message, withTextField = false) {
   return new Promise((resolve) => {
     const backdrop = element('div', { class: 'modal-backdrop' });
-    const dialog = element('section', { class: 'job-modal workspace-question', role: 'dialog', 'aria-label': 'Confirm action' });
+    const dialog = element('section', {
+      class: 'job-modal workspace-question',
+      role: 'dialog',
+      'aria-label': 'Confirm action',
+    });
     const header = element('div', { class: 'modal-header' });
     const close = element('button', { class: 'icon-button', type: 'button', 'aria-label': 'Close' }, '×');
     header.append(element('h2', {}, 'Confirm action'), close);

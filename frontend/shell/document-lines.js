@@ -3,7 +3,18 @@ import { rupees } from './money.js';
 // The item lines of printed invoices and estimates (item, serial, hsn, qty, priceMinor, discountMinor,
 // rateMinor, gstMinor, totalMinor; money in paise, price and discount per unit and GST-inclusive).
 
-export const itemTableColumns = ['No', 'Item Description', 'SL Number', 'HSN', 'Qty', 'Price', 'Discount', 'Net rate', 'GST', 'Total'];
+export const itemTableColumns = [
+  'No',
+  'Item Description',
+  'SL Number',
+  'HSN',
+  'Qty',
+  'Price',
+  'Discount',
+  'Net rate',
+  'GST',
+  'Total',
+];
 export const itemTableWidths = [5, 25, 10, 6, 6, 10, 10, 10, 8, 10];
 
 const isPresent = (value) => value !== undefined && value !== null;

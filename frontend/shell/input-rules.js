@@ -6,7 +6,11 @@ export const gstinPattern = `[0-9A-Z]{${gstinLength}}`;
 export const gstinHint = `GSTIN must contain exactly ${gstinLength} capital letters and numbers`;
 export const hsnHint = 'HSN code must contain numbers only';
 
-export const cleanGstin = (text) => text.toUpperCase().replace(/[^0-9A-Z]/g, '').slice(0, gstinLength);
+export const cleanGstin = (text) =>
+  text
+    .toUpperCase()
+    .replace(/[^0-9A-Z]/g, '')
+    .slice(0, gstinLength);
 export const cleanHsn = (text) => text.replace(/[^0-9]/g, '');
 
 // The rule for a field, or null. GSTIN names match in any letter case.

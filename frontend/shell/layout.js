@@ -17,7 +17,13 @@ function dockMarkup(name, logo) {
     : '';
   const buttons = dockButtons
     .map((button) =>
-      pageButton('nav-item', 'page', button.page, `<span>${icon(button.icon)}</span>${escapeHtml(button.label)}`, dockButtonActive(button, state.currentPage)),
+      pageButton(
+        'nav-item',
+        'page',
+        button.page,
+        `<span>${icon(button.icon)}</span>${escapeHtml(button.label)}`,
+        dockButtonActive(button, state.currentPage),
+      ),
     )
     .join('');
   return (
@@ -53,14 +59,24 @@ function tabsMarkup() {
   const group = groupOf(state.currentPage);
   if (group) {
     const tabs = group.pages
-      .map((entry) => pageButton('workspace-tab settings-page-tab', 'page', entry.page, escapeHtml(entry.label), entry.page === state.currentPage))
+      .map((entry) =>
+        pageButton(
+          'workspace-tab settings-page-tab',
+          'page',
+          entry.page,
+          escapeHtml(entry.label),
+          entry.page === state.currentPage,
+        ),
+      )
       .join('');
     return `<nav class="workspace-tabs settings-page-tabs" aria-label="${escapeHtml(`${group.label} sections`)}">${tabs}</nav>`;
   }
   if (state.currentPage === 'reports') {
     // The Reports page binds these itself; the first is the tab it opens with.
     const tabs = reportTabs
-      .map(([report, label], index) => pageButton('workspace-tab settings-page-tab', 'report', report, escapeHtml(label), index === 0))
+      .map(([report, label], index) =>
+        pageButton('workspace-tab settings-page-tab', 'report', report, escapeHtml(label), index === 0),
+      )
       .join('');
     return `<nav class="workspace-tabs settings-page-tabs report-tabs" aria-label="Report sections">${tabs}</nav>`;
   }

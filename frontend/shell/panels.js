@@ -11,7 +11,8 @@ const workspacePanels = [];
 export function adoptWorkspacePanels() {
   const view = document.getElementById('view');
   for (const overlay of [...document.body.children]) {
-    if (!view || !overlay.matches(workspacePanelSelector) || overlay.classList.contains('workspace-native-panel')) continue;
+    if (!view || !overlay.matches(workspacePanelSelector) || overlay.classList.contains('workspace-native-panel'))
+      continue;
     const covered = [...view.children].filter((child) => !child.hasAttribute('data-workspace-covered'));
     for (const child of covered) child.setAttribute('data-workspace-covered', '');
     overlay.classList.add('workspace-native-panel');

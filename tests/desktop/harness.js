@@ -141,7 +141,9 @@ class Program {
     this.stderr = '';
     child.stderr.on('data', (chunk) => (this.stderr += chunk));
     this.exitCode = null;
-    this.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve((this.exitCode = code ?? signal))));
+    this.exited = new Promise((resolve) =>
+      child.on('exit', (code, signal) => resolve((this.exitCode = code ?? signal))),
+    );
   }
 
   get running() {
@@ -149,7 +151,10 @@ class Program {
   }
 
   async waitForWindow() {
-    const shown = await Promise.race([this.desktop.xWindow('wait', windowTitle, '15000'), this.exited.then(() => false)]);
+    const shown = await Promise.race([
+      this.desktop.xWindow('wait', windowTitle, '15000'),
+      this.exited.then(() => false),
+    ]);
     if (!shown) throw new Error(`the window did not open (exit ${this.exitCode}): ${this.stderr}`);
   }
 

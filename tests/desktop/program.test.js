@@ -18,7 +18,11 @@ async function filesBesideTheApplication(desktop) {
     if (!exists(root)) continue;
     for (const entry of await readdir(root, { recursive: true })) found.push(path.join(path.basename(root), entry));
   }
-  return found.filter((entry) => !entry.startsWith(path.join('data', 'com.orvo.calverovessa')) && !entry.startsWith(path.join('cache', 'mesa_shader_cache')));
+  return found.filter(
+    (entry) =>
+      !entry.startsWith(path.join('data', 'com.orvo.calverovessa')) &&
+      !entry.startsWith(path.join('cache', 'mesa_shader_cache')),
+  );
 }
 
 test('the window opens on the page, whose start-up commands create the working database', async (t) => {

@@ -12,18 +12,25 @@ async function ok(call, cmd, args) {
 }
 
 // A registered installation, with a stored password and the login flag when given.
-const registered = ({ storedPassword, loginFlag } = {}) => async (call) => {
-  await ok(call, 'register_owner', { request: owner });
-  if (storedPassword) await ok(call, 'set_login_password', { password: storedPassword });
-  if (loginFlag !== undefined) await ok(call, 'save_settings', { settings: [{ key: 'login_password_enabled', value: loginFlag }] });
-};
+const registered =
+  ({ storedPassword, loginFlag } = {}) =>
+  async (call) => {
+    await ok(call, 'register_owner', { request: owner });
+    if (storedPassword) await ok(call, 'set_login_password', { password: storedPassword });
+    if (loginFlag !== undefined)
+      await ok(call, 'save_settings', { settings: [{ key: 'login_password_enabled', value: loginFlag }] });
+  };
 
 const storedSettings = async (app) =>
   Object.fromEntries((await app.call('get_settings')).ok.map(({ key, value }) => [key, value]));
 
 // The `count`th request the page sent of this command, once its reply is back.
 async function replied(app, cmd, count = 1) {
-  for (const deadline = Date.now() + 10_000; Date.now() < deadline; await new Promise((resolve) => setTimeout(resolve, 20))) {
+  for (
+    const deadline = Date.now() + 10_000;
+    Date.now() < deadline;
+    await new Promise((resolve) => setTimeout(resolve, 20))
+  ) {
     const entry = app.sent(cmd)[count - 1];
     if (entry?.reply) return entry;
   }
@@ -49,7 +56,10 @@ async function expectDashboard(app, earlier = '') {
   assert.equal(await app.page.locator('.registration-page').count(), 0, 'the account screen is gone');
 }
 
-const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkaPj/HwAFBQIAX8jx0gAAAABJRU5ErkJggg==', 'base64');
+const png = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkaPj/HwAFBQIAX8jx0gAAAABJRU5ErkJggg==',
+  'base64',
+);
 const pngDataUrl = `data:image/png;base64,${png.toString('base64')}`;
 const logoFile = (name, size) => {
   const buffer = Buffer.alloc(size ?? png.length);
@@ -113,7 +123,12 @@ test('a new installation shows the registration screen, whatever the login flag 
   // The screen's text, fields and buttons are set in the frame's fonts.
   const fonts = await page.evaluate(() => {
     const frameFont = getComputedStyle(document.documentElement).getPropertyValue('--ui-font').trim();
-    const selectors = ['.registration-page', '.registration-page textarea', '.logo-upload-button', '.registration-submit'];
+    const selectors = [
+      '.registration-page',
+      '.registration-page textarea',
+      '.logo-upload-button',
+      '.registration-submit',
+    ];
     return [frameFont, selectors.map((selector) => getComputedStyle(document.querySelector(selector)).fontFamily)];
   });
   assert.match(fonts[0], /Liberation Sans/);
@@ -130,7 +145,12 @@ test('a new installation shows the registration screen, whatever the login flag 
 test('registering without GST leaves the GSTIN and state out, even when typed before the box was cleared', async (t) => {
   const app = await openApp(t);
   await app.page.waitForSelector('#registration-form');
-  await fillForm(app, { ownerName: '  Ravi Kumar ', firmName: 'Sai Mobile Care', phone: '98765 43210', address: '12 MG Road\nKochi' });
+  await fillForm(app, {
+    ownerName: '  Ravi Kumar ',
+    firmName: 'Sai Mobile Care',
+    phone: '98765 43210',
+    address: '12 MG Road\nKochi',
+  });
   await app.page.locator('#registration-gst-enabled').check();
   await fillForm(app, { gstin: '32ABCDE1234F1Z5', businessState: 'Kerala' });
   await app.page.locator('#registration-gst-enabled').uncheck();
@@ -142,16 +162,31 @@ test('registering without GST leaves the GSTIN and state out, even when typed be
 
   const registration = await replied(app, 'register_owner');
   assert.deepEqual(registration.args.request, {
-    ownerName: '  Ravi Kumar ', firmName: 'Sai Mobile Care', address: '12 MG Road\nKochi', phone: '98765 43210',
-    username: 'owner', password: '', gstEnabled: false,
+    ownerName: '  Ravi Kumar ',
+    firmName: 'Sai Mobile Care',
+    address: '12 MG Road\nKochi',
+    phone: '98765 43210',
+    username: 'owner',
+    password: '',
+    gstEnabled: false,
   });
   assert.deepEqual(registration.reply, { ok: null });
   const reload = await replied(app, 'get_settings', 2);
-  assert.ok(app.commands.indexOf(reload) > app.commands.indexOf(registration), 'the settings are read again after registering');
+  assert.ok(
+    app.commands.indexOf(reload) > app.commands.indexOf(registration),
+    'the settings are read again after registering',
+  );
 
   const settings = await storedSettings(app);
   assert.deepEqual(
-    [settings.gst_enabled, settings.business_gstin, settings.business_state, settings.business_tagline, settings.business_email, settings.business_logo],
+    [
+      settings.gst_enabled,
+      settings.business_gstin,
+      settings.business_state,
+      settings.business_tagline,
+      settings.business_email,
+      settings.business_logo,
+    ],
     ['false', '', '', '', '', ''],
   );
   await expectDashboard(app);
@@ -162,11 +197,20 @@ test('registering with GST sends the GSTIN, the state and the newest logo that f
   const app = await openApp(t);
   const page = app.page;
   await page.waitForSelector('#registration-form');
-  await fillForm(app, { ownerName: 'Ravi Kumar', firmName: 'Sai <b>Mobile</b> & Co', phone: '9876543210', address: '12 MG Road\nKochi' });
+  await fillForm(app, {
+    ownerName: 'Ravi Kumar',
+    firmName: 'Sai <b>Mobile</b> & Co',
+    phone: '9876543210',
+    address: '12 MG Road\nKochi',
+  });
 
   // The print-header preview follows the typing, as text.
-  const preview = () => page.evaluate(() =>
-    ['preview-firm', 'preview-tagline', 'preview-address', 'preview-phone'].map((id) => document.getElementById(id).textContent));
+  const preview = () =>
+    page.evaluate(() =>
+      ['preview-firm', 'preview-tagline', 'preview-address', 'preview-phone'].map(
+        (id) => document.getElementById(id).textContent,
+      ),
+    );
   assert.deepEqual(await preview(), ['Sai <b>Mobile</b> & Co', '', '12 MG Road\nKochi', '9876543210']);
   assert.equal(await page.locator('#logo-preview b').count(), 0);
   await field(app, 'phone').fill('');
@@ -214,14 +258,29 @@ test('registering with GST sends the GSTIN, the state and the newest logo that f
   const registration = await replied(app, 'register_owner');
   assert.equal(app.sent('register_owner').length, 1, 'the held-back attempts sent nothing');
   assert.deepEqual(registration.args.request, {
-    ownerName: 'Ravi Kumar', firmName: 'Sai <b>Mobile</b> & Co', tagline: 'Mobiles, laptops & more', address: '12 MG Road\nKochi',
-    phone: '9876543210', email: 'care@saimobile.in', logoData: pngDataUrl,
-    username: 'owner', password: '', gstEnabled: true, gstin: '32ABCDE1234F1Z5', businessState: 'Kerala',
+    ownerName: 'Ravi Kumar',
+    firmName: 'Sai <b>Mobile</b> & Co',
+    tagline: 'Mobiles, laptops & more',
+    address: '12 MG Road\nKochi',
+    phone: '9876543210',
+    email: 'care@saimobile.in',
+    logoData: pngDataUrl,
+    username: 'owner',
+    password: '',
+    gstEnabled: true,
+    gstin: '32ABCDE1234F1Z5',
+    businessState: 'Kerala',
   });
   await replied(app, 'get_settings', 2);
   const settings = await storedSettings(app);
   assert.deepEqual(
-    [settings.gst_enabled, settings.business_gstin, settings.business_state, settings.business_logo, settings.business_name],
+    [
+      settings.gst_enabled,
+      settings.business_gstin,
+      settings.business_state,
+      settings.business_logo,
+      settings.business_name,
+    ],
     ['true', '32ABCDE1234F1Z5', 'Kerala', pngDataUrl, 'Sai <b>Mobile</b> & Co'],
   );
   await expectDashboard(app, 'Please choose a logo smaller than 1 MB.');
@@ -262,7 +321,11 @@ test('with the login flag "true" the login screen refuses a wrong password and o
   assert.equal(await page.locator('.registration-brand .eyebrow').textContent(), 'SECURE ACCESS');
   assert.equal(await page.locator('.registration-brand h1').textContent(), 'Open Orvo Calvero');
   const input = page.locator('#login-form input[name=password]');
-  assert.equal(await input.evaluate((element) => element === document.activeElement), true, 'the password field has the focus');
+  assert.equal(
+    await input.evaluate((element) => element === document.activeElement),
+    true,
+    'the password field has the focus',
+  );
   await app.screenshot('login');
 
   await page.keyboard.press('Escape');
@@ -273,7 +336,11 @@ test('with the login flag "true" the login screen refuses a wrong password and o
   await page.waitForSelector('#login-message p.form-message');
   assert.equal(await page.locator('#login-message').textContent(), 'Incorrect password.');
   assert.deepEqual(
-    await input.evaluate((element) => [element === document.activeElement, element.selectionStart, element.selectionEnd]),
+    await input.evaluate((element) => [
+      element === document.activeElement,
+      element.selectionStart,
+      element.selectionEnd,
+    ]),
     [true, 0, 'shop-secret-2'.length],
     'the wrong password is selected, ready to be typed over',
   );
@@ -283,7 +350,10 @@ test('with the login flag "true" the login screen refuses a wrong password and o
   await input.press('Enter');
   const accepted = await replied(app, 'verify_login_password', 2);
   assert.deepEqual(accepted.reply, { ok: true });
-  assert.deepEqual(app.sent('verify_login_password').map((entry) => entry.args), [{ password: 'shop-secret-2' }, { password }]);
+  assert.deepEqual(
+    app.sent('verify_login_password').map((entry) => entry.args),
+    [{ password: 'shop-secret-2' }, { password }],
+  );
   await expectDashboard(app, 'Incorrect password.');
   assert.deepEqual(app.pageErrors, []);
 });
@@ -301,7 +371,8 @@ test('with the login flag on but no password ever stored, every password is inco
 test('a login flag other than exactly "true" opens the frame directly', async (t) => {
   const app = await openApp(t, { seed: registered({ storedPassword: password }), load: false });
   for (const flag of [undefined, 'false', 'TRUE', '1', ' true']) {
-    if (flag !== undefined) await ok(app.call.bind(app), 'save_settings', { settings: [{ key: 'login_password_enabled', value: flag }] });
+    if (flag !== undefined)
+      await ok(app.call.bind(app), 'save_settings', { settings: [{ key: 'login_password_enabled', value: flag }] });
     await app.load();
     await expectDashboard(app);
     assert.equal(await app.page.locator('.login-card, #registration-form').count(), 0, `flag ${flag}`);
@@ -325,6 +396,12 @@ test('in a narrow window the card is the window and the submit button spans it',
       logoColumns: getComputedStyle(document.querySelector('.logo-section')).gridTemplateColumns.split(' ').length,
     };
   });
-  assert.deepEqual(layout, { card: [0, 0, 480, 760], radius: '0px', hintShown: false, buttonSpans: true, logoColumns: 1 });
+  assert.deepEqual(layout, {
+    card: [0, 0, 480, 760],
+    radius: '0px',
+    hintShown: false,
+    buttonSpans: true,
+    logoColumns: 1,
+  });
   await app.screenshot('registration-narrow');
 });

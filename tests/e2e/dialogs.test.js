@@ -6,24 +6,29 @@ import { importModule, isVisible, openShop, settle, textOf } from './shop.js';
 
 // An overlay as a screen appends it: a backdrop holding a dialog with a close button that removes it.
 const appendOverlay = (page, { id, kind = 'modal-backdrop', body = '', close = true }) =>
-  page.evaluate(([overlayId, overlayClass, inner, withClose]) => {
-    const overlay = document.createElement('div');
-    overlay.id = overlayId;
-    overlay.className = overlayClass;
-    overlay.setAttribute('aria-modal', 'true');
-    const closeButton = withClose ? '<button type="button" class="icon-button" aria-label="Close">×</button>' : '';
-    overlay.innerHTML =
-      `<div class="job-modal" role="dialog"><div class="modal-header"><h2>${overlayId}</h2>${closeButton}</div>` +
-      `<div class="modal-body">${inner}</div></div>`;
-    overlay.querySelector('.icon-button')?.addEventListener('click', () => overlay.remove());
-    document.body.append(overlay);
-  }, [id, kind, body, close]);
+  page.evaluate(
+    ([overlayId, overlayClass, inner, withClose]) => {
+      const overlay = document.createElement('div');
+      overlay.id = overlayId;
+      overlay.className = overlayClass;
+      overlay.setAttribute('aria-modal', 'true');
+      const closeButton = withClose ? '<button type="button" class="icon-button" aria-label="Close">×</button>' : '';
+      overlay.innerHTML =
+        `<div class="job-modal" role="dialog"><div class="modal-header"><h2>${overlayId}</h2>${closeButton}</div>` +
+        `<div class="modal-body">${inner}</div></div>`;
+      overlay.querySelector('.icon-button')?.addEventListener('click', () => overlay.remove());
+      document.body.append(overlay);
+    },
+    [id, kind, body, close],
+  );
 
 test('overlays become panels in the view; a second covers the first, and each close shows what it covered', async (t) => {
   const app = await openShop(t);
   await app.page.click('.nav-item[data-page=add-sale]');
   await app.page.click('.workspace-tab[data-page=billing]');
-  await app.page.evaluate(() => (document.getElementById('view').innerHTML = '<section class="panel" id="page-content">Invoices</section>'));
+  await app.page.evaluate(
+    () => (document.getElementById('view').innerHTML = '<section class="panel" id="page-content">Invoices</section>'),
+  );
 
   await appendOverlay(app.page, { id: 'first', body: '<p>Invoice INV-00001</p>' });
   await settle(app.page);
@@ -38,12 +43,28 @@ test('overlays become panels in the view; a second covers the first, and each cl
       covered: document.getElementById('page-content').getAttribute('data-workspace-covered'),
     };
   });
-  assert.deepEqual(adopted, { parent: 'view', classes: 'modal-backdrop workspace-native-panel', role: 'region', modal: false, dialogRole: 'region', covered: '' });
+  assert.deepEqual(adopted, {
+    parent: 'view',
+    classes: 'modal-backdrop workspace-native-panel',
+    role: 'region',
+    modal: false,
+    dialogRole: 'region',
+    covered: '',
+  });
   assert.ok(!(await isVisible(app.page, '#page-content')));
   const [view, panel] = await Promise.all(['#view', '#first'].map((css) => app.page.locator(css).boundingBox()));
-  assert.ok(panel.x >= view.x && panel.y >= view.y && panel.x + panel.width <= view.x + view.width && panel.y + panel.height <= view.y + view.height + 0.5, 'the panel stays inside the view');
+  assert.ok(
+    panel.x >= view.x &&
+      panel.y >= view.y &&
+      panel.x + panel.width <= view.x + view.width &&
+      panel.y + panel.height <= view.y + view.height + 0.5,
+    'the panel stays inside the view',
+  );
   // The dock, the header and the tabs stay usable around it.
-  assert.equal(await app.page.evaluate(() => document.elementFromPoint(60, 320).closest('.nav-item')?.dataset.page), 'items');
+  assert.equal(
+    await app.page.evaluate(() => document.elementFromPoint(60, 320).closest('.nav-item')?.dataset.page),
+    'items',
+  );
   assert.ok(await isVisible(app.page, '.workspace-tabs'));
   await app.screenshot('panel-over-page');
 
@@ -100,10 +121,13 @@ test('askUser answers Continue, Cancel, × and Escape, and shows its message as 
   await importModule(app.page, '/frontend/shell/dialogs.js', 'dialogs');
   const message = 'Delete <b>job</b> "A&B"?\nIt cannot be undone.';
   const ask = (kind, text) =>
-    app.page.evaluate(([method, question]) => {
-      window.answer = undefined;
-      window.dialogs[method](question).then((value) => (window.answer = value));
-    }, [kind, text]);
+    app.page.evaluate(
+      ([method, question]) => {
+        window.answer = undefined;
+        window.dialogs[method](question).then((value) => (window.answer = value));
+      },
+      [kind, text],
+    );
   const answer = async () => {
     await app.page.waitForFunction(() => window.answer !== undefined);
     return app.page.evaluate(() => window.answer);
@@ -116,11 +140,18 @@ test('askUser answers Continue, Cancel, × and Escape, and shows its message as 
     const section = document.querySelector(css);
     return {
       title: section.querySelector('.modal-header h2').textContent,
-      close: [...section.querySelector('.modal-header button.icon-button').attributes].map((a) => `${a.name}=${a.value}`),
+      close: [...section.querySelector('.modal-header button.icon-button').attributes].map(
+        (a) => `${a.name}=${a.value}`,
+      ),
       closeText: section.querySelector('.modal-header button').textContent,
       message: section.querySelector('.modal-body p.workspace-question-message').textContent,
       elements: section.querySelector('.workspace-question-message').childElementCount,
-      buttons: [...section.querySelectorAll('.actions button')].map((b) => [b.className, b.textContent, b.hasAttribute('data-continue'), b.hasAttribute('data-cancel')]),
+      buttons: [...section.querySelectorAll('.actions button')].map((b) => [
+        b.className,
+        b.textContent,
+        b.hasAttribute('data-continue'),
+        b.hasAttribute('data-cancel'),
+      ]),
       input: section.querySelector('input') !== null,
       focused: document.activeElement === document.body,
     };
@@ -131,11 +162,16 @@ test('askUser answers Continue, Cancel, × and Escape, and shows its message as 
     closeText: '×',
     message,
     elements: 0,
-    buttons: [['button', 'Continue', true, false], ['button secondary', 'Cancel', false, true]],
+    buttons: [
+      ['button', 'Continue', true, false],
+      ['button secondary', 'Cancel', false, true],
+    ],
     input: false,
     focused: true,
   });
-  const lines = await app.page.locator('.workspace-question-message').evaluate((p) => p.getClientRects()[0].height / parseFloat(getComputedStyle(p).lineHeight));
+  const lines = await app.page
+    .locator('.workspace-question-message')
+    .evaluate((p) => p.getClientRects()[0].height / parseFloat(getComputedStyle(p).lineHeight));
   assert.ok(lines >= 1.9, 'the line break shows');
   await app.screenshot('question-dialog');
   await app.page.click('[data-continue]');
@@ -225,7 +261,13 @@ test('without a view, an overlay stays in the body and covers the window', async
   const loose = await app.page.evaluate(() => {
     const overlay = document.getElementById('loose');
     const style = getComputedStyle(overlay);
-    return { parent: overlay.parentElement.tagName, classes: overlay.className, position: style.position, zIndex: style.zIndex, box: overlay.getBoundingClientRect().toJSON() };
+    return {
+      parent: overlay.parentElement.tagName,
+      classes: overlay.className,
+      position: style.position,
+      zIndex: style.zIndex,
+      box: overlay.getBoundingClientRect().toJSON(),
+    };
   });
   assert.equal(loose.parent, 'BODY');
   assert.equal(loose.classes, 'modal-backdrop');

@@ -29,7 +29,13 @@ const gatingState = (page) =>
       sent: [...new FormData(document.getElementById('customer-form')).keys()],
       registration: field('registration-form', 'gstin').disabled,
       taxRate: [field('invoice-form', 'taxRate').disabled, labelled(field('invoice-form', 'taxRate'))],
-      documentType: [type.value, type.disabled, type.tabIndex, type.getAttribute('aria-readonly'), type.style.pointerEvents],
+      documentType: [
+        type.value,
+        type.disabled,
+        type.tabIndex,
+        type.getAttribute('aria-readonly'),
+        type.style.pointerEvents,
+      ],
     };
   });
 
@@ -82,10 +88,24 @@ test('GSTIN and HSN fields take only what their codes can hold', async (t) => {
   await app.page.type('[name=hsnCode]', '85 17-a9');
   await app.page.type('[name=notes]', 'ab-1 x');
   const fields = await app.page.evaluate(() =>
-    [...document.getElementById('codes').elements].map((field) => [field.name, field.value, field.maxLength, field.pattern, field.title, field.inputMode]),
+    [...document.getElementById('codes').elements].map((field) => [
+      field.name,
+      field.value,
+      field.maxLength,
+      field.pattern,
+      field.title,
+      field.inputMode,
+    ]),
   );
   assert.deepEqual(fields, [
-    ['vendorGstin', '32ABCDE1234F1Z5', 15, '[0-9A-Z]{15}', 'GSTIN must contain exactly 15 capital letters and numbers', ''],
+    [
+      'vendorGstin',
+      '32ABCDE1234F1Z5',
+      15,
+      '[0-9A-Z]{15}',
+      'GSTIN must contain exactly 15 capital letters and numbers',
+      '',
+    ],
     ['GSTIN_2', '', -1, '', '', ''],
     ['hsnCode', '85179', -1, '[0-9]+', 'HSN code must contain numbers only', 'numeric'],
     ['notes', 'ab-1 x', -1, '', '', ''],
@@ -146,14 +166,23 @@ test('deleting a trade row asks only when the row holds entered details, then re
   const rows = () =>
     app.page.evaluate(() =>
       [...document.getElementById('rows').children].map((row) => [
-        row.id, row.querySelector('.trade-row-number').textContent, row.querySelector('.row-clear-button').getAttribute('aria-label'),
+        row.id,
+        row.querySelector('.trade-row-number').textContent,
+        row.querySelector('.row-clear-button').getAttribute('aria-label'),
       ]),
     );
-  assert.deepEqual(await rows(), [['row-1', '1', 'Delete row 1'], ['row-2', '2', 'Delete row 2'], ['row-3', '3', 'Delete row 3']]);
+  assert.deepEqual(await rows(), [
+    ['row-1', '1', 'Delete row 1'],
+    ['row-2', '2', 'Delete row 2'],
+    ['row-3', '3', 'Delete row 3'],
+  ]);
   assert.equal(await app.page.locator('#row-1 .row-clear-button').getAttribute('title'), 'Delete row');
 
   await app.page.click('#row-2 .row-clear-button');
-  assert.deepEqual(await rows(), [['row-1', '1', 'Delete row 1'], ['row-3', '2', 'Delete row 2']]);
+  assert.deepEqual(await rows(), [
+    ['row-1', '1', 'Delete row 1'],
+    ['row-3', '2', 'Delete row 2'],
+  ]);
   assert.equal(await app.page.evaluate(() => window.recalculated), 1);
 
   await app.page.fill('#row-3 [data-sale=qty]', '2');
@@ -180,7 +209,13 @@ test('lockSubmit lets one save run at a time and gives the buttons back as they 
       '<form id="sale"><button type="submit" id="save"><svg class="ui-icon"></svg>Save sale</button>' +
       '<button type="submit" id="other" disabled>Save draft</button><button type="button" id="plain">Add row</button></form>';
     const form = document.getElementById('sale');
-    const state = () => [...form.querySelectorAll('button')].map((b) => [b.id, b.disabled, b.textContent, b.querySelectorAll('svg').length]);
+    const state = () =>
+      [...form.querySelectorAll('button')].map((b) => [
+        b.id,
+        b.disabled,
+        b.textContent,
+        b.querySelectorAll('svg').length,
+      ]);
     const unlock = window.lock.lockSubmit(form);
     const locked = { second: window.lock.lockSubmit(form), mark: form.dataset.saving, buttons: state() };
     document.getElementById('other').textContent = 'Saved 2 of 3';
@@ -194,11 +229,19 @@ test('lockSubmit lets one save run at a time and gives the buttons back as they 
   assert.deepEqual(outcome.locked, {
     second: null,
     mark: 'true',
-    buttons: [['save', true, 'Saving…', 0], ['other', true, 'Saving…', 0], ['plain', false, 'Add row', 0]],
+    buttons: [
+      ['save', true, 'Saving…', 0],
+      ['other', true, 'Saving…', 0],
+      ['plain', false, 'Add row', 0],
+    ],
   });
   assert.deepEqual(outcome.unlocked, {
     mark: null,
-    buttons: [['save', false, 'Save sale', 1], ['other', true, 'Saved 2 of 3', 0], ['plain', false, 'Add row', 0]],
+    buttons: [
+      ['save', false, 'Save sale', 1],
+      ['other', true, 'Saved 2 of 3', 0],
+      ['plain', false, 'Add row', 0],
+    ],
   });
   assert.equal(outcome.relocked, 'function');
 });
@@ -207,43 +250,64 @@ test('copyToClipboard falls back to the copy command when the clipboard refuses,
   const app = await openShop(t);
   await importModule(app.page, '/frontend/shell/clipboard.js', 'clipboard');
   const attempt = (clipboard, command) =>
-    app.page.evaluate(async ([clipboardAnswer, commandAnswer]) => {
-      const calls = [];
-      Object.defineProperty(navigator, 'clipboard', {
-        configurable: true,
-        value: {
-          writeText: async (text) => {
-            calls.push(['clipboard', text]);
-            if (clipboardAnswer === 'refuse') throw new DOMException('Write permission denied.', 'NotAllowedError');
+    app.page.evaluate(
+      async ([clipboardAnswer, commandAnswer]) => {
+        const calls = [];
+        Object.defineProperty(navigator, 'clipboard', {
+          configurable: true,
+          value: {
+            writeText: async (text) => {
+              calls.push(['clipboard', text]);
+              if (clipboardAnswer === 'refuse') throw new DOMException('Write permission denied.', 'NotAllowedError');
+            },
           },
-        },
-      });
-      document.hasFocus = () => true;
-      document.execCommand = (name) => {
-        const area = document.querySelector('body > textarea');
-        calls.push([name, area?.value, area?.readOnly, area === document.activeElement, area?.selectionEnd]);
-        return commandAnswer;
-      };
-      const outcome = await window.clipboard.copyToClipboard('Job JOB-00012 is ready').then(() => 'copied', (error) => error.message);
-      return { outcome, calls, leftOver: document.querySelectorAll('body > textarea').length };
-    }, [clipboard, command]);
+        });
+        document.hasFocus = () => true;
+        document.execCommand = (name) => {
+          const area = document.querySelector('body > textarea');
+          calls.push([name, area?.value, area?.readOnly, area === document.activeElement, area?.selectionEnd]);
+          return commandAnswer;
+        };
+        const outcome = await window.clipboard.copyToClipboard('Job JOB-00012 is ready').then(
+          () => 'copied',
+          (error) => error.message,
+        );
+        return { outcome, calls, leftOver: document.querySelectorAll('body > textarea').length };
+      },
+      [clipboard, command],
+    );
 
-  assert.deepEqual(await attempt('accept', false), { outcome: 'copied', calls: [['clipboard', 'Job JOB-00012 is ready']], leftOver: 0 });
+  assert.deepEqual(await attempt('accept', false), {
+    outcome: 'copied',
+    calls: [['clipboard', 'Job JOB-00012 is ready']],
+    leftOver: 0,
+  });
   assert.deepEqual(await attempt('refuse', true), {
     outcome: 'copied',
-    calls: [['clipboard', 'Job JOB-00012 is ready'], ['copy', 'Job JOB-00012 is ready', true, true, 22]],
+    calls: [
+      ['clipboard', 'Job JOB-00012 is ready'],
+      ['copy', 'Job JOB-00012 is ready', true, true, 22],
+    ],
     leftOver: 0,
   });
   assert.deepEqual(await attempt('refuse', false), {
     outcome: 'Could not copy automatically. Please select and copy the text manually.',
-    calls: [['clipboard', 'Job JOB-00012 is ready'], ['copy', 'Job JOB-00012 is ready', true, true, 22]],
+    calls: [
+      ['clipboard', 'Job JOB-00012 is ready'],
+      ['copy', 'Job JOB-00012 is ready', true, true, 22],
+    ],
     leftOver: 0,
   });
 });
 
 test('refreshCurrentPage awaits the page refresher, redraws the job pages with their filters, and reports failures', async (t) => {
   const app = await openShop(t);
-  for (const [file, name] of [['refresh', 'refresh'], ['routes', 'routes'], ['layout', 'layout'], ['state', 'pageState']])
+  for (const [file, name] of [
+    ['refresh', 'refresh'],
+    ['routes', 'routes'],
+    ['layout', 'layout'],
+    ['state', 'pageState'],
+  ])
     await importModule(app.page, `/frontend/shell/${file}.js`, name);
   const outcome = await app.page.evaluate(async () => {
     const { refreshCurrentPage } = window.refresh;
@@ -269,21 +333,30 @@ test('refreshCurrentPage awaits the page refresher, redraws the job pages with t
     window.routes.routes.dashboard = async () => {
       renderShell('<p>Loading dashboard…</p>');
       await new Promise((resolve) => setTimeout(resolve, 20));
-      renderShell('<input id="dashboard-job-search"><select id="dashboard-status-filter"><option value="">All</option><option value="ready">Ready</option></select>');
+      renderShell(
+        '<input id="dashboard-job-search"><select id="dashboard-status-filter"><option value="">All</option><option value="ready">Ready</option></select>',
+      );
       for (const id of ['dashboard-job-search', 'dashboard-status-filter'])
-        for (const type of ['input', 'change']) document.getElementById(id).addEventListener(type, () => events.push(`${id} ${type}`));
+        for (const type of ['input', 'change'])
+          document.getElementById(id).addEventListener(type, () => events.push(`${id} ${type}`));
     };
     state.currentPage = 'dashboard';
     await window.routes.routes.dashboard();
     document.getElementById('dashboard-job-search').value = 'ravi';
     document.getElementById('dashboard-status-filter').value = 'ready';
     await refreshCurrentPage();
-    results.dashboard = [document.getElementById('dashboard-job-search').value, document.getElementById('dashboard-status-filter').value, events];
+    results.dashboard = [
+      document.getElementById('dashboard-job-search').value,
+      document.getElementById('dashboard-status-filter').value,
+      events,
+    ];
 
     const searches = [];
     window.routes.routes.search = () => {
       renderShell('<input id="search-input"><button id="search-button" type="button">Search</button>');
-      document.getElementById('search-button').addEventListener('click', () => searches.push(document.getElementById('search-input').value));
+      document
+        .getElementById('search-button')
+        .addEventListener('click', () => searches.push(document.getElementById('search-input').value));
     };
     state.currentPage = 'search';
     window.routes.routes.search();
@@ -302,7 +375,16 @@ test('refreshCurrentPage awaits the page refresher, redraws the job pages with t
   assert.deepEqual(outcome, {
     refresher: 1,
     failure: 'Saved, but the page could not refresh: Database error: disk I/O error',
-    dashboard: ['ravi', 'ready', ['dashboard-job-search input', 'dashboard-job-search change', 'dashboard-status-filter input', 'dashboard-status-filter change']],
+    dashboard: [
+      'ravi',
+      'ready',
+      [
+        'dashboard-job-search input',
+        'dashboard-job-search change',
+        'dashboard-status-filter input',
+        'dashboard-status-filter change',
+      ],
+    ],
     search: [' JOB-7 '],
     untouched: true,
     refresherCleared: null,

@@ -34,7 +34,8 @@ const samplePage = `
       <button class="button" type="button" disabled>Print job card</button></div>
   </section>`;
 
-const showSample = (page) => page.evaluate((markup) => (document.getElementById('view').innerHTML = markup), samplePage);
+const showSample = (page) =>
+  page.evaluate((markup) => (document.getElementById('view').innerHTML = markup), samplePage);
 
 test('the frame: dock, header with search, business and notices, and the view, at 800x600 and in a wide window', async (t) => {
   const app = await openShop(t, { settings: { business_name: ' sai <b>Mobile</b> & Co', business_logo: onePixelPng } });
@@ -47,7 +48,12 @@ test('the frame: dock, header with search, business and notices, and the view, a
       logo: attributes(dock.querySelector('.brand img.sidebar-business-logo')),
       brand: dock.querySelector('.brand strong').textContent,
       buttons: [...dock.querySelectorAll('nav.navigation-icons[aria-label=Workspace] > button.nav-item')].map((b) => [
-        b.dataset.page, b.textContent, b.type, b.classList.contains('active'), b.getAttribute('aria-current'), b.querySelectorAll('span > svg.ui-icon').length,
+        b.dataset.page,
+        b.textContent,
+        b.type,
+        b.classList.contains('active'),
+        b.getAttribute('aria-current'),
+        b.querySelectorAll('span > svg.ui-icon').length,
       ]),
       toggle: attributes(document.querySelector('header .header-title button#navigation-toggle')),
       eyebrow: textOf('header .header-title p.eyebrow'),
@@ -55,7 +61,10 @@ test('the frame: dock, header with search, business and notices, and the view, a
       search: attributes(document.querySelector('header form#workspace-search')),
       term: attributes(document.querySelector('#workspace-search input[name=term]')),
       submit: attributes(document.querySelector('#workspace-search button[type=submit]')),
-      avatar: [textOf('.header-business .business-avatar'), document.querySelector('.business-avatar').getAttribute('aria-hidden')],
+      avatar: [
+        textOf('.header-business .business-avatar'),
+        document.querySelector('.business-avatar').getAttribute('aria-hidden'),
+      ],
       businessName: textOf('.header-business strong'),
       notice: attributes(document.querySelector('header #notice')),
       tabs: document.querySelectorAll('.workspace-tabs').length,
@@ -68,7 +77,11 @@ test('the frame: dock, header with search, business and notices, and the view, a
   });
   assert.deepEqual(frame.root, ['app-shell modern-shell']);
   assert.deepEqual(frame.dock, { id: 'app-navigation', class: 'navigation-dock', 'aria-label': 'Main navigation' });
-  assert.deepEqual(frame.logo, { class: 'sidebar-business-logo', src: onePixelPng, alt: ' sai <b>Mobile</b> & Co logo' });
+  assert.deepEqual(frame.logo, {
+    class: 'sidebar-business-logo',
+    src: onePixelPng,
+    alt: ' sai <b>Mobile</b> & Co logo',
+  });
   assert.equal(frame.brand, ' sai <b>Mobile</b> & Co');
   assert.deepEqual(frame.buttons, [
     ['dashboard', 'Dashboard', 'button', true, 'page', 1],
@@ -82,13 +95,21 @@ test('the frame: dock, header with search, business and notices, and the view, a
     ['settings', 'Settings', 'button', false, null, 1],
   ]);
   assert.deepEqual(frame.toggle, {
-    type: 'button', id: 'navigation-toggle', class: 'navigation-toggle', 'aria-label': 'Open navigation',
-    'aria-expanded': 'false', 'aria-controls': 'app-navigation',
+    type: 'button',
+    id: 'navigation-toggle',
+    class: 'navigation-toggle',
+    'aria-label': 'Open navigation',
+    'aria-expanded': 'false',
+    'aria-controls': 'app-navigation',
   });
   assert.equal(frame.eyebrow, 'WORKSPACE');
   assert.equal(frame.title, 'Dashboard');
   assert.deepEqual(frame.search, { id: 'workspace-search', role: 'search' });
-  assert.deepEqual(frame.term, { name: 'term', 'aria-label': 'Search service jobs', placeholder: 'Search jobs or customers' });
+  assert.deepEqual(frame.term, {
+    name: 'term',
+    'aria-label': 'Search service jobs',
+    placeholder: 'Search jobs or customers',
+  });
   assert.deepEqual(frame.submit, { type: 'submit', 'aria-label': 'Search' });
   assert.deepEqual(frame.avatar, ['SA', 'true']);
   assert.equal(frame.businessName, ' sai <b>Mobile</b> & Co');
@@ -133,12 +154,20 @@ test('the dock and header follow the window width, and the narrow window opens t
   assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
   assert.equal(await toggle.getAttribute('aria-label'), 'Close navigation');
   assert.ok(await app.page.locator('.app-shell').evaluate((shell) => shell.classList.contains('nav-open')));
-  const [header, dock, tabs, view] = await Promise.all(['main > header', '#app-navigation', '.workspace-tabs', '#view'].map(box));
-  assert.ok(header.y + header.height <= dock.y && dock.y + dock.height <= tabs.y && tabs.y + tabs.height <= view.y, 'header, dock, tabs, view');
+  const [header, dock, tabs, view] = await Promise.all(
+    ['main > header', '#app-navigation', '.workspace-tabs', '#view'].map(box),
+  );
+  assert.ok(
+    header.y + header.height <= dock.y && dock.y + dock.height <= tabs.y && tabs.y + tabs.height <= view.y,
+    'header, dock, tabs, view',
+  );
   assert.equal(dock.width, 700);
   assert.ok(dock.height <= 600 * 0.55);
   assert.ok(!(await isVisible(app.page, '#app-navigation .brand')));
-  const columns = () => app.page.evaluate(() => new Set([...document.querySelectorAll('.nav-item')].map((b) => b.getBoundingClientRect().x)).size);
+  const columns = () =>
+    app.page.evaluate(
+      () => new Set([...document.querySelectorAll('.nav-item')].map((b) => b.getBoundingClientRect().x)).size,
+    );
   assert.equal(await columns(), 2);
   await app.screenshot('frame-narrow-open');
   await app.page.setViewportSize({ width: 380, height: 600 });
@@ -170,7 +199,8 @@ test('navigation keeps a back stack that Escape walks back to the dashboard', as
       dock: [...document.querySelectorAll('.nav-item.active')].map((b) => b.textContent),
       tabsLabel: document.querySelector('.workspace-tabs')?.getAttribute('aria-label') ?? null,
     }));
-  const mark = () => app.page.evaluate(() => document.getElementById('view').insertAdjacentHTML('beforeend', '<p id="marker"></p>'));
+  const mark = () =>
+    app.page.evaluate(() => document.getElementById('view').insertAdjacentHTML('beforeend', '<p id="marker"></p>'));
   const marked = () => app.page.evaluate(() => document.getElementById('marker') !== null);
 
   await app.page.click('.nav-item[data-page=add-sale]');
@@ -200,11 +230,24 @@ test('navigation keeps a back stack that Escape walks back to the dashboard', as
   // Settings pages share one group; reports carry their own tabs.
   await app.page.click('.nav-item[data-page=settings]');
   await app.page.click('.workspace-tab[data-page=settings-backup]');
-  assert.deepEqual(await where(), { title: 'Settings', tab: 'Backup', dock: ['Settings'], tabsLabel: 'Settings sections' });
+  assert.deepEqual(await where(), {
+    title: 'Settings',
+    tab: 'Backup',
+    dock: ['Settings'],
+    tabsLabel: 'Settings sections',
+  });
   await app.page.click('.nav-item[data-page=reports]');
   const reportTabs = await app.page.evaluate(() => {
     const nav = document.querySelector('nav.workspace-tabs.settings-page-tabs.report-tabs');
-    return [nav.getAttribute('aria-label'), [...nav.children].map((b) => [b.dataset.report, b.textContent, b.classList.contains('active'), b.hasAttribute('data-page')])];
+    return [
+      nav.getAttribute('aria-label'),
+      [...nav.children].map((b) => [
+        b.dataset.report,
+        b.textContent,
+        b.classList.contains('active'),
+        b.hasAttribute('data-page'),
+      ]),
+    ];
   });
   assert.deepEqual(reportTabs, [
     'Report sections',
@@ -237,7 +280,9 @@ test('the header search goes to the search page and hands its term to the page',
     const clicks = [];
     window.routes.routes.search = () => {
       window.layout.renderShell('<input id="search-input"><button id="search-button" type="button">Search</button>');
-      document.getElementById('search-button').addEventListener('click', () => clicks.push(document.getElementById('search-input').value));
+      document
+        .getElementById('search-button')
+        .addEventListener('click', () => clicks.push(document.getElementById('search-input').value));
     };
     window.layout.renderShell('');
     const form = document.getElementById('workspace-search');

@@ -32,7 +32,12 @@ export const locale = 'en-IN';
 export const identifier = 'com.orvo.calverovessa';
 export const origin = 'http://orvo.localhost';
 
-const mimeTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.ico': 'image/vnd.microsoft.icon' };
+const mimeTypes = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.ico': 'image/vnd.microsoft.icon',
+};
 
 // The back end as a child process speaking JSON lines. Events arrive before the reply of the command that
 // raised them; `onEvent` runs (and is awaited) before that reply is handed on.
@@ -45,7 +50,13 @@ export class BackendHost {
     this.settled = Promise.resolve();
     this.stderr = '';
     this.process = spawn(paths.host, [], {
-      env: { PATH: process.env.PATH, HOME: path.join(dataHome, 'home'), XDG_DATA_HOME: dataHome, TZ: timezone, LANG: 'C.UTF-8' },
+      env: {
+        PATH: process.env.PATH,
+        HOME: path.join(dataHome, 'home'),
+        XDG_DATA_HOME: dataHome,
+        TZ: timezone,
+        LANG: 'C.UTF-8',
+      },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
     this.process.stderr.on('data', (chunk) => (this.stderr += chunk));
@@ -101,7 +112,11 @@ async function routePage(context) {
         : serveFrom(paths.page, urlPath);
       if (!file) throw new Error('outside the page');
       const body = await readFile(file);
-      await route.fulfill({ status: 200, body, contentType: mimeTypes[path.extname(file)] ?? 'application/octet-stream' });
+      await route.fulfill({
+        status: 200,
+        body,
+        contentType: mimeTypes[path.extname(file)] ?? 'application/octet-stream',
+      });
     } catch {
       await route.fulfill({ status: 404, body: 'Not found' });
     }
@@ -145,7 +160,11 @@ class App {
     this.host = new BackendHost(this.dataHome, (event, payload) => this.emitEvent(event, payload));
     await options.seed?.((cmd, args) => this.call(cmd, args));
     this.browser = await chromium.launch({ executablePath: paths.browser, args: ['--disable-gpu'] });
-    this.context = await this.browser.newContext({ locale, timezoneId: timezone, viewport: options.viewport ?? { width: 800, height: 600 } });
+    this.context = await this.browser.newContext({
+      locale,
+      timezoneId: timezone,
+      viewport: options.viewport ?? { width: 800, height: 600 },
+    });
     await routePage(this.context);
     await this.context.exposeBinding('__orvoHostTransport', (_source, text, inFlight) => this.#forward(text, inFlight));
     const pageInterface = await readFile(path.join(repo, 'src/shell/page_interface.js'), 'utf8');
@@ -180,7 +199,9 @@ class App {
   async emitEvent(event, payload) {
     this.events.push({ event, payload });
     if (!this.page) return;
-    await this.page.evaluate(([name, value]) => window.__ORVO_SHELL__?.emit(name, value), [event, payload]).catch(() => {});
+    await this.page
+      .evaluate(([name, value]) => window.__ORVO_SHELL__?.emit(name, value), [event, payload])
+      .catch(() => {});
   }
 
   // The requests the page sent for one command.

@@ -12,7 +12,8 @@ const run = promisify(execFile);
 // A job-card preview as a screen opens it: a toolbar, then the sheet and its terms page in the pages area.
 const openPreview = (page) =>
   page.evaluate(() => {
-    document.getElementById('view').innerHTML = '<section class="panel" id="page-content">Recent invoices list</section>';
+    document.getElementById('view').innerHTML =
+      '<section class="panel" id="page-content">Recent invoices list</section>';
     const overlay = document.createElement('div');
     overlay.className = 'print-preview-overlay';
     overlay.id = 'preview';
@@ -45,7 +46,10 @@ async function pdf(page, name) {
   const text = (await run('pdftotext', ['-layout', file, '-'])).stdout;
   return {
     pages: Number(/^Pages:\s+(\d+)/m.exec(info)[1]),
-    size: /^Page size:\s+([\d.]+) x ([\d.]+)/m.exec(info).slice(1).map((points) => Math.round((Number(points) * 25.4) / 72)),
+    size: /^Page size:\s+([\d.]+) x ([\d.]+)/m
+      .exec(info)
+      .slice(1)
+      .map((points) => Math.round((Number(points) * 25.4) / 72)),
     text: text.replace(/\s+/g, ' ').trim(),
   };
 }
@@ -65,7 +69,9 @@ test('the print hand-off gives the browser the preview on show and puts it back 
       seen = {
         parent: preview.parentElement.tagName,
         last: document.body.lastElementChild === preview,
-        placeholder: [...view.childNodes].filter((node) => node.nodeType === Node.COMMENT_NODE).map((node) => node.data),
+        placeholder: [...view.childNodes]
+          .filter((node) => node.nodeType === Node.COMMENT_NODE)
+          .map((node) => node.data),
       };
       window.dispatchEvent(new Event('afterprint'));
     };
@@ -78,7 +84,8 @@ test('the print hand-off gives the browser the preview on show and puts it back 
     return {
       parent: preview.parentElement.id,
       before: preview.previousElementSibling.id,
-      comments: [...document.getElementById('view').childNodes].filter((node) => node.nodeType === Node.COMMENT_NODE).length,
+      comments: [...document.getElementById('view').childNodes].filter((node) => node.nodeType === Node.COMMENT_NODE)
+        .length,
       panels: document.querySelectorAll('.workspace-native-panel').length,
     };
   });
@@ -87,7 +94,12 @@ test('the print hand-off gives the browser the preview on show and puts it back 
   // While printing, only the preview's pages print: not the frame, not the toolbar.
   await app.page.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
   await app.page.emulateMedia({ media: 'print' });
-  assert.deepEqual(await printedElements(app.page), ['preview', 'workspace-print-pages', 'print-sheet', 'document-terms-appendix']);
+  assert.deepEqual(await printedElements(app.page), [
+    'preview',
+    'workspace-print-pages',
+    'print-sheet',
+    'document-terms-appendix',
+  ]);
   await app.page.emulateMedia({ media: 'screen' });
   await app.page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
   await settle(app.page);
@@ -130,7 +142,9 @@ test('an invoice dialog prints only its sheet and the pages after it, on its own
 
 test('printing while only a question is on show prints no page content', async (t) => {
   const app = await openShop(t);
-  await app.page.evaluate(() => (document.getElementById('view').innerHTML = '<section class="panel">Dashboard figures</section>'));
+  await app.page.evaluate(
+    () => (document.getElementById('view').innerHTML = '<section class="panel">Dashboard figures</section>'),
+  );
   await importModule(app.page, '/frontend/shell/dialogs.js', 'dialogs');
   await app.page.evaluate(() => {
     window.dialogs.confirmAction('Print?');

@@ -9,12 +9,13 @@ test('start-up asks is_registered and get_settings together, and the first comma
   const app = await openApp(t);
   await waitForStartUp(app);
   const [first, second] = app.commands;
-  assert.deepEqual(
-    [first.cmd, second.cmd].sort(),
-    ['get_settings', 'is_registered'],
-  );
+  assert.deepEqual([first.cmd, second.cmd].sort(), ['get_settings', 'is_registered']);
   assert.deepEqual([first.args, second.args], [{}, {}]);
-  assert.deepEqual([first.inFlight, second.inFlight], [0, 1], 'the second request is sent before the first is answered');
+  assert.deepEqual(
+    [first.inFlight, second.inFlight],
+    [0, 1],
+    'the second request is sent before the first is answered',
+  );
   assert.deepEqual((await app.call('get_settings')).ok, app.sent('get_settings')[0].reply.ok);
   assert.deepEqual(app.pageErrors, []);
 });
@@ -38,8 +39,13 @@ test('the page skeleton', async (t) => {
     viewport: document.querySelector('meta[name=viewport]').content,
     title: document.title,
     script: [...document.scripts].map((script) => [script.type, script.crossOrigin, new URL(script.src).pathname]),
-    style: [...document.querySelectorAll('link[rel=stylesheet]')].map((link) => [link.crossOrigin, new URL(link.href).pathname]),
-    bodyChildren: [...document.body.children].filter((element) => element.tagName !== 'ASIDE').map((element) => element.id),
+    style: [...document.querySelectorAll('link[rel=stylesheet]')].map((link) => [
+      link.crossOrigin,
+      new URL(link.href).pathname,
+    ]),
+    bodyChildren: [...document.body.children]
+      .filter((element) => element.tagName !== 'ASIDE')
+      .map((element) => element.id),
   }));
   assert.equal(skeleton.lang, 'en');
   assert.equal(skeleton.charset, 'UTF-8');
@@ -58,7 +64,11 @@ test('a command resolves with its reply and rejects with the bare error text', a
   const outcome = await app.page.evaluate(async () => {
     const { api } = await import('/frontend/shell/api.js');
     const { invoke } = await import('/frontend/shell/bridge.js');
-    const settle = (promise) => promise.then((value) => ({ value }), (error) => ({ error, type: typeof error }));
+    const settle = (promise) =>
+      promise.then(
+        (value) => ({ value }),
+        (error) => ({ error, type: typeof error }),
+      );
     return {
       saved: await settle(api.saveSettings([{ key: 'business_name', value: 'Sai <Mobile> & Co' }])),
       settings: await settle(api.settings()),
@@ -68,10 +78,15 @@ test('a command resolves with its reply and rejects with the bare error text', a
     };
   });
   assert.deepEqual(outcome.saved, { value: null });
-  assert.ok(outcome.settings.value.some((setting) => setting.key === 'business_name' && setting.value === 'Sai <Mobile> & Co'));
+  assert.ok(
+    outcome.settings.value.some((setting) => setting.key === 'business_name' && setting.value === 'Sai <Mobile> & Co'),
+  );
   assert.deepEqual(outcome.unknown, { error: 'Command create_Job not found', type: 'string' });
   assert.equal(outcome.badArgs.type, 'string');
-  assert.match(outcome.badArgs.error, /^invalid args `settings` for command `save_settings`: invalid type: string "no list", expected a sequence$/);
+  assert.match(
+    outcome.badArgs.error,
+    /^invalid args `settings` for command `save_settings`: invalid type: string "no list", expected a sequence$/,
+  );
   assert.equal(outcome.refused.type, 'string');
   assert.match(outcome.refused.error, /^Invalid request: .*must contain exactly 15 capital letters and numbers$/);
   assert.deepEqual(app.sent('create_Job')[0].args, { request: {} });
@@ -86,10 +101,13 @@ test('the argument object is sent as JSON: undefined values are left out, null s
     await api.serviceReport('2024-04-01', '2024-04-30').catch(() => {});
     await api.dashboard().catch(() => {});
   });
-  assert.deepEqual(app.sent('set_job_outsource').map((entry) => entry.args), [
-    { jobId: 7, outsourced: true, costMinor: 0 },
-    { jobId: 7, outsourced: false, vendor: null, costMinor: 150 },
-  ]);
+  assert.deepEqual(
+    app.sent('set_job_outsource').map((entry) => entry.args),
+    [
+      { jobId: 7, outsourced: true, costMinor: 0 },
+      { jobId: 7, outsourced: false, vendor: null, costMinor: 150 },
+    ],
+  );
   assert.deepEqual(app.sent('service_report')[0].args, { from: '2024-04-01', to: '2024-04-30', outsourcedOnly: false });
   assert.deepEqual(app.sent('dashboard_summary')[0].args, {});
 });
@@ -100,13 +118,22 @@ test('registerOwner sends the owner account and the GST fields of the registrati
   await app.page.waitForSelector('#registration-form');
   await app.page.evaluate(() => document.getElementById('app').replaceChildren());
   const send = (markup, request) =>
-    app.page.evaluate(async ([html, record]) => {
-      document.body.insertAdjacentHTML('beforeend', `<div id="fixture">${html}</div>`);
-      const { api } = await import('/frontend/shell/api.js');
-      await api.registerOwner(record).catch(() => {});
-      document.getElementById('fixture').remove();
-    }, [markup, request]);
-  const caller = { businessName: 'Sai Mobile', username: 'someone', password: 'secret', gstin: 'FROMCALLER', businessState: 'Kerala' };
+    app.page.evaluate(
+      async ([html, record]) => {
+        document.body.insertAdjacentHTML('beforeend', `<div id="fixture">${html}</div>`);
+        const { api } = await import('/frontend/shell/api.js');
+        await api.registerOwner(record).catch(() => {});
+        document.getElementById('fixture').remove();
+      },
+      [markup, request],
+    );
+  const caller = {
+    businessName: 'Sai Mobile',
+    username: 'someone',
+    password: 'secret',
+    gstin: 'FROMCALLER',
+    businessState: 'Kerala',
+  };
 
   await send(
     `<input type="checkbox" id="registration-gst-enabled" checked>
@@ -120,22 +147,35 @@ test('registerOwner sends the owner account and the GST fields of the registrati
   );
   await send(`<form id="registration-form"><input name="gstin" value=""></form>`, caller);
 
-  assert.deepEqual(app.sent('register_owner').map((entry) => entry.args.request), [
-    { businessName: 'Sai Mobile', username: 'owner', password: '', gstin: '32ABCDE1234F1Z5', businessState: 'Tamil Nadu', gstEnabled: true },
-    { businessName: 'Sai Mobile', username: 'owner', password: '', gstEnabled: false },
-    { businessName: 'Sai Mobile', username: 'owner', password: '', gstEnabled: false },
-  ]);
+  assert.deepEqual(
+    app.sent('register_owner').map((entry) => entry.args.request),
+    [
+      {
+        businessName: 'Sai Mobile',
+        username: 'owner',
+        password: '',
+        gstin: '32ABCDE1234F1Z5',
+        businessState: 'Tamil Nadu',
+        gstEnabled: true,
+      },
+      { businessName: 'Sai Mobile', username: 'owner', password: '', gstEnabled: false },
+      { businessName: 'Sai Mobile', username: 'owner', password: '', gstEnabled: false },
+    ],
+  );
 });
 
 test('createEstimate and updateEstimate fill in gstEnabled from the estimate form only when it is missing', async (t) => {
   const app = await openApp(t);
   const send = (checkbox, calls) =>
-    app.page.evaluate(async ([markup, list]) => {
-      document.body.insertAdjacentHTML('beforeend', `<div id="fixture">${markup}</div>`);
-      const { api } = await import('/frontend/shell/api.js');
-      for (const [method, args] of list) await api[method](...args).catch(() => {});
-      document.getElementById('fixture').remove();
-    }, [checkbox, calls]);
+    app.page.evaluate(
+      async ([markup, list]) => {
+        document.body.insertAdjacentHTML('beforeend', `<div id="fixture">${markup}</div>`);
+        const { api } = await import('/frontend/shell/api.js');
+        for (const [method, args] of list) await api[method](...args).catch(() => {});
+        document.getElementById('fixture').remove();
+      },
+      [checkbox, calls],
+    );
 
   await send('<input type="checkbox" id="estimate-gst-enabled" checked>', [
     ['createEstimate', [{ customerName: 'A', gstEnabled: false }]],
@@ -143,17 +183,25 @@ test('createEstimate and updateEstimate fill in gstEnabled from the estimate for
     ['updateEstimate', [4, { customerName: 'C', gstEnabled: null }]],
   ]);
   await send('', [['createEstimate', [{ customerName: 'D' }]]]);
-  await send('<input type="checkbox" id="estimate-gst-enabled">', [['updateEstimate', [5, { customerName: 'E', gstEnabled: true }]]]);
+  await send('<input type="checkbox" id="estimate-gst-enabled">', [
+    ['updateEstimate', [5, { customerName: 'E', gstEnabled: true }]],
+  ]);
 
-  assert.deepEqual(app.sent('create_estimate').map((entry) => entry.args.request), [
-    { customerName: 'A', gstEnabled: false },
-    { customerName: 'B', gstEnabled: true },
-    { customerName: 'D', gstEnabled: false },
-  ]);
-  assert.deepEqual(app.sent('update_estimate').map((entry) => entry.args), [
-    { estimateId: 4, request: { customerName: 'C', gstEnabled: true } },
-    { estimateId: 5, request: { customerName: 'E', gstEnabled: true } },
-  ]);
+  assert.deepEqual(
+    app.sent('create_estimate').map((entry) => entry.args.request),
+    [
+      { customerName: 'A', gstEnabled: false },
+      { customerName: 'B', gstEnabled: true },
+      { customerName: 'D', gstEnabled: false },
+    ],
+  );
+  assert.deepEqual(
+    app.sent('update_estimate').map((entry) => entry.args),
+    [
+      { estimateId: 4, request: { customerName: 'C', gstEnabled: true } },
+      { estimateId: 5, request: { customerName: 'E', gstEnabled: true } },
+    ],
+  );
 });
 
 test('listeners get each event with its payload until they unsubscribe', async (t) => {
@@ -161,8 +209,13 @@ test('listeners get each event with its payload until they unsubscribe', async (
   await app.page.evaluate(async () => {
     const { listen } = await import('/frontend/shell/bridge.js');
     window.received = [];
-    window.stopSecond = await listen('zarn-data-safety-warning', (event) => window.received.push(['second', event.payload]));
-    window.failedListen = await listen('bad name!', () => {}).then(() => null, (error) => error);
+    window.stopSecond = await listen('zarn-data-safety-warning', (event) =>
+      window.received.push(['second', event.payload]),
+    );
+    window.failedListen = await listen('bad name!', () => {}).then(
+      () => null,
+      (error) => error,
+    );
   });
   await app.emitEvent('zarn-data-safety-warning', 'Backup to /media/usb failed');
   await app.page.evaluate(() => window.stopSecond());

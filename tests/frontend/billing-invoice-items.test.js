@@ -11,7 +11,17 @@ const invoice = { description: 'Screen replacement', subtotalMinor: 5000, discou
 
 test('invoiceItems gives the sale rows, or one line made of the invoice', () => {
   assert.deepEqual(invoiceItems(invoice), [
-    { item: 'Screen replacement', serial: '', hsn: '', qty: 1, priceMinor: 5000, discountMinor: 500, rateMinor: 4500, gstMinor: 810, totalMinor: 5310 },
+    {
+      item: 'Screen replacement',
+      serial: '',
+      hsn: '',
+      qty: 1,
+      priceMinor: 5000,
+      discountMinor: 500,
+      rateMinor: 4500,
+      gstMinor: 810,
+      totalMinor: 5310,
+    },
   ]);
   const rows = [{ item: 'Phone', qty: 2 }];
   assert.deepEqual(invoiceItems({ ...invoice, description: JSON.stringify(rows) }), rows);
@@ -28,7 +38,9 @@ test('parseInvoiceItemsLoose reads a list, drops other JSON and keeps plain text
   assert.deepEqual(parseInvoiceItemsLoose('[1,{"item":"x"}]'), [1, { item: 'x' }]);
   assert.deepEqual(parseInvoiceItemsLoose('{"item":"x"}'), []);
   assert.deepEqual(parseInvoiceItemsLoose('5'), []);
-  assert.deepEqual(parseInvoiceItemsLoose('Screen [new]'), [{ item: 'Screen [new]', serial: '', hsn: '', qty: 1, rate: 0, gst: 0 }]);
+  assert.deepEqual(parseInvoiceItemsLoose('Screen [new]'), [
+    { item: 'Screen [new]', serial: '', hsn: '', qty: 1, rate: 0, gst: 0 },
+  ]);
 });
 
 test('describeInvoiceItems numbers the lines with their details', () => {
@@ -49,7 +61,10 @@ test('describeInvoiceItems numbers the lines with their details', () => {
 });
 
 test('a description beginning with a bracket shows as its numbered text when that can be made', () => {
-  assert.equal(expandedDescription(' [{"item":"Fan","qty":2,"rate":5,"gst":0}]'), '1. Fan | Qty: 2 | Rate: 5.00 | GST: 0%');
+  assert.equal(
+    expandedDescription(' [{"item":"Fan","qty":2,"rate":5,"gst":0}]'),
+    '1. Fan | Qty: 2 | Rate: 5.00 | GST: 0%',
+  );
   assert.equal(expandedDescription('[not json'), '1. [not json | Qty: 1 | Rate: 0.00 | GST: 0%');
   const kept = ['[]', '[{"item":"Phone","rateMinor":100}]', 'Screen replacement', '', '  '];
   for (const value of kept) assert.equal(expandedDescription(value), value);

@@ -54,7 +54,10 @@ test('the net rate is the unit rate without GST, shown with four decimals only b
 
 test('the standard item table has ten columns whose widths fill the table', () => {
   assert.equal(itemTableColumns.length, itemTableWidths.length);
-  assert.equal(itemTableWidths.reduce((sum, width) => sum + width, 0), 100);
+  assert.equal(
+    itemTableWidths.reduce((sum, width) => sum + width, 0),
+    100,
+  );
 });
 
 test('the terms of a document are its first setting that is not empty', () => {
@@ -65,7 +68,8 @@ test('the terms of a document are its first setting that is not empty', () => {
     gst_invoice_terms: 'gst',
     invoice_terms: 'invoice',
   };
-  const without = (...keys) => Object.fromEntries(Object.entries(all).map(([key, value]) => [key, keys.includes(key) ? '' : value]));
+  const without = (...keys) =>
+    Object.fromEntries(Object.entries(all).map(([key, value]) => [key, keys.includes(key) ? '' : value]));
   const cases = [
     [all, 'delivery', 'delivery'],
     [without('delivery_report_terms'), 'delivery', ''],
@@ -81,5 +85,6 @@ test('the terms of a document are its first setting that is not empty', () => {
     [{}, 'tax_invoice', ''],
     [all, 'constructor', 'invoice'],
   ];
-  for (const [settings, kind, terms] of cases) assert.equal(termsForDocument(settings, kind), terms, `${kind} ${JSON.stringify(settings)}`);
+  for (const [settings, kind, terms] of cases)
+    assert.equal(termsForDocument(settings, kind), terms, `${kind} ${JSON.stringify(settings)}`);
 });

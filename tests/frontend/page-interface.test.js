@@ -5,7 +5,8 @@ import { test } from 'node:test';
 
 const source = await readFile(new URL('../../src/shell/page_interface.js', import.meta.url), 'utf8');
 // The install function, seeing `window` and `setTimeout` as given.
-const load = (window, timer = setTimeout) => new Function('window', 'setTimeout', `return (\n${source}\n);`)(window, timer);
+const load = (window, timer = setTimeout) =>
+  new Function('window', 'setTimeout', `return (\n${source}\n);`)(window, timer);
 
 // A fresh interface over a transport that records each request and answers with `reply(request)`.
 function installWith(reply) {
@@ -47,12 +48,23 @@ test('listen, emit and unlisten stay inside the page and never reach the transpo
   const received = [];
   const first = shell.transformCallback((event) => received.push(['first', event]));
   const second = shell.transformCallback((event) => received.push(['second', event.payload]));
-  const firstId = await shell.invoke('plugin:event|listen', { event: 'zarn-data-safety-warning', target: { kind: 'Any' }, handler: first });
-  const secondId = await shell.invoke('plugin:event|listen', { event: 'zarn-data-safety-warning', target: { kind: 'Any' }, handler: second });
+  const firstId = await shell.invoke('plugin:event|listen', {
+    event: 'zarn-data-safety-warning',
+    target: { kind: 'Any' },
+    handler: first,
+  });
+  const secondId = await shell.invoke('plugin:event|listen', {
+    event: 'zarn-data-safety-warning',
+    target: { kind: 'Any' },
+    handler: second,
+  });
 
   assert.equal(shell.emit('zarn-data-safety-warning', 'one'), 2);
   shell.unregisterListener('zarn-data-safety-warning', firstId);
-  assert.equal(await shell.invoke('plugin:event|unlisten', { event: 'zarn-data-safety-warning', eventId: secondId }), null);
+  assert.equal(
+    await shell.invoke('plugin:event|unlisten', { event: 'zarn-data-safety-warning', eventId: secondId }),
+    null,
+  );
   assert.equal(shell.emit('zarn-data-safety-warning', 'two'), 0);
   assert.equal(shell.emit('other', 'three'), 0);
 
@@ -69,7 +81,10 @@ test('a subscription is refused for a bad event name or an unknown handler', asy
   for (const event of ['', 'has space', 'dot.name', 42, undefined]) {
     await assert.rejects(shell.invoke('plugin:event|listen', { event, handler }), /^Event name must include only/);
   }
-  await assert.rejects(shell.invoke('plugin:event|listen', { event: 'ok', handler: handler + 1 }), /not a registered callback/);
+  await assert.rejects(
+    shell.invoke('plugin:event|listen', { event: 'ok', handler: handler + 1 }),
+    /not a registered callback/,
+  );
   assert.throws(() => shell.transformCallback('not a function'), TypeError);
 });
 
@@ -80,13 +95,22 @@ test('a failing listener does not keep the event from the others', async () => {
   const window = {};
   load(window, (callback) => timers.push(callback))(async () => '{"ok":null}');
   const isolated = window.__ORVO_SHELL__;
-  for (const callback of [() => { throw new Error('broken'); }, (event) => received.push(event.payload)]) {
+  for (const callback of [
+    () => {
+      throw new Error('broken');
+    },
+    (event) => received.push(event.payload),
+  ]) {
     await isolated.invoke('plugin:event|listen', { event: 'e', handler: isolated.transformCallback(callback) });
   }
   assert.equal(isolated.emit('e', 'still delivered'), 2);
   assert.deepEqual(received, ['still delivered']);
   for (const timer of timers) {
-    try { timer(); } catch (error) { thrown.push(error.message); }
+    try {
+      timer();
+    } catch (error) {
+      thrown.push(error.message);
+    }
   }
   assert.deepEqual(thrown, ['broken']);
 });

@@ -34,7 +34,8 @@ test('the header names the group of a grouped page, else the page', () => {
 });
 
 test('the dock lights the button of the page, of its group, and Purchases on both purchase pages', () => {
-  const activeOn = (page) => dockButtons.filter((button) => dockButtonActive(button, page)).map((button) => button.label);
+  const activeOn = (page) =>
+    dockButtons.filter((button) => dockButtonActive(button, page)).map((button) => button.label);
   const cases = [
     ['dashboard', ['Dashboard']],
     ['billing', ['Sales']],

@@ -27,7 +27,10 @@ test('the first screen follows registration and the exact login flag', () => {
     [true, {}, 'dashboard'],
   ];
   for (const [registered, settings, screen] of cases)
-    assert.equal(firstScreen(registered, settingsMap(Object.entries(settings).map(([key, value]) => ({ key, value })))), screen);
+    assert.equal(
+      firstScreen(registered, settingsMap(Object.entries(settings).map(([key, value]) => ({ key, value })))),
+      screen,
+    );
 });
 
 test('settings become a map without inherited keys; a later pair of the same key wins', () => {
@@ -46,7 +49,10 @@ test('a failed start-up request leaves only the error box, its text escaped', as
   replies = { is_registered: true, get_settings: new Error('Database error: <b>disk</b> & "quotes"') };
   appRoot.innerHTML = '<p>old</p>';
   await startUp();
-  assert.equal(appRoot.innerHTML, '<div class="error-box">Database error: &lt;b&gt;disk&lt;/b&gt; &amp; &quot;quotes&quot;</div>');
+  assert.equal(
+    appRoot.innerHTML,
+    '<div class="error-box">Database error: &lt;b&gt;disk&lt;/b&gt; &amp; &quot;quotes&quot;</div>',
+  );
 });
 
 test('start-up fills the page-wide settings map from the reply', async () => {

@@ -3,12 +3,22 @@ import { test } from 'node:test';
 import { rowHasData } from '../../frontend/shell/trade-rows.js';
 
 // A row as rowHasData sees it: its inputs and text areas.
-const field = (kind, value, extra = {}) => ({ value, readOnly: false, disabled: false, dataset: { sale: kind }, ...extra });
+const field = (kind, value, extra = {}) => ({
+  value,
+  readOnly: false,
+  disabled: false,
+  dataset: { sale: kind },
+  ...extra,
+});
 const row = (...fields) => ({ querySelectorAll: (selector) => (selector === 'input, textarea' ? fields : []) });
 
 test('a fresh row has no data; a changed quantity, amount or any text has', () => {
   const cases = [
-    ['fresh row', [field('item', ''), field('qty', '1'), field('price', '0'), field('gstRate', '18'), field('total', '0.00')], false],
+    [
+      'fresh row',
+      [field('item', ''), field('qty', '1'), field('price', '0'), field('gstRate', '18'), field('total', '0.00')],
+      false,
+    ],
     ['quantity 1.0 and price 0.00', [field('qty', '1.0'), field('price', '0.00')], false],
     ['quantity 2', [field('qty', '2')], true],
     ['quantity not a number', [field('qty', 'two')], true],

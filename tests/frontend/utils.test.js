@@ -24,7 +24,10 @@ test('statusBadge shows the value with its first underscore as a blank, and keep
     ['unpaid', '<span class="badge unpaid">unpaid</span>'],
     ['in-house', '<span class="badge in-house">in-house</span>'],
     // From a restored or older database: nothing breaks out of the attribute or adds classes.
-    ['ready" onmouseover="alert(1)', '<span class="badge readyonmouseoveralert1">ready&quot; onmouseover=&quot;alert(1)</span>'],
+    [
+      'ready" onmouseover="alert(1)',
+      '<span class="badge readyonmouseoveralert1">ready&quot; onmouseover=&quot;alert(1)</span>',
+    ],
     ['x panel nav-open', '<span class="badge xpanelnav-open">x panel nav-open</span>'],
     ['<img src=x>', '<span class="badge imgsrcx">&lt;img src=x&gt;</span>'],
     ['', '<span class="badge"></span>'],
@@ -75,6 +78,7 @@ test('icon draws the named shapes in an accessible-hidden SVG, and the home icon
     '<svg class="ui-icon" viewBox="0 0 24 24" fill="none" stroke="currentColor" stroke-width="1.8" ' +
       'stroke-linecap="round" stroke-linejoin="round" aria-hidden="true"><path d="M12 5v14M5 12h14"/></svg>',
   );
-  for (const unknown of ['unknown', '', 'constructor', '__proto__', 'toString']) assert.equal(icon(unknown), icon('home'), unknown);
+  for (const unknown of ['unknown', '', 'constructor', '__proto__', 'toString'])
+    assert.equal(icon(unknown), icon('home'), unknown);
   assert.notEqual(icon('menu'), icon('home'));
 });

@@ -53,7 +53,12 @@ export function describeInvoiceItems(text) {
 // What a description field shows when first looked at: a value that begins with "[" becomes its numbered
 // text, unless that text is empty or cannot be made; any other value stays.
 export function expandedDescription(value) {
-  if (!String(value ?? '').trim().startsWith('[')) return value;
+  if (
+    !String(value ?? '')
+      .trim()
+      .startsWith('[')
+  )
+    return value;
   try {
     return describeInvoiceItems(value) || value;
   } catch {
