@@ -3,7 +3,7 @@ import { readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { spawn } from 'node:child_process';
-import { exists, paths, pixelsDiffering, sleep, startDesktop, waitFor } from './harness.js';
+import { exists, paths, pixelsDiffering, startDesktop, waitFor } from './harness.js';
 
 const snapshots = async (location) => {
   const folder = path.join(location, 'zarn_backup');
@@ -105,7 +105,13 @@ test('an exit whose backup fails is refused while the window is open, with the l
   program.child.kill('SIGTERM');
   await waitFor(() => program.stderr.includes('\n'), 'the standard-error line');
   assert.match(program.stderr, /^Automatic backup on exit failed: [^\n]+(\n[^\n]+)*\n$/);
-  await sleep(500);
   assert.ok(program.running);
   assert.ok(await program.windowShown());
+
+  // The program is still there to take a second exit request, which, with the location mended, saves and
+  // ends it: so the first one did not end it.
+  await rm(usb);
+  program.child.kill('SIGTERM');
+  assert.equal(await program.exited, 0);
+  assert.equal(await snapshots(usb), 1);
 });
