@@ -129,7 +129,7 @@ class Desktop {
       return true;
     } catch (error) {
       if (error.code === 1) return false;
-      throw new Error(`x_window ${args.join(' ')} failed: ${error.stderr}`);
+      throw new Error(`x_window ${args.join(' ')} failed: ${error.stderr}`, { cause: error });
     }
   }
 }

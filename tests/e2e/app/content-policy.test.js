@@ -33,6 +33,7 @@ test('the page runs no inline script, event handler or evaluated text, whatever 
     inline.textContent = "window.ran = 'inline script'";
     document.body.append(inline);
     // A text run as code later, by the page itself (what the test runs here is exempt).
+    // eslint-disable-next-line no-implied-eval
     setTimeout("window.ran = 'evaluated text'");
     // The browser reports each refusal as it makes it: once all three are reported, none has run.
     const expected = ['script-src-attr inline', 'script-src-elem inline', 'script-src eval'];

@@ -4,8 +4,10 @@ import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
 
 const source = await readFile(new URL('../../../src/shell/page_interface.js', import.meta.url), 'utf8');
-// The install function, seeing `window` and `setTimeout` as given.
+// The install function, seeing `window` and `setTimeout` as given. The file is an expression that the shell
+// evaluates, not a module, so it is made into a function here.
 const load = (window, timer = setTimeout) =>
+  // eslint-disable-next-line no-new-func
   new Function('window', 'setTimeout', `return (\n${source}\n);`)(window, timer);
 
 // A fresh interface over a transport that records each request and answers with `reply(request)`.
