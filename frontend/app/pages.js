@@ -37,8 +37,6 @@ export function dockButtons() {
     .map(({ page, icon, label, lights }) => ({ page, icon, label, alsoFor: lights ?? [] }));
 }
 
-export const isPageId = (pageId) => pageEntry(pageId) !== undefined;
-
 // The first group holding the page, or null.
 export function groupOf(pageId) {
   return navigationGroups().find((group) => group.pages.some((entry) => entry.page === pageId)) ?? null;

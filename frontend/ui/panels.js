@@ -7,7 +7,7 @@ import { overlayDeclarations } from '../app/registry.js';
 
 export const frameOverlay = '.modal-backdrop';
 
-export const workspacePanelSelector = () =>
+const workspacePanelSelector = () =>
   [frameOverlay, ...overlayDeclarations().map((overlay) => overlay.selector)].join(',');
 
 // {panel, covered}, in the order of adoption.

@@ -88,6 +88,20 @@ class ShellView : public BackendTest {
     return result.value_or(Json());
   }
 
+  // A registered shop's page, on the frame.
+  void open_the_frame(const std::string& firm_name = "Sai Mobile Care") {
+    ok("register_owner", {{"request",
+                           {{"ownerName", "Ravi"},
+                            {"firmName", firm_name},
+                            {"address", "MG Road"},
+                            {"phone", "9876543210"},
+                            {"username", "owner"},
+                            {"password", ""},
+                            {"gstEnabled", false}}}});
+    open_our_page();
+    ASSERT_TRUE(spin_until([&] { return script("return document.getElementById('view') !== null;") == true; }));
+  }
+
   void TearDown() override {
     if (window) gtk_widget_destroy(window);
   }
@@ -295,16 +309,7 @@ TEST_F(ShellView, CommandsAnswerThroughTheBridgeAsThroughTheDispatcher) {
 // faulty screen let through still runs no script, because the page's policy allows only its own files.
 TEST_F(ShellView, MarkupInAStoredValueNeverRuns) {
   const std::string payload = R"(<img src="x" onerror="window.ran = 'name'"><script>window.ran = 'script'</script>)";
-  ok("register_owner", {{"request",
-                         {{"ownerName", "Ravi"},
-                          {"firmName", payload},
-                          {"address", "MG Road"},
-                          {"phone", "9876543210"},
-                          {"username", "owner"},
-                          {"password", ""},
-                          {"gstEnabled", false}}}});
-  open_our_page();
-  ASSERT_TRUE(spin_until([&] { return script("return document.getElementById('view') !== null;") == true; }));
+  open_the_frame(payload);
   EXPECT_EQ(script(R"(
     return [document.querySelector('.brand strong').textContent, document.querySelectorAll('#app script, #app img').length];
   )"),
@@ -362,21 +367,7 @@ std::string command_output(const std::string& command) {
   return output;
 }
 
-class ShellPrinting : public ShellView {
- protected:
-  void open_the_frame() {
-    ok("register_owner", {{"request",
-                           {{"ownerName", "Ravi"},
-                            {"firmName", "Sai Mobile Care"},
-                            {"address", "MG Road"},
-                            {"phone", "9876543210"},
-                            {"username", "owner"},
-                            {"password", ""},
-                            {"gstEnabled", false}}}});
-    open_our_page();
-    ASSERT_TRUE(spin_until([&] { return script("return document.getElementById('view') !== null;") == true; }));
-  }
-};
+class ShellPrinting : public ShellView {};
 
 // What window.print() hands to GTK: the page's print hand-off, the print rules and WebKit's printing
 // together, printed to a PDF file instead of a printer.
