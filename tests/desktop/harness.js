@@ -179,10 +179,10 @@ export async function colourCount(file) {
   return Number(stdout.trim());
 }
 
-// How many pixels differ between two images of the same size.
-export async function pixelsDiffering(a, b) {
-  const result = await run('compare', ['-metric', 'AE', a, b, 'null:']).catch((error) => error);
-  return Number(String(result.stderr).trim().split(/\s/)[0]);
+// The colour of one pixel of a screenshot as #rrggbb.
+export async function pixel(file, x, y) {
+  const { stdout } = await run('convert', [file, '-format', `%[hex:p{${x},${y}}]`, 'info:']);
+  return `#${stdout.trim().slice(0, 6).toLowerCase()}`;
 }
 
 export const exists = (file) => existsSync(file);

@@ -3,7 +3,7 @@ import { readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { spawn } from 'node:child_process';
-import { exists, paths, pixelsDiffering, startDesktop, waitFor } from './harness.js';
+import { exists, paths, pixel, startDesktop, waitFor } from './harness.js';
 
 const snapshots = async (location) => {
   const folder = path.join(location, 'zarn_backup');
@@ -79,11 +79,12 @@ test('a close whose backup fails keeps the window open with the warning; closing
   await writeFile(usb, 'a file where the backup folder should be');
 
   const program = await desktop.launch();
-  const before = await desktop.drawnPage('close-refused-before');
+  await desktop.drawnPage('close-refused-before');
   await program.requestClose();
-  // The save, the event and the redraw take their time on a busy machine: look until the bar shows.
+  // The save, the event and the redraw take their time on a busy machine: look until the bar shows, by its
+  // colour at the bottom left of the window (the page's own images may still be coming in).
   await waitFor(
-    async () => (await pixelsDiffering(before, await desktop.screenshot('close-refused-warning'))) > 500,
+    async () => (await pixel(await desktop.screenshot('close-refused-warning'), 20, 584)) === '#fff4d6',
     'the warning bar',
   );
   assert.ok(program.running, 'the program keeps running');
