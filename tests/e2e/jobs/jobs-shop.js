@@ -5,7 +5,7 @@
 import { execFile } from 'node:child_process';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { importModule, openShop } from '../shop.js';
+import { importModule, openShop, pageLoaded } from '../shop.js';
 
 // A registered shop holding what `seed(call, app)` made through the back end's `call` before the page
 // loaded.
@@ -13,7 +13,7 @@ export async function openSeededShop(t, seed, options = {}) {
   const app = await openShop(t, { ...options, load: false });
   await seed((cmd, args) => app.call(cmd, args), app);
   await app.load();
-  await app.page.waitForSelector('.app-shell');
+  await pageLoaded(app.page);
   return app;
 }
 
