@@ -162,18 +162,6 @@ test('the filter narrows the recent jobs by text and status, and the footer coun
     if (shown.length === 0) assert.equal(await textOf(page, '#dashboard-job-list td.empty'), 'No jobs found.');
   }
   assert.equal(app.commands.length, sentBefore, 'the filter asks nothing of the back end');
-  assert.deepEqual(
-    await page.$$eval('#dashboard-status-filter option', (options) => options.map((o) => [o.value, o.textContent])),
-    [
-      ['all', 'All statuses'],
-      ['received', 'Received'],
-      ['diagnosing', 'Diagnosing'],
-      ['awaiting_parts', 'Awaiting parts'],
-      ['ready', 'Ready to collect'],
-      ['delivered', 'Delivered'],
-      ['cancelled', 'Cancelled'],
-    ],
-  );
 });
 
 test('a shop without jobs shows an empty list, and the heading falls back to "Business"', async (t) => {

@@ -26,23 +26,6 @@ const formValues = (page) =>
     Object.fromEntries(fields.map((f) => [f.name, f.value])),
   );
 
-const emptyForm = {
-  customerName: '',
-  phone: '',
-  email: '',
-  address: '',
-  deviceType: '',
-  brand: '',
-  model: '',
-  serialNumber: '',
-  priority: 'normal',
-  estimatedCost: '',
-  promisedAt: '',
-  issueDescription: '',
-  accessories: '',
-  conditionNotes: '',
-};
-
 const buttonsDisabled = (page) =>
   page.$$eval('#new-job-print, #new-job-whatsapp', (buttons) => buttons.map((button) => button.disabled));
 
@@ -51,44 +34,38 @@ test('a device taken in is saved as a job card, reported with its number, and th
   const { page } = app;
   assert.equal(await textOf(page, 'header h1'), 'New service job');
   assert.deepEqual(await buttonsDisabled(page), [true, true]);
+  const fresh = await formValues(page);
+  assert.deepEqual(
+    Object.entries(fresh).filter(([, value]) => value !== ''),
+    [['priority', 'normal']],
+    'a fresh form is empty, with priority Normal',
+  );
   await app.screenshot('new-job-800x600');
 
-  await fillIntake(page, {
+  // Texts go as typed; the blank condition notes and the cost's own field are not sent.
+  const typed = {
     ...required,
     email: 'anita@example.in',
     brand: 'Dell',
     model: ' Inspiron 15 ',
     serialNumber: 'SN-1',
     priority: 'urgent',
-    estimatedCost: '1499.99',
     promisedAt: '2024-03-20',
     accessories: 'Charger, bag',
-    conditionNotes: '   ',
-  });
+  };
+  await fillIntake(page, { ...typed, estimatedCost: '1499.99', conditionNotes: '   ' });
   await page.click('text=Save service job');
   await page.waitForSelector('#form-message .form-message.success');
 
   const [sent] = app.sent('create_job');
-  assert.deepEqual(sent.args, {
-    request: {
-      ...required,
-      email: 'anita@example.in',
-      brand: 'Dell',
-      model: ' Inspiron 15 ',
-      serialNumber: 'SN-1',
-      priority: 'urgent',
-      estimatedCostMinor: 149999,
-      promisedAt: '2024-03-20',
-      accessories: 'Charger, bag',
-    },
-  });
+  assert.deepEqual(sent.args, { request: { ...typed, estimatedCostMinor: 149999 } });
   assert.deepEqual(
     app.sent('get_job_detail').map((entry) => entry.args),
     [{ jobId: sent.reply.ok.id }],
   );
   assert.equal(await textOf(page, '#form-message'), 'Job JOB-00001 saved. You can print or send it now.');
   assert.equal(await textOf(page, '#notice .notice.success'), 'Job JOB-00001 saved successfully.');
-  assert.deepEqual(await formValues(page), emptyForm);
+  assert.deepEqual(await formValues(page), fresh);
   // The job card print and the WhatsApp update come later; until then both stay disabled.
   assert.deepEqual(await buttonsDisabled(page), [true, true]);
   const stored = await ok(app.call.bind(app), 'get_job_detail', { jobId: sent.reply.ok.id });
@@ -125,6 +102,7 @@ test('a save in progress takes no second submission', async (t) => {
 test('a refused intake keeps the form; an empty required field flashes instead of saving', async (t) => {
   const app = await openNewJob(t);
   const { page } = app;
+  const fresh = await formValues(page);
   // A name of blanks passes the page's check and is left out, so the back end names it as missing.
   await fillIntake(page, { ...required, customerName: '   ', brand: 'Dell' });
   await page.click('text=Save service job');
@@ -133,7 +111,7 @@ test('a refused intake keeps the form; an empty required field flashes instead o
   assert.equal(await textOf(page, '#form-message'), refusal);
   assert.equal(await page.$eval('#form-message p', (p) => p.className), 'form-message');
   assert.equal(await textOf(page, '#notice .notice.error'), refusal);
-  assert.deepEqual(await formValues(page), { ...emptyForm, ...required, customerName: '   ', brand: 'Dell' });
+  assert.deepEqual(await formValues(page), { ...fresh, ...required, customerName: '   ', brand: 'Dell' });
 
   // The device type left empty: no request, the message cleared, the field flashing and focused.
   await fillIntake(page, { customerName: 'Anita Rao', deviceType: '' });
@@ -165,6 +143,7 @@ test('a refused intake keeps the form; an empty required field flashes instead o
 test('a job saved but not read back is reported saved, the form emptied, print and WhatsApp kept off', async (t) => {
   const app = await openNewJob(t);
   const { page } = app;
+  const fresh = await formValues(page);
   await failCommand(page, 'get_job_detail', 'Database error: disk I/O error');
   await fillIntake(page, required);
   await page.click('text=Save service job');
@@ -175,7 +154,7 @@ test('a job saved but not read back is reported saved, the form emptied, print a
     await textOf(page, '#notice .notice.error'),
     'Job JOB-00001 was saved, but it could not be reloaded: Database error: disk I/O error',
   );
-  assert.deepEqual(await formValues(page), emptyForm);
+  assert.deepEqual(await formValues(page), fresh);
   assert.deepEqual(await buttonsDisabled(page), [true, true]);
   // The job is there, once.
   const jobs = await ok(app.call.bind(app), 'search_jobs', { term: '' });
