@@ -192,13 +192,13 @@ test('customer suggestions: the hand-added list at first, the back end’s answe
   );
   assert.deepEqual(await suggestions(), ['Rahul — 9000000002', 'Raman — 9000000003', 'Ravi Kumar — 9000000001']);
 
-  // Choosing a suggestion puts its text into the field, and the change fills the customer.
+  // Choosing a suggestion puts its text into the field as an input, which fills the customer at once.
   const choose = async (text) => {
     await page.$eval(
       field('customerName'),
       (input, value) => {
         input.value = value;
-        input.dispatchEvent(new Event('change', { bubbles: true }));
+        input.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertReplacementText' }));
       },
       text,
     );

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import {
+  chosenCustomer,
   customerFields,
   suggestedCustomer,
   suggestionSearchTerm,
@@ -45,6 +46,13 @@ test('the field text picks the first customer whose suggestion or name it is exa
     ['Ravi Kumar — 2', null],
   ];
   for (const [text, customer] of cases) assert.equal(suggestedCustomer(customers, text), customer, text);
+});
+
+test('only a suggestion’s own text counts as choosing it while the name is typed', () => {
+  const customers = [raviKumar, ravi];
+  assert.equal(chosenCustomer(customers, 'Ravi — 111'), ravi);
+  assert.equal(chosenCustomer(customers, 'Ravi'), null);
+  assert.equal(chosenCustomer(customers, 'Ravi Kumar'), null);
 });
 
 test('a chosen customer fills name, phone, email and address, emptying what it lacks', () => {

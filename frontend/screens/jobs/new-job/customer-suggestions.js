@@ -11,6 +11,11 @@ export function suggestionSearchTerm(name) {
 // What a suggestion shows and puts into the field: "Name — phone".
 export const suggestionValue = (customer) => `${customer.name} — ${customer.phone}`;
 
+// The customer whose suggestion the field holds exactly, as choosing it from the list puts it there; null for
+// none.
+export const chosenCustomer = (customers, text) =>
+  customers.find((customer) => suggestionValue(customer) === text) ?? null;
+
 // The first customer, in list order, whose suggestion or name is exactly the field's text; null for none.
 export const suggestedCustomer = (customers, text) =>
   customers.find((customer) => suggestionValue(customer) === text || customer.name === text) ?? null;

@@ -7,7 +7,13 @@ import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { newJobRequest } from '../request-builders.js';
-import { customerFields, suggestedCustomer, suggestionSearchTerm, suggestionValue } from './customer-suggestions.js';
+import {
+  chosenCustomer,
+  customerFields,
+  suggestedCustomer,
+  suggestionSearchTerm,
+  suggestionValue,
+} from './customer-suggestions.js';
 
 // The print and WhatsApp buttons stay disabled until the job card print and the WhatsApp update exist.
 const newJobMarkup = html`<div class="form-layout new-job-layout">
@@ -89,8 +95,18 @@ function attachCustomerSuggestions(form) {
   // Without suggestions the form still works; a failure says nothing.
   const ignore = () => {};
 
+  const fill = (customer) => {
+    for (const [name, value] of Object.entries(customerFields(customer))) form.elements.namedItem(name).value = value;
+  };
+
   api.customers().then(show, ignore);
   nameField.addEventListener('input', () => {
+    // Choosing from the list is an input: the browser tells the field's change only when it is left.
+    const chosen = chosenCustomer(suggestions, nameField.value);
+    if (chosen) {
+      fill(chosen);
+      return;
+    }
     const term = suggestionSearchTerm(nameField.value);
     if (term !== null) api.searchCustomers(term).then(show, ignore);
   });
@@ -103,8 +119,7 @@ function attachCustomerSuggestions(form) {
   });
   nameField.addEventListener('change', () => {
     const customer = suggestedCustomer(suggestions, nameField.value);
-    if (!customer) return;
-    for (const [name, value] of Object.entries(customerFields(customer))) form.elements.namedItem(name).value = value;
+    if (customer) fill(customer);
   });
 }
 
