@@ -145,7 +145,8 @@ void remove_stale_temporaries(const std::filesystem::path& folder) {
   for (const auto& name : *names) {
     if (!is_temporary_name(name)) continue;
     const auto file = folder / name;
-    auto status = ops.status(file);
+    // A link named like a temporary file is not one of ours.
+    auto status = ops.symlink_status(file);
     if (!status || status->kind != EntryKind::RegularFile) continue;
     const auto modified = std::chrono::system_clock::from_time_t(status->modified.tv_sec) +
                           std::chrono::nanoseconds(status->modified.tv_nsec);

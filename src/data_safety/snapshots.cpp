@@ -14,8 +14,10 @@ namespace {
 
 constexpr std::size_t kSnapshotsKept = 3;
 
+// Judged without following a symbolic link: a link that looks like a snapshot may point anywhere, and
+// pruning must never remove anything outside the backup root.
 bool is_kind(const std::filesystem::path& path, EntryKind kind) {
-  auto status = file_ops().status(path);
+  auto status = file_ops().symlink_status(path);
   return status && status->kind == kind;
 }
 

@@ -148,6 +148,33 @@ TEST_F(SaveTest, PruningTouchesOnlySnapshotFolders) {
                                       "not-a-timestamp/zarn_backup.db", "notes.txt"));
 }
 
+// Links named like the oldest snapshots, pointing out of the backup root: to another folder holding a
+// snapshot file, and as the snapshot file of a real snapshot folder. Pruning follows neither.
+TEST_F(SaveTest, PruningNeverFollowsALink) {
+  const auto usb = folder("usb"), elsewhere = folder("elsewhere");
+  set_backup_paths({usb.string()});
+  ok("backup_database", {{"destinations", Json::array()}});
+  const auto mirror = usb / "zarn_data" / "zarn.db";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::copy_file(mirror, elsewhere / "zarn_backup.db");
+  std::filesystem::copy_file(mirror, elsewhere / "loose.db");
+  const auto root = usb / "zarn_backup";
+  const std::string linked_folder = "2000-01-01_00-00-00-000000000", linked_file = "2000-01-02_00-00-00-000000000";
+  std::filesystem::create_directory_symlink(elsewhere, root / linked_folder);
+  std::filesystem::create_directories(root / linked_file);
+  std::filesystem::create_symlink(elsewhere / "loose.db", root / linked_file / "zarn_backup.db");
+
+  for (int round = 0; round < 4; ++round) ok("backup_database", {{"destinations", Json::array()}});
+
+  EXPECT_THAT(tree(elsewhere), ElementsAre("loose.db", "zarn_backup.db"));
+  EXPECT_TRUE(std::filesystem::is_symlink(root / linked_folder));
+  EXPECT_TRUE(std::filesystem::is_symlink(root / linked_file / "zarn_backup.db"));
+  std::vector<std::string> real_snapshots;
+  for (const auto& name : snapshot_names(usb))
+    if (name != linked_folder && name != linked_file) real_snapshots.push_back(name);
+  EXPECT_EQ(real_snapshots.size(), 3u) << "links are never counted among the three";
+}
+
 TEST_F(SaveTest, AClockSetBackNeverPrunesTheSnapshotJustMade) {
   const auto usb = folder("usb");
   set_backup_paths({usb.string()});

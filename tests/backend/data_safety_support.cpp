@@ -37,6 +37,11 @@ FileResult<data_safety::FileStatus> FaultyFileOps::status(const std::filesystem:
   return FileOps::status(path);
 }
 
+FileResult<data_safety::FileStatus> FaultyFileOps::symlink_status(const std::filesystem::path& path) {
+  if (int code = injected(Op::Status, path)) return std::unexpected(data_safety::FileError{code});
+  return FileOps::symlink_status(path);
+}
+
 FileResult<void> FaultyFileOps::create_directories(const std::filesystem::path& folder) {
   if (int code = injected(Op::CreateDirectories, folder)) return std::unexpected(data_safety::FileError{code});
   return FileOps::create_directories(folder);

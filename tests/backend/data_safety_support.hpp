@@ -18,7 +18,7 @@ namespace orvo::testing {
 class FaultyFileOps : public data_safety::FileOps {
  public:
   enum class Op {
-    Status,
+    Status,  // with or without following links
     CreateDirectories,
     CopyFile,
     FlushFile,
@@ -34,6 +34,7 @@ class FaultyFileOps : public data_safety::FileOps {
   int attempts(Op op, const std::string& path_fragment) const;
 
   data_safety::FileResult<data_safety::FileStatus> status(const std::filesystem::path& path) override;
+  data_safety::FileResult<data_safety::FileStatus> symlink_status(const std::filesystem::path& path) override;
   data_safety::FileResult<void> create_directories(const std::filesystem::path& folder) override;
   data_safety::FileResult<void> copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
   data_safety::FileResult<void> flush_file(const std::filesystem::path& path) override;
