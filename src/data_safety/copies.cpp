@@ -72,9 +72,14 @@ Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destinat
   return {};
 }
 
-Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination) {
+namespace {
+
+Result<sqlite::Connection> open_source(const std::filesystem::path& source) {
+  return sqlite::Connection::open(source, SQLITE_OPEN_READONLY, kBusyTimeoutMs);
+}
+
+Result<void> copy_database(sqlite::Connection& from, const std::filesystem::path& destination) {
   {
-    ORVO_TRY(from, sqlite::Connection::open(source, SQLITE_OPEN_READONLY, kBusyTimeoutMs));
     ORVO_TRY(to, sqlite::Connection::open(destination, kDestinationFlags, kBusyTimeoutMs));
     // Durability comes from the one flush of the finished copy, where one is wanted.
     ORVO_CHECK(to.execute_batch("PRAGMA synchronous=OFF;"));
@@ -84,10 +89,22 @@ Result<void> temporary_snapshot(const std::filesystem::path& source, const std::
   return check_integrity(destination);
 }
 
-Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  ORVO_CHECK(temporary_snapshot(source, destination));
+}  // namespace
+
+Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  ORVO_TRY(from, open_source(source));
+  return copy_database(from, destination);
+}
+
+Result<void> snapshot_database(sqlite::Connection& source, const std::filesystem::path& destination) {
+  ORVO_CHECK(copy_database(source, destination));
   if (auto flushed = file_ops().flush_file(destination); !flushed) return fail(flushed.error().app_error());
   return {};
+}
+
+Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  ORVO_TRY(from, open_source(source));
+  return snapshot_database(from, destination);
 }
 
 Result<void> check_integrity(const std::filesystem::path& path) {

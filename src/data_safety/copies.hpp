@@ -17,6 +17,8 @@ namespace orvo::data_safety {
 // backup: journal mode DELETE, "PRAGMA quick_check" reporting "ok", flushed to disk. A failed call can leave
 // the destination behind; the caller removes it.
 Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination);
+// The same copy from a source connection already open (read-only).
+Result<void> snapshot_database(sqlite::Connection& source, const std::filesystem::path& destination);
 
 // The same copy, verified but not flushed: for a temporary copy that is only read and then removed (the
 // save's one snapshot of the working database). Every file a save leaves at a final name is flushed itself.

@@ -1,9 +1,13 @@
 #include "data_safety/restore.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "data_safety/copies.hpp"
 #include "data_safety/locations.hpp"
 #include "data_safety/save.hpp"
@@ -16,6 +20,36 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The chosen file, opened once and judged by what was opened: without waiting, since opening a named pipe
+// would otherwise hold the restore, with the data-safety lock, until some other program writes to it.
+Result<core::UniqueFd> open_chosen_file(const std::filesystem::path& source, struct stat& opened) {
+  core::UniqueFd fd(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // Worded as SQLite words a file it cannot open, as for every other source of a copy.
+  if (!fd) return fail(AppError::sqlite(SQLITE_CANTOPEN, "unable to open database file: " + source.string()));
+  if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+    return invalid("The file to restore is not a regular file");
+  return fd;
+}
+
+// SQLite opens the checked file through its descriptor: it finds the file's path from the descriptor (and so
+// the journal or write-ahead log beside it), not from the name the user chose, which may meanwhile name
+// something else. That it then holds the very file checked is confirmed before the copy starts.
+Result<sqlite::Connection> open_chosen_database(const std::filesystem::path& source) {
+  struct stat checked {};
+  ORVO_TRY(fd, open_chosen_file(source, checked));
+  ORVO_TRY(connection,
+           sqlite::Connection::open("/proc/self/fd/" + std::to_string(fd.get()), SQLITE_OPEN_READONLY, kBusyTimeoutMs));
+  int moved = 0;
+  struct stat named {};
+  const char* name = sqlite3_db_filename(connection.handle(), "main");
+  if (sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
+      !name || ::stat(name, &named) != 0 || !same_file(named, checked))
+    return invalid("The file to restore was replaced while it was being opened");
+  return connection;
+}
 
 Result<void> check_business_database(sqlite::Connection& copy) {
   ORVO_TRY(tables, sqlite::query_one(copy,
@@ -72,7 +106,10 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
                                                         const std::filesystem::path& working,
                                                         const std::filesystem::path& local,
                                                         const std::vector<std::filesystem::path>& locations) {
-  ORVO_CHECK(snapshot_database(source, copy_path));
+  {
+    ORVO_TRY(chosen, open_chosen_database(source));
+    ORVO_CHECK(snapshot_database(chosen, copy_path));
+  }
   ORVO_TRY(copy, sqlite::Connection::open(copy_path, kReadWrite, kBusyTimeoutMs));
   ORVO_CHECK(check_business_database(copy));
   ORVO_CHECK(bring_up_to_date(copy));

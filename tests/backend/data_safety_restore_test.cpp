@@ -3,10 +3,15 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "core/fd.hpp"
 #include "data_safety/copies.hpp"
 #include "data_safety_support.hpp"
 #include "database/schema.hpp"
@@ -89,7 +94,10 @@ TEST_F(RestoreTest, SnapshotsAndMirrorsOfThisSystemCanBeRestored) {
   Json saved = ok("backup_database", {{"destinations", Json::array()}});
   ASSERT_TRUE(write_probe("later").ok);
 
-  ASSERT_TRUE(restore(saved[1].get<std::string>()).ok);
+  // Chosen through a link, as a picker may hand it over.
+  const auto link = folder("link-to-snapshot.db");
+  std::filesystem::create_symlink(saved[1].get<std::string>(), link);
+  ASSERT_TRUE(restore(link).ok);
   EXPECT_EQ(setting_in(working_db(), "probe"), "current");
   ASSERT_TRUE(write_probe("later").ok);
   ASSERT_TRUE(restore(usb / "zarn_data" / "zarn.db").ok);
@@ -121,6 +129,27 @@ struct RefusedFile {
 
 void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
 
+// Should the restore wait on a named pipe for a writer, this one comes, so that the test fails instead of
+// hanging.
+class PipeWriter {
+ public:
+  explicit PipeWriter(const std::filesystem::path& pipe)
+      : writer_([pipe](std::stop_token stop) {
+          while (!stop.stop_requested()) {
+            // Opens only while a reader has the pipe open.
+            core::UniqueFd fd(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            if (fd) {
+              (void)!::write(fd.get(), "not a database", 14);
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          }
+        }) {}
+
+ private:
+  std::jthread writer_;
+};
+
 class RefusedFileTest : public RestoreTest, public ::testing::WithParamInterface<RefusedFile> {};
 
 TEST_P(RefusedFileTest, LeavesTheWorkingDatabaseByteForByteUnchanged) {
@@ -129,6 +158,8 @@ TEST_P(RefusedFileTest, LeavesTheWorkingDatabaseByteForByteUnchanged) {
   events.clear();
   const auto chosen = folder("chosen.db");
   GetParam().make(chosen);
+  std::optional<PipeWriter> unblock;
+  if (std::filesystem::is_fifo(chosen)) unblock.emplace(chosen);
   const std::string before = file_bytes(working_db());
   const std::string mirror_before = file_bytes(usb / "zarn_data" / "zarn.db");
 
@@ -179,7 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid request: Database integrity check failed"},
         RefusedFile{"Missing", [](const auto&) {}, "Database error: unable to open database file: {}"},
         RefusedFile{"AFolder", [](const auto& file) { std::filesystem::create_directories(file); },
-                    "Database error: disk I/O error"}),
+                    "Invalid request: The file to restore is not a regular file"},
+        RefusedFile{"ALinkToAFolder",
+                    [](const auto& file) {
+                      std::filesystem::create_directories(file.string() + ".d");
+                      std::filesystem::create_directory_symlink(file.string() + ".d", file);
+                    },
+                    "Invalid request: The file to restore is not a regular file"},
+        RefusedFile{"ANamedPipe", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+                    "Invalid request: The file to restore is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RestoreTest, APathThatIsNotAbsoluteIsRefused) {
