@@ -60,11 +60,53 @@ Result<void> check_business_database(sqlite::Connection& copy) {
   return {};
 }
 
+// A name as an SQL identifier: in double quotes, each double quote doubled.
+std::string quoted_identifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// The bytes that SQLite's hex() wrote, in upper-case digits.
+std::string from_hex(std::string_view hex) {
+  const auto nibble = [](char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; };
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
+  return bytes;
+}
+
+// A restored file is outside input, and its own triggers and views would change what this program's
+// statements do: a trigger can rewrite an invoice's total or take the name of one of the program's own
+// triggers with another body, and a view can stand where the schema would create a table. The program's
+// schema has no views, and its only triggers are the item-master ones that the schema sequence makes again,
+// so every trigger and view goes. Their names are input too: read as bytes (through hex, untouched by text
+// conversion) and quoted.
+Result<void> remove_triggers_and_views(sqlite::Connection& copy) {
+  struct SchemaObject {
+    std::string type;
+    std::string name;
+  };
+  // Triggers first: a trigger on a view goes with its view.
+  ORVO_TRY(objects,
+           sqlite::query_all(copy,
+                             "SELECT type, hex(name) FROM sqlite_master WHERE type IN ('trigger','view') ORDER BY type",
+                             [](sqlite::RowReader& row) {
+                               return SchemaObject{row.text(0), from_hex(row.text(1))};
+                             }));
+  for (const auto& object : objects) {
+    const std::string drop = (object.type == "view" ? "DROP VIEW " : "DROP TRIGGER ") + quoted_identifier(object.name);
+    ORVO_CHECK(sqlite::execute(copy, drop));
+  }
+  return {};
+}
+
 // Runs the schema and migrations on the copy, as the next connection to the working database would: a file
 // they fail on must never become the working database, or every later command would fail.
 Result<void> bring_up_to_date(sqlite::Connection& copy) {
   auto applied = [&]() -> Result<void> {
     ORVO_CHECK(copy.execute_batch("PRAGMA foreign_keys = ON;"));
+    ORVO_CHECK(remove_triggers_and_views(copy));
     return database::apply_schema(copy);
   }();
   if (!applied)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <thread>
 
+#include "billing_test_support.hpp"
 #include "core/fd.hpp"
 #include "data_safety/copies.hpp"
 #include "data_safety_support.hpp"
@@ -220,6 +221,45 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedFile{"ANamedPipe", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
                     "Invalid request: The file to restore is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A copy of a real business database with schema objects of its own added: what the program's statements do
+// afterwards must be what they do on a database this program made.
+class CraftedFileTest : public BillingTest {};
+
+TEST_F(CraftedFileTest, TriggersAndViewsOfARestoredFileAreRemoved) {
+  ensure_database();
+  const std::string own_triggers =
+      dump_json(scalar("SELECT group_concat(name || ':' || sql, '|') FROM (SELECT name, sql FROM sqlite_master "
+                       "WHERE type='trigger' ORDER BY name)"));
+  const auto chosen = temp.path() / "crafted.db";
+  make_business_file(chosen, "crafted");
+  {
+    auto connection = open_file(chosen);
+    testing::run(connection,
+                 "CREATE TRIGGER invoice_total AFTER INSERT ON invoices BEGIN "
+                 "  UPDATE invoices SET total_minor = 1 WHERE id = NEW.id; END;"
+                 // The program's own name with a body that never marks the item master for grouping.
+                 "DROP TRIGGER item_master_seed_after_purchase_insert;"
+                 "CREATE TRIGGER item_master_seed_after_purchase_insert AFTER INSERT ON purchases BEGIN SELECT 1; END;"
+                 "CREATE TRIGGER \"odd \"\"name\"\"; --\" AFTER INSERT ON jobs BEGIN SELECT 1; END;"
+                 "CREATE VIEW recent_jobs AS SELECT * FROM jobs;"
+                 "CREATE TRIGGER recent_jobs_insert INSTEAD OF INSERT ON recent_jobs BEGIN SELECT 1; END;");
+  }
+
+  ASSERT_TRUE(call("restore_database", {{"sourcePath", chosen.string()}}).ok);
+  EXPECT_EQ(setting_in(working_db(), "probe"), "crafted");
+  EXPECT_EQ(dump_json(scalar("SELECT group_concat(name || ':' || sql, '|') FROM (SELECT name, sql FROM sqlite_master "
+                             "WHERE type IN ('trigger','view') ORDER BY name)")),
+            own_triggers)
+      << "only the program's own triggers, as the program makes them";
+
+  const Json invoice = create_invoice(invoice_request(take_in_job(), {{"subtotalMinor", 50000}}));
+  EXPECT_EQ(scalar("SELECT total_minor FROM invoices WHERE id = " + invoice["id"].dump()), 50000);
+  create_purchase({{"itemDescription", "Tempered glass"}});
+  Json names = Json::array();
+  for (const auto& item : ok("list_item_master")) names.push_back(item["name"]);
+  EXPECT_EQ(names, Json::array({"Tempered glass"}));
+}
 
 TEST_F(RestoreTest, APathThatIsNotAbsoluteIsRefused) {
   for (const char* path : {"", "  ", "chosen.db", "D:\\Backup\\zarn.db"}) {
