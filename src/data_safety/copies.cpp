@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -114,11 +115,33 @@ Result<void> check_integrity(const std::filesystem::path& path) {
   return {};
 }
 
+FileResult<void> flush_folder_where_possible(const std::filesystem::path& folder) {
+  auto flushed = file_ops().flush_folder(folder);
+  if (!flushed && (flushed.error().code == EINVAL || flushed.error().code == ENOTSUP)) return {};
+  return flushed;
+}
+
+FileResult<void> create_folders(const std::filesystem::path& folder, bool retried) {
+  auto& ops = file_ops();
+  // The folders still to be made, innermost first.
+  std::vector<std::filesystem::path> missing;
+  for (auto at = folder; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+    auto status = ops.status(at);
+    if (!status || status->kind != EntryKind::Absent) break;
+    missing.push_back(at);
+  }
+  const auto create = [&] { return ops.create_directories(folder); };
+  if (auto created = retried ? with_retry(create) : create(); !created) return created;
+  for (auto made = missing.rbegin(); made != missing.rend(); ++made)
+    if (auto flushed = flush_folder_where_possible(made->parent_path()); !flushed) return flushed;
+  return {};
+}
+
 Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::filesystem::path& destination) {
   const auto folder = destination.parent_path();
   if (folder.empty() || destination.filename().empty()) return invalid("Invalid copy destination");
   auto& ops = file_ops();
-  if (auto created = with_retry([&] { return ops.create_directories(folder); }); !created)
+  if (auto created = create_folders(folder, true); !created)
     return invalid(fmt::format("Cannot create copy folder {}: {}", folder.string(), created.error().text()));
 
   const auto temporary = folder / (".zarn-" + unique_temp_suffix() + ".tmp");
@@ -141,10 +164,7 @@ FileResult<void> replace_with_retry(const std::filesystem::path& temporary, cons
   // Only the rename is retried: once it has happened the temporary name is gone, and trying again would
   // report a replaced file as a failure.
   if (auto renamed = with_retry([&] { return ops.rename_replacing(temporary, destination); }); !renamed) return renamed;
-  auto flushed = ops.flush_folder(destination.parent_path());
-  // Some file systems (network shares among them) cannot flush a folder; the rename itself has happened.
-  if (!flushed && (flushed.error().code == EINVAL || flushed.error().code == ENOTSUP)) return {};
-  return flushed;
+  return flush_folder_where_possible(destination.parent_path());
 }
 
 void remove_temp_database(const std::filesystem::path& path) {

@@ -13,17 +13,25 @@ namespace orvo::testing {
 using data_safety::FileResult;
 
 void FaultyFileOps::fail(Op op, std::string path_fragment, int error_code, int times) {
+  std::lock_guard lock(mutex_);
   faults_.push_back({op, std::move(path_fragment), error_code, times});
 }
 
 int FaultyFileOps::attempts(Op op, const std::string& path_fragment) const {
-  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const auto& call) {
-    return call.first == op && call.second.find(path_fragment) != std::string::npos;
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& call) {
+    return call.op == op && call.path.find(path_fragment) != std::string::npos;
   }));
 }
 
+std::vector<FaultyFileOps::Call> FaultyFileOps::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
 int FaultyFileOps::injected(Op op, const std::filesystem::path& path) {
-  calls_.emplace_back(op, path.string());
+  std::lock_guard lock(mutex_);
+  calls_.push_back({op, path.string()});
   for (auto& fault : faults_) {
     if (fault.op != op || fault.remaining == 0 || path.string().find(fault.fragment) == std::string::npos) continue;
     if (fault.remaining > 0) --fault.remaining;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,8 @@
 
 namespace orvo::testing {
 
-// The real file operations, except that an operation whose path contains a chosen fragment fails with a
-// chosen errno value (a number of times, or always).
+// The real file operations, recorded, except that an operation whose path contains a chosen fragment fails
+// with a chosen errno value (a number of times, or always).
 class FaultyFileOps : public data_safety::FileOps {
  public:
   enum class Op {
@@ -29,9 +30,17 @@ class FaultyFileOps : public data_safety::FileOps {
     ListFolder
   };
 
+  struct Call {
+    Op op;
+    // The path operated on: for a copy or a rename, the destination.
+    std::string path;
+  };
+
   void fail(Op op, std::string path_fragment, int error_code, int times = -1);
   // How many times the operation was attempted on a path containing the fragment.
   int attempts(Op op, const std::string& path_fragment) const;
+  // Every operation attempted so far, in the order the calls began.
+  std::vector<Call> calls() const;
 
   data_safety::FileResult<data_safety::FileStatus> status(const std::filesystem::path& path) override;
   data_safety::FileResult<data_safety::FileStatus> symlink_status(const std::filesystem::path& path) override;
@@ -55,8 +64,10 @@ class FaultyFileOps : public data_safety::FileOps {
   // The errno value to fail with, or 0; counts the attempt.
   int injected(Op op, const std::filesystem::path& path);
 
+  // The operations are called from the threads of a save as well.
+  mutable std::mutex mutex_;
   std::vector<Fault> faults_;
-  std::vector<std::pair<Op, std::string>> calls_;
+  std::vector<Call> calls_;
 };
 
 // Puts file operations in place for one scope.
