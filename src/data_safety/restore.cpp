@@ -116,10 +116,8 @@ Result<void> bring_up_to_date(sqlite::Connection& copy) {
 }
 
 Result<void> overwrite_working_database(sqlite::Connection& copy, const std::filesystem::path& working) {
-  ORVO_TRY(target, sqlite::Connection::open(working, kReadWrite, kBusyTimeoutMs));
-  // The online backup cannot change the page size of a WAL-mode database; the next connection turns WAL on
-  // again. SQLite rolls back an unfinished copy, so the working database then keeps its content.
-  ORVO_CHECK(target.execute_batch("PRAGMA journal_mode=DELETE;"));
+  ORVO_TRY(target, open_working_for_restore(working));
+  // SQLite rolls back an unfinished copy, so the working database then keeps its content.
   return copy_pages(copy, target);
 }
 
@@ -161,6 +159,16 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
 }
 
 }  // namespace
+
+Result<sqlite::Connection> open_working_for_restore(const std::filesystem::path& working) {
+  ORVO_TRY(target, sqlite::Connection::open(working, kReadWrite, kBusyTimeoutMs));
+  // Set first, so that it also covers the change of journal mode, itself a commit through a rollback journal.
+  ORVO_CHECK(target.execute_batch("PRAGMA synchronous=EXTRA;"));
+  // The online backup cannot change the page size of a WAL-mode database; the next connection turns WAL on
+  // again.
+  ORVO_CHECK(target.execute_batch("PRAGMA journal_mode=DELETE;"));
+  return target;
+}
 
 Result<void> restore_from_file(const AppHandle& app, const std::filesystem::path& source) {
   auto guard = data_safety_lock().acquire();

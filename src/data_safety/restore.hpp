@@ -4,6 +4,7 @@
 
 #include "core/app_error.hpp"
 #include "core/app_handle.hpp"
+#include "database/sqlite.hpp"
 
 namespace orvo::data_safety {
 
@@ -14,5 +15,11 @@ namespace orvo::data_safety {
 // only then is the working database overwritten through SQLite's online backup. When only the other
 // locations failed it emits the warning event and still succeeds.
 Result<void> restore_from_file(const AppHandle& app, const std::filesystem::path& source);
+
+// The restore's own connection to the working database, into which the chosen data is copied: a rollback
+// journal, and synchronous EXTRA so that the folder is flushed as soon as a commit has removed the journal.
+// With FULL alone a power cut could bring the removed journal back after the restore had answered, and it
+// would then be rolled back onto the new data.
+Result<sqlite::Connection> open_working_for_restore(const std::filesystem::path& working);
 
 }  // namespace orvo::data_safety

@@ -14,6 +14,7 @@
 #include "billing_test_support.hpp"
 #include "core/fd.hpp"
 #include "data_safety/copies.hpp"
+#include "data_safety/restore.hpp"
 #include "data_safety_support.hpp"
 #include "database/schema.hpp"
 
@@ -87,6 +88,20 @@ TEST_F(RestoreTest, AChosenFileReplacesTheDataAndThePreviousDataIsKept) {
   // The next command works on the restored data as usual.
   EXPECT_EQ(scalar("PRAGMA journal_mode"), "wal");
   ASSERT_TRUE(write_probe("after restore").ok);
+}
+
+// The journal of the copy into the working database must be gone for good once the restore answers.
+TEST_F(RestoreTest, TheCopyIntoTheWorkingDatabaseFlushesTheFolderAtCommit) {
+  auto target = data_safety::open_working_for_restore(working_db());
+  ASSERT_TRUE(target) << target.error().display();
+  const auto read = [&](const char* pragma) {
+    return sqlite::query_one(*target, pragma, [](sqlite::RowReader& row) {
+      return row.type(0) == SQLITE_INTEGER ? std::to_string(row.i64(0)) : row.text(0);
+    });
+  };
+  EXPECT_EQ(read("PRAGMA synchronous"), "3") << "EXTRA";
+  EXPECT_EQ(read("PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(read("PRAGMA busy_timeout"), "5000");
 }
 
 TEST_F(RestoreTest, SnapshotsAndMirrorsOfThisSystemCanBeRestored) {
