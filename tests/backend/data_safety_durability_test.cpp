@@ -98,7 +98,9 @@ int expect_pruned_after_the_new_snapshot(const Calls& calls, const std::filesyst
     ++pruned;
     last = i;
   }
-  if (pruned) EXPECT_TRUE(next_call(calls, Op::FlushFolder, root, last + 1)) << "the pruning of " << root;
+  if (pruned) {
+    EXPECT_TRUE(next_call(calls, Op::FlushFolder, root, last + 1)) << "the pruning of " << root;
+  }
   return pruned;
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "data_safety/locations.hpp"
 #include "data_safety/timestamps.hpp"
@@ -29,15 +30,29 @@ std::vector<FaultyFileOps::Call> FaultyFileOps::calls() const {
   return calls_;
 }
 
-int FaultyFileOps::injected(Op op, const std::filesystem::path& path) {
+void FaultyFileOps::delay(Op op, std::string path_fragment, std::chrono::milliseconds pause) {
   std::lock_guard lock(mutex_);
-  calls_.push_back({op, path.string()});
-  for (auto& fault : faults_) {
-    if (fault.op != op || fault.remaining == 0 || path.string().find(fault.fragment) == std::string::npos) continue;
-    if (fault.remaining > 0) --fault.remaining;
-    return fault.code;
+  delays_.emplace_back(op, std::move(path_fragment), pause);
+}
+
+int FaultyFileOps::injected(Op op, const std::filesystem::path& path) {
+  const std::string text = path.string();
+  std::chrono::milliseconds pause{0};
+  int code = 0;
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({op, text});
+    for (const auto& [delayed, fragment, length] : delays_)
+      if (delayed == op && text.find(fragment) != std::string::npos) pause = std::max(pause, length);
+    for (auto& fault : faults_) {
+      if (fault.op != op || fault.remaining == 0 || text.find(fault.fragment) == std::string::npos) continue;
+      if (fault.remaining > 0) --fault.remaining;
+      code = fault.code;
+      break;
+    }
   }
-  return 0;
+  std::this_thread::sleep_for(pause);
+  return code;
 }
 
 FileResult<data_safety::FileStatus> FaultyFileOps::status(const std::filesystem::path& path) {

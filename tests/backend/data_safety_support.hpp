@@ -3,10 +3,12 @@
 // Shared pieces of the data-safety tests: file operations that fail on demand, and a fixture that looks at
 // the database files a save leaves behind.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data_safety/file_ops.hpp"
@@ -37,6 +39,8 @@ class FaultyFileOps : public data_safety::FileOps {
   };
 
   void fail(Op op, std::string path_fragment, int error_code, int times = -1);
+  // Makes the operation on a path containing the fragment take at least `pause` (a slow disk).
+  void delay(Op op, std::string path_fragment, std::chrono::milliseconds pause);
   // How many times the operation was attempted on a path containing the fragment.
   int attempts(Op op, const std::string& path_fragment) const;
   // Every operation attempted so far, in the order the calls began.
@@ -61,12 +65,13 @@ class FaultyFileOps : public data_safety::FileOps {
     int code;
     int remaining;
   };
-  // The errno value to fail with, or 0; counts the attempt.
+  // The errno value to fail with, or 0, after any delay; records the attempt.
   int injected(Op op, const std::filesystem::path& path);
 
   // The operations are called from the threads of a save as well.
   mutable std::mutex mutex_;
   std::vector<Fault> faults_;
+  std::vector<std::tuple<Op, std::string, std::chrono::milliseconds>> delays_;
   std::vector<Call> calls_;
 };
 
