@@ -34,9 +34,9 @@ Result<core::UniqueFd> open_chosen_file(const std::filesystem::path& source, str
   return fd;
 }
 
-// SQLite opens the checked file through its descriptor: it finds the file's path from the descriptor (and so
-// the journal or write-ahead log beside it), not from the name the user chose, which may meanwhile name
-// something else. That it then holds the very file checked is confirmed before the copy starts.
+// SQLite is handed the checked descriptor: it takes the file's path from the descriptor (and with it the
+// journal or write-ahead log beside the file), not from the name the user chose, which may meanwhile name
+// something else. That SQLite then has the very file checked open is confirmed before the copy starts.
 Result<sqlite::Connection> open_chosen_database(const std::filesystem::path& source) {
   struct stat checked {};
   ORVO_TRY(fd, open_chosen_file(source, checked));
