@@ -11,6 +11,7 @@
 
 #include "core/text.hpp"
 #include "data_safety/retry.hpp"
+#include "data_safety/side_by_side.hpp"
 
 namespace orvo::data_safety {
 namespace {
@@ -148,8 +149,14 @@ Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::
   auto outcome = [&]() -> Result<void> {
     if (auto copied = with_retry([&] { return ops.copy_file(snapshot, temporary); }); !copied)
       return invalid(fmt::format("Cannot write temporary copy in {}: {}", folder.string(), copied.error().text()));
-    if (auto flushed = ops.flush_file(temporary); !flushed) return fail(flushed.error().app_error());
-    ORVO_CHECK(check_integrity(temporary));
+    // The flush waits for the disk and the check for the processor, so they run side by side; the copy takes
+    // the destination's place only once both have succeeded, and a failed flush is told first.
+    auto flushed_and_checked = side_by_side(2, [&](std::size_t step) -> Result<void> {
+      if (step == 1) return check_integrity(temporary);
+      if (auto flushed = ops.flush_file(temporary); !flushed) return fail(flushed.error().app_error());
+      return {};
+    });
+    for (auto& outcome : flushed_and_checked) ORVO_CHECK(std::move(outcome));
     if (auto replaced = replace_with_retry(temporary, destination); !replaced)
       return invalid(fmt::format("Cannot replace {}: {}", destination.string(), replaced.error().text()));
     return {};
