@@ -1,3 +1,4 @@
+import { imageSource } from '../domain/image-source.js';
 import { icon } from '../ui/icons.js';
 import { html, setMarkup } from '../ui/markup.js';
 import { navigate } from './navigation.js';
@@ -83,7 +84,7 @@ export function bindPageLinks(root) {
 export function renderShell(pageMarkup) {
   state.pageRefresher = null;
   const name = businessName(state.appSettings);
-  const logo = state.appSettings.business_logo ?? '';
+  const logo = imageSource(state.appSettings.business_logo);
   const main = html`<main>${headerMarkup(name)}${tabsMarkup()}<section id="view">${pageMarkup}</section></main>`;
   setMarkup(state.appRoot, html`<div class="app-shell modern-shell">${dockMarkup(name, logo)}${main}</div>`);
 
@@ -98,4 +99,13 @@ export function renderShell(pageMarkup) {
   });
 
   shell.querySelector('#workspace-search').addEventListener('submit', searchFromHeader);
+}
+
+// Shows the business name of the settings in the frame on show (the dock's brand, the header and its
+// avatar) without drawing the frame again, after the settings were saved.
+export function showBusinessName() {
+  const name = businessName(state.appSettings);
+  for (const selector of ['.brand strong', '.header-business strong'])
+    for (const element of state.appRoot.querySelectorAll(selector)) element.textContent = name;
+  for (const avatar of state.appRoot.querySelectorAll('.business-avatar')) avatar.textContent = businessAvatar(name);
 }
