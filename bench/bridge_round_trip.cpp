@@ -102,11 +102,12 @@ int main(int argc, char** argv) {
   orvo::AppHandle app(scratch / "bridge" / "com.orvo.calverovessa", [](std::string_view, const orvo::Json&) {});
   orvo::Database database;
   int requests = 0;
-  WebKitWebView* view = orvo::shell::create_page_view([&](std::string_view command, const orvo::Json& arguments) {
-    ++requests;
-    auto reply = orvo::commands::invoke_handler(app, database, command, arguments);
-    return reply ? *reply : orvo::commands::command_not_found(command);
-  });
+  WebKitWebView* view =
+      orvo::shell::create_page_view([&](std::string command, orvo::Json arguments, orvo::shell::PageReply reply) {
+        ++requests;
+        auto answer = orvo::commands::invoke_handler(app, database, command, arguments);
+        reply.answer(answer ? *answer : orvo::commands::command_not_found(command));
+      });
   orvo::testing::show_in_window(view);
   if (!orvo::testing::load_uri(view, orvo::shell::kStartUri) ||
       !orvo::testing::spin_until([&] { return requests >= 2; })) {
