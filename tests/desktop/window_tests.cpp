@@ -85,6 +85,28 @@ class Ticks {
   guint source_;
 };
 
+// A click in the view at (at, at) and a press of `key` in the window, handed to GTK as the display would
+// hand them.
+void click_and_type(GtkWidget* window, GtkWidget* view, int at, guint key) {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+    event->button.x = at;
+    event->button.y = at;
+    event->button.button = 1;
+    gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  GdkEvent* press = gdk_event_new(GDK_KEY_PRESS);
+  press->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  press->key.keyval = key;
+  gdk_event_set_device(press, gdk_seat_get_keyboard(seat));
+  gtk_main_do_event(press);
+  gdk_event_free(press);
+}
+
 class DesktopWindow : public DataSafetyTest {
  protected:
   // The window on the page, with the copies to `usb` held at the gate from then on.
@@ -215,19 +237,28 @@ TEST_F(DesktopWindow, AFileDialogKeepsInputFromTheWindowAndLaterCommandsWaitWhil
   open();
   script(R"(
     window.replies = [];
+    window.input = [];
+    addEventListener('mousedown', (event) => input.push(`click ${event.clientX}`), true);
+    addEventListener('keydown', (event) => input.push(`key ${event.key}`), true);
     const shell = window.__ORVO_SHELL__;
     shell.invoke('browse_backup_folder').then((folder) => replies.push(folder));
     shell.invoke('is_registered').then(() => replies.push('is_registered'));
   )");
   ASSERT_TRUE(spin_until([&] { return fs::exists(started); }));
-  EXPECT_FALSE(gtk_widget_is_sensitive(window->window()));
+  // Input that reached WebKit is handled in order, so a click or key let through now would show before
+  // those sent once the dialog has answered.
+  click_and_type(window->window(), GTK_WIDGET(window->view()), 100, GDK_KEY_a);
   EXPECT_TRUE(Ticks().keep_coming()) << "the window draws while the dialog is open";
   EXPECT_EQ(script("return window.replies;"), Json::array()) << "the next command waits for the dialog";
 
   std::ofstream{release};
   ASSERT_TRUE(spin_until([&] { return script("return window.replies.length;") == 2; }));
   EXPECT_EQ(script("return window.replies;"), Json::array({"/media/usb", "is_registered"}));
-  EXPECT_TRUE(gtk_widget_is_sensitive(window->window()));
+  click_and_type(window->window(), GTK_WIDGET(window->view()), 200, GDK_KEY_b);
+  ASSERT_TRUE(
+      spin_until([&] { return script("return input.includes('click 200') && input.includes('key b');") == true; }));
+  EXPECT_EQ(script("return window.input.sort();"), Json::array({"click 200", "key b"}))
+      << "only the input sent after the dialog reached the page";
 }
 
 }  // namespace
