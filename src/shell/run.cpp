@@ -23,9 +23,10 @@ constexpr int kStartupFailure = 101;
   std::exit(kStartupFailure);
 }
 
-// SIGTERM, SIGINT and SIGHUP: the system asks the program to end.
-gboolean on_exit_signal(gpointer shell) {
-  static_cast<DesktopShell*>(shell)->request_exit();
+// SIGTERM, SIGINT and SIGHUP: the system asks the program to end. The handlers are in place before the
+// window shows, so a signal that comes early waits for the main loop instead of killing the program.
+gboolean on_exit_signal(gpointer running) {
+  (*static_cast<DesktopShell**>(running))->request_exit();
   return G_SOURCE_CONTINUE;
 }
 
@@ -45,8 +46,10 @@ void run() {
   std::setlocale(LC_NUMERIC, "C");
 
   {
+    DesktopShell* running = nullptr;
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal_number, on_exit_signal, &running);
     DesktopShell shell(platform::application_data_dir(), *context->icon, [] { gtk_main_quit(); });
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal_number, on_exit_signal, &shell);
+    running = &shell;
     gtk_main();
   }
   std::exit(EXIT_SUCCESS);
