@@ -17,10 +17,11 @@
 
 namespace orvo::testing {
 
-// Runs the main loop until `done` holds or the time is up; false on timeout.
+// Runs the main loop until `done` holds or the time is up; false on timeout. The bound is generous: on a
+// machine busy with other builds a web process can take many seconds to start and load a page.
 // The loop blocks until something happens, as the program's own loop does; a ticking source bounds the wait.
 inline bool spin_until(const std::function<bool()>& done,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   const guint tick = g_timeout_add(
       10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
