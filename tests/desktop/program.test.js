@@ -3,7 +3,7 @@ import { mkdir, readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { spawn } from 'node:child_process';
-import { exists, paths, pixelsDiffering, startDesktop, waitFor } from './harness.js';
+import { exists, paths, pixel, startDesktop, waitFor } from './harness.js';
 
 const snapshots = async (location) => {
   const folder = path.join(location, 'zarn_backup');
@@ -18,7 +18,11 @@ async function filesBesideTheApplication(desktop) {
     if (!exists(root)) continue;
     for (const entry of await readdir(root, { recursive: true })) found.push(path.join(path.basename(root), entry));
   }
-  return found.filter((entry) => !entry.startsWith(path.join('data', 'com.orvo.calverovessa')) && !entry.startsWith(path.join('cache', 'mesa_shader_cache')));
+  return found.filter(
+    (entry) =>
+      !entry.startsWith(path.join('data', 'com.orvo.calverovessa')) &&
+      !entry.startsWith(path.join('cache', 'mesa_shader_cache')),
+  );
 }
 
 test('the window opens on the page, whose start-up commands create the working database', async (t) => {
@@ -75,11 +79,12 @@ test('a close whose backup fails keeps the window open with the warning; closing
   await writeFile(usb, 'a file where the backup folder should be');
 
   const program = await desktop.launch();
-  const before = await desktop.drawnPage('close-refused-before');
+  await desktop.drawnPage('close-refused-before');
   await program.requestClose();
-  // The save, the event and the redraw take their time on a busy machine: look until the bar shows.
+  // The save, the event and the redraw take their time on a busy machine: look until the bar shows, by its
+  // colour at the bottom left of the window (the page's own images may still be coming in).
   await waitFor(
-    async () => (await pixelsDiffering(before, await desktop.screenshot('close-refused-warning'))) > 500,
+    async () => (await pixel(await desktop.screenshot('close-refused-warning'), 20, 584)) === '#fff4d6',
     'the warning bar',
   );
   assert.ok(program.running, 'the program keeps running');
