@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
       {"open file dialog", "browse_backup_folder", Json::object()},
   };
 
+  measure(shell.view(), ticks, nullptr, Json::object());  // the page settles: its fonts, images, first layout
+
   // Medians over the rounds, so that one stall of a busy machine does not stand for the program; the idle
   // row shows what the machine itself does to the gaps in the same run.
   std::printf("%-20s %18s %18s %12s %14s\n", "", "loop gap ms", "frame gap ms", "command ms", "gap / command");
