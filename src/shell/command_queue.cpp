@@ -8,14 +8,9 @@
 #include <thread>
 
 namespace orvo::shell {
-namespace {
-
-// The events of the job the worker is running; none outside a job and on every other thread.
-thread_local std::vector<CommandQueue::Event>* raised_events = nullptr;
-
-}  // namespace
 
 struct CommandQueue::State : std::enable_shared_from_this<State> {
+  // A job's outcome with the events raised while it ran; or events alone, raised while no job ran.
   struct Finished {
     std::unique_ptr<Job> job;
     std::vector<Event> events;
@@ -30,17 +25,17 @@ struct CommandQueue::State : std::enable_shared_from_this<State> {
       if (stopped) return;
       std::unique_ptr<Job> job = std::move(waiting.front());
       waiting.pop_front();
+      job_running = true;
       lock.unlock();
 
-      std::vector<Event> events;
-      raised_events = &events;
       job->run();
-      raised_events = nullptr;
       const bool holds = job->holds_queue();
 
       lock.lock();
+      job_running = false;
       // Even after a stop the job goes to the main thread, which alone may destroy it.
-      finished.push_back({std::move(job), std::move(events)});
+      finished.push_back({std::move(job), std::move(raised)});
+      raised.clear();
       held = holds;
       schedule_delivery();
     }
@@ -74,15 +69,18 @@ struct CommandQueue::State : std::enable_shared_from_this<State> {
         state.finished.pop_front();
       }
       for (const auto& event : next.events) state.emit(event);
-      next.job->deliver();
+      if (next.job) next.job->deliver();
     }
   }
 
   std::function<void(const Event&)> emit;
+  const std::thread::id main_thread = std::this_thread::get_id();
   std::mutex mutex;
   std::condition_variable wake;
   std::deque<std::unique_ptr<Job>> waiting;
   std::deque<Finished> finished;
+  std::vector<Event> raised;  // by the job in progress
+  bool job_running = false;
   bool held = false;
   bool stopped = false;
   bool delivery_scheduled = false;
@@ -130,8 +128,16 @@ void CommandQueue::stop() {
 }
 
 bool CommandQueue::collect(std::string_view name, const Json& payload) {
-  if (!raised_events) return false;
-  raised_events->push_back({std::string(name), payload});
+  State& state = *state_;
+  if (std::this_thread::get_id() == state.main_thread) return false;
+  std::lock_guard lock(state.mutex);
+  if (state.stopped) return true;  // nobody is left to see it
+  if (state.job_running) {
+    state.raised.push_back({std::string(name), payload});
+  } else {
+    state.finished.push_back({nullptr, {{std::string(name), payload}}});
+    state.schedule_delivery();
+  }
   return true;
 }
 

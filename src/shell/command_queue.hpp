@@ -13,7 +13,7 @@ namespace orvo::shell {
 // One worker thread that runs jobs one at a time, in the order they were queued, while the main loop goes
 // on drawing the window. Each job's outcome is delivered on the main thread (the one that made the queue,
 // running GLib's default main context), with the events the job raised delivered first, in order. The
-// queue is used from the main thread only; only `Job::run` and `collect` run on the worker.
+// queue is used from the main thread, except `collect`; only `Job::run` runs on the worker.
 class CommandQueue {
  public:
   struct Event {
@@ -46,9 +46,10 @@ class CommandQueue {
   // the main thread, without its outcome. Later pushes are destroyed at once.
   void stop();
 
-  // On the worker thread inside a job: keeps the event for delivery before the job's outcome, and answers
-  // true. Anywhere else it does nothing and answers false.
-  static bool collect(std::string_view name, const Json& payload);
+  // Off the main thread (on the worker, or a thread a job started): keeps the event for delivery on the
+  // main thread, before the outcome of the job in progress, and answers true. On the main thread it does
+  // nothing and answers false: the caller delivers the event itself.
+  bool collect(std::string_view name, const Json& payload);
 
  private:
   struct State;

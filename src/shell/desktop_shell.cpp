@@ -66,8 +66,8 @@ DesktopShell::DesktopShell(std::optional<std::filesystem::path> app_data, const 
                            std::function<void()> on_exit)
     : app_(std::move(app_data),
            [this](std::string_view name, const Json& payload) {
-             // Raised by a command on the worker: delivered before its reply. Anywhere else: at once.
-             if (!CommandQueue::collect(name, payload) && view_) emit_to_page(view_, name, payload);
+             // Raised off the main thread: delivered there, before the reply of the command that raised it.
+             if (!queue_.collect(name, payload) && view_) emit_to_page(view_, name, payload);
            }),
       lifecycle_(app_, database_),
       on_exit_(std::move(on_exit)),
