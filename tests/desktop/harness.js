@@ -151,9 +151,10 @@ class Program {
     return this.exitCode === null;
   }
 
+  // As long a bound as `waitFor`'s: a busy machine has taken over fifteen seconds to show the window.
   async waitForWindow() {
     const shown = await Promise.race([
-      this.desktop.xWindow('wait', windowTitle, '15000'),
+      this.desktop.xWindow('wait', windowTitle, '60000'),
       this.exited.then(() => false),
     ]);
     if (!shown) throw new Error(`the window did not open (exit ${this.exitCode}): ${this.stderr}`);
