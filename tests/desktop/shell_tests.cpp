@@ -67,10 +67,10 @@ TEST(EmbeddedFiles, AreTheBuiltPageThatTheBrowserTestsServe) {
 class ShellView : public BackendTest {
  protected:
   void open(bool confined) {
-    auto handler = [this](std::string_view command, const Json& arguments) {
+    auto handler = [this](std::string command, Json arguments, shell::PageReply reply) {
       ++requests;
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
+      auto answer = commands::invoke_handler(app, database, command, arguments);
+      reply.answer(answer ? *answer : commands::command_not_found(command));
     };
     view = confined ? shell::create_page_view(handler) : shell::create_unconfined_page_view(handler);
     window = show_in_window(view);
