@@ -1,16 +1,37 @@
-import { renderShell } from '../../../app/frame.js';
+import './purchases.css';
 import { registerScreen } from '../../../app/registry.js';
+import { drawPurchaseEntry } from './purchase-entry.js';
+import { drawPurchaseRegister } from './purchase-register.js';
 
-// The purchase entry and the purchase register, which switch between each other; both light the one dock
-// button. Drawn empty until their screens are built.
+// The purchase entry ("purchases") and the purchase register ("purchase-register"), two tabs of one group
+// that switch between each other without back-stack entries when a purchase is edited.
+
+// The entry page, or with `registerFlag` the register; with `purchase` the entry edits that purchase.
+export function showPurchaseEntry(registerFlag = false, purchase = undefined) {
+  if (registerFlag) return showPurchaseRegister(true);
+  return drawPurchaseEntry(purchase ?? null);
+}
+
+// The register with its vendor and item searches. Callers may pass a register-only flag; the register is
+// the whole page it draws either way, so the flag changes nothing.
+export function showPurchaseRegister() {
+  return drawPurchaseRegister();
+}
+
 registerScreen({
   pages: [
     {
       id: 'purchases',
       title: 'Add purchase',
-      show: () => renderShell(''),
-      dock: { icon: 'invoice', label: 'Purchases', order: 60, lights: ['purchase-register'] },
+      show: () => showPurchaseEntry(),
+      dock: { icon: 'invoice', label: 'Purchases', order: 60 },
+      tab: { group: 'Purchases', label: 'Add purchase', order: 60 },
     },
-    { id: 'purchase-register', title: 'Purchase register', show: () => renderShell('') },
+    {
+      id: 'purchase-register',
+      title: 'Purchase register',
+      show: () => showPurchaseEntry(true),
+      tab: { group: 'Purchases', label: 'Purchase register', order: 61 },
+    },
   ],
 });
