@@ -5,7 +5,8 @@
 // (data-purchase="…" on purchase rows, data-sale="…" on sale rows) naming the field. The serial picker
 // needs the serial field (…="serial": an input, which it turns hidden, or any other element, which it
 // hides) and the quantity field (…="qty"); the serial field keeps the added serial numbers, one per line,
-// and is what the screen reads when it saves.
+// and is what the screen reads when it saves. Give a row that starts with several serial numbers a hidden
+// input (or a text area) as its serial field: a text input drops the line breaks of a value set in it.
 //
 //   splitSerialNumbers(text) → [serial]      lines trimmed; blank lines and "N/A" (any case) dropped
 //

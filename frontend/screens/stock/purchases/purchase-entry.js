@@ -101,7 +101,7 @@ function rowMarkup(gst, rate) {
   );
   return html`<td class="trade-row-cell"><span class="trade-row-number"></span><button type="button" class="row-clear-button">×</button></td>
 <td class="purchase-item-cell"><input type="text" data-purchase="item" aria-label="Item description"></td>
-<td class="purchase-serial-cell"><input data-purchase="serial" aria-label="Serial no"></td>
+<td class="purchase-serial-cell"><input type="hidden" data-purchase="serial"></td>
 <td><input data-purchase="hsn" name="hsnCode" inputmode="numeric" aria-label="HSN"${disabled}></td>
 <td><input data-purchase="qty" type="number" min="0.01" step="0.01" value="1" aria-label="Qty"></td>
 <td><input data-purchase="rate" type="number" min="0" step="0.0001" aria-label="Rate" title="Purchase rate per unit"></td>

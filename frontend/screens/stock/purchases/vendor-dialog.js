@@ -48,7 +48,8 @@ export function openVendorDialog({ gst, onAdd }) {
       return;
     }
     close();
-    onAdd(name, gstin);
+    // The page under the dialog shows again once the frame sees it gone.
+    setTimeout(() => onAdd(name, gstin), 0);
   });
   document.body.append(backdrop);
   // The frame moves the dialog into the view once it is in the page, which takes the focus away again.
