@@ -82,6 +82,8 @@ export async function showItemMaster() {
   }
   if (!showing.current()) return;
   const latest = latestPurchases(purchases);
+  // Each entry's markup, made once per load of the list, so a keystroke in the search only picks entries.
+  let drawnEntries = new Map();
   const byId = new Map();
 
   renderShell(pageMarkup(gst));
@@ -96,13 +98,15 @@ export async function showItemMaster() {
   function drawList() {
     const filter = search.value.trim();
     const shown = matchingItems(entries, search.value);
-    byId.clear();
-    for (const entry of entries) byId.set(String(entry.id), entry);
+    if (byId.size === 0) {
+      drawnEntries = new Map(entries.map((entry) => [entry, entryMarkup(entry, latest)]));
+      for (const entry of entries) byId.set(String(entry.id), entry);
+    }
     if (shown.length === 0) {
       setMarkup(list, html`<p class="empty">${filter ? 'No matching items found.' : 'No items saved yet.'}</p>`);
       return;
     }
-    setMarkup(list, html`${shown.map((entry) => entryMarkup(entry, latest))}`);
+    setMarkup(list, html`${shown.map((entry) => drawnEntries.get(entry))}`);
     for (const button of list.querySelectorAll('.item-master-list-entry'))
       button.classList.toggle('selected', button.dataset.itemId === editId);
   }
@@ -162,6 +166,7 @@ export async function showItemMaster() {
       const reloaded = await api.itemMaster();
       if (!ticket.current()) return;
       entries = reloaded;
+      byId.clear();
     } catch (error) {
       if (ticket.current()) showNotice(String(error), 'error');
       return;

@@ -58,7 +58,7 @@ export async function drawPurchaseRegister() {
     (seen) => {
       if (seen.some((entry) => entry.isIntersecting)) drawNextSlice();
     },
-    { rootMargin: '0px 0px 800px 0px' },
+    { root: document.getElementById('view'), rootMargin: '0px 0px 800px 0px' },
   );
 
   function sliceMarkup() {
