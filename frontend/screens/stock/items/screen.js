@@ -9,23 +9,12 @@ import { formatMoney } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
+import { gstRateOptions, defaultGstRate } from '../gst-rates.js';
 import { itemMasterRequest, itemRates, latestPurchases, matchingItems } from './item-rates.js';
-
-const gstRates = [
-  [0, '0%'],
-  [500, '5%'],
-  [1200, '12%'],
-  [1800, '18%'],
-  [2800, '28%'],
-];
-const defaultGstRate = 1800;
 
 function pageMarkup(gst) {
   const rateField = gst
-    ? html`<label>GST rate<select name="gstRateBasisPoints">${gstRates.map(
-        ([points, label]) =>
-          html`<option value="${points}"${points === defaultGstRate ? html` selected` : ''}>${label}</option>`,
-      )}</select></label>`
+    ? html`<label>GST rate<select name="gstRateBasisPoints">${gstRateOptions(defaultGstRate)}</select></label>`
     : html`<input type="hidden" name="gstRateBasisPoints" value="0">`;
   return html`<div class="item-master-page">
 <form id="item-master-form" class="panel">

@@ -11,6 +11,7 @@ import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
 import { attachItemSuggestions, attachSerialPicker } from '../controls/index.js';
+import { defaultGstRate, gstRateOptions } from '../gst-rates.js';
 import {
   discountOf,
   entryTotals,
@@ -24,14 +25,6 @@ import {
 import { purchaseRequest, purchaseRowFields, rowIncomplete, savedNotice, vendorsOf } from './purchase-request.js';
 import { openVendorDialog } from './vendor-dialog.js';
 
-const gstRates = [
-  [0, '0%'],
-  [500, '5%'],
-  [1200, '12%'],
-  [1800, '18%'],
-  [2800, '28%'],
-];
-const defaultGstRate = 1800;
 const blankRows = 6;
 const itemSelector = "[data-purchase='item']";
 const salesOverMrpMessage = 'Sales Price cannot exceed MRP.';
@@ -96,9 +89,7 @@ function pageMarkup({ gst, editing, purchase }) {
 
 function rowMarkup(gst, rate) {
   const disabled = gst ? '' : html` disabled`;
-  const options = gstRates.map(
-    ([points, label]) => html`<option value="${points}"${points === rate ? html` selected` : ''}>${label}</option>`,
-  );
+  const options = gstRateOptions(rate);
   return html`<td class="trade-row-cell"><span class="trade-row-number"></span><button type="button" class="row-clear-button">×</button></td>
 <td class="purchase-item-cell"><input type="text" data-purchase="item" aria-label="Item description"></td>
 <td class="purchase-serial-cell"><input type="hidden" data-purchase="serial"></td>
