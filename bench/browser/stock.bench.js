@@ -7,6 +7,8 @@ import { promisify } from 'node:util';
 import { openLargeShop, report, sideBySide } from './harness.js';
 
 const run = promisify(execFile);
+// Rounds of each side-by-side figure: at 50,000 purchases one page load of the list takes seconds.
+const rounds = 3;
 
 // Opens a page from the navigation and resolves with the milliseconds until `ready` holds on a frame of the
 // new drawing (the view of the page left behind is marked, so its elements do not count).
@@ -58,10 +60,12 @@ async function measure(label, reshape) {
     const register = await sideBySide(
       () => timeNavigation(shop, 'purchase-register', '#purchase-list [data-edit-purchase]'),
       () => shop.timeCommand('list_purchases'),
+      rounds,
     );
     const bridge = await sideBySide(
       () => timeNavigation(shop, 'purchase-register', '#purchase-list [data-edit-purchase]'),
       () => timeBridge(shop, 'list_purchases'),
+      rounds,
     );
     await shop.longestTask();
     const registerKey = await keystroke(shop, '#item-search', 'a');
@@ -72,6 +76,7 @@ async function measure(label, reshape) {
         shop
           .timeCommands([['get_settings']])
           .then(async (first) => first + (await shop.timeCommands([['list_item_master'], ['list_purchases']]))),
+      rounds,
     );
     const itemsKey = await keystroke(shop, '#item-master-search', 'a');
     report([

@@ -7,6 +7,7 @@ import { api } from '../../../bridge/api.js';
 import { gstModeEnabled } from '../../../domain/gst-mode.js';
 import { formatMoney } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
+import { sliceList } from '../slices.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { gstRateOptions, defaultGstRate } from '../gst-rates.js';
@@ -82,7 +83,17 @@ export async function showItemMaster() {
   const submit = form.querySelector("button[type='submit']");
   const clear = document.getElementById('item-master-clear');
   const reloads = latestOnly(showing);
+  const listed = sliceList(list, {
+    marker: html`<div class="item-master-more" data-more-rows aria-hidden="true"></div>`,
+  });
   let editId = '';
+
+  // The chosen entry stands out, also when it is drawn later as the list grows.
+  const markSelected = () => {
+    for (const button of list.querySelectorAll('.item-master-list-entry'))
+      button.classList.toggle('selected', button.dataset.itemId === editId);
+  };
+  new MutationObserver(markSelected).observe(list, { childList: true });
 
   function drawList() {
     const filter = search.value.trim();
@@ -95,9 +106,7 @@ export async function showItemMaster() {
       setMarkup(list, html`<p class="empty">${filter ? 'No matching items found.' : 'No items saved yet.'}</p>`);
       return;
     }
-    setMarkup(list, html`${shown.map((entry) => drawnEntries.get(entry))}`);
-    for (const button of list.querySelectorAll('.item-master-list-entry'))
-      button.classList.toggle('selected', button.dataset.itemId === editId);
+    listed.show(shown, (entry) => drawnEntries.get(entry));
   }
 
   function choose(entry) {
@@ -110,8 +119,7 @@ export async function showItemMaster() {
     editId = String(entry.id);
     submit.textContent = 'Update Item';
     clear.hidden = false;
-    for (const button of list.querySelectorAll('.item-master-list-entry'))
-      button.classList.toggle('selected', button.dataset.itemId === editId);
+    markSelected();
     form.scrollIntoView({ behavior: 'smooth', block: 'start' });
   }
 

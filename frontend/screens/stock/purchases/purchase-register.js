@@ -2,14 +2,10 @@ import { renderShell } from '../../../app/frame.js';
 import { switchPage } from '../../../app/navigation.js';
 import { pageShowing } from '../../../app/stale-replies.js';
 import { api } from '../../../bridge/api.js';
-import { html, insertMarkup, setMarkup } from '../../../ui/markup.js';
+import { html, setMarkup } from '../../../ui/markup.js';
+import { sliceList } from '../slices.js';
 import { drawPurchaseEntry } from './purchase-entry.js';
 import { emptyRegisterMarkup, matchingEntries, registerEntry, registerRowMarkup } from './register-rows.js';
-
-// Rows are drawn a slice at a time: the first slice at once, the next whenever the end of the drawn rows
-// comes near the visible part of the view. A shop with tens of thousands of purchases then opens and
-// filters as fast as one with a few hundred; every row is still reachable by scrolling.
-const sliceSize = 150;
 
 const registerMarkup = html`<div class="purchase-page purchase-register-page">
 <section class="panel purchase-register-panel">
@@ -27,7 +23,7 @@ const registerMarkup = html`<div class="purchase-page purchase-register-page">
 </section>
 </div>`;
 
-const moreMarker = html`<tr class="purchase-list-more" aria-hidden="true"><td colspan="7"></td></tr>`;
+const moreMarker = html`<tr class="purchase-list-more" data-more-rows aria-hidden="true"><td colspan="7"></td></tr>`;
 
 // Every purchase, newest first, with its input tax; a filter narrows the list without reloading it.
 export async function drawPurchaseRegister() {
@@ -51,46 +47,11 @@ export async function drawPurchaseRegister() {
 
   const entries = purchases.map(registerEntry);
   const byId = new Map(purchases.map((purchase) => [String(purchase.id), purchase]));
-  let shown = entries;
-  let drawn = 0;
+  const rows = sliceList(body, { marker: moreMarker });
+  // A row's markup is made the first time it is drawn and kept for the next filter.
+  const rowOf = (entry) => (entry.markup ??= registerRowMarkup(entry.purchase));
 
-  const more = new IntersectionObserver(
-    (seen) => {
-      if (seen.some((entry) => entry.isIntersecting)) drawNextSlice();
-    },
-    { root: document.getElementById('view'), rootMargin: '0px 0px 800px 0px' },
-  );
-
-  function sliceMarkup() {
-    const slice = shown.slice(drawn, drawn + sliceSize);
-    drawn += slice.length;
-    return html`${slice.map((entry) => registerRowMarkup(entry.purchase))}${drawn < shown.length ? moreMarker : ''}`;
-  }
-
-  function watchMore() {
-    more.disconnect();
-    const marker = body.querySelector('.purchase-list-more');
-    if (marker) more.observe(marker);
-  }
-
-  function drawNextSlice() {
-    const marker = body.querySelector('.purchase-list-more');
-    if (!marker || !body.isConnected) return more.disconnect();
-    insertMarkup(marker, 'beforebegin', sliceMarkup());
-    marker.remove();
-    watchMore();
-  }
-
-  function drawFromTop() {
-    drawn = 0;
-    setMarkup(body, sliceMarkup());
-    watchMore();
-  }
-
-  const filter = () => {
-    shown = matchingEntries(entries, vendorSearch.value, itemSearch.value);
-    drawFromTop();
-  };
+  const filter = () => rows.show(matchingEntries(entries, vendorSearch.value, itemSearch.value), rowOf);
   vendorSearch.addEventListener('input', filter);
   itemSearch.addEventListener('input', filter);
   body.addEventListener('click', (event) => {
