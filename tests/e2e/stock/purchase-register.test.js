@@ -215,3 +215,42 @@ test('an edit that contradicts stock already sold is refused and the entry keeps
   const [stored] = await listPurchases(app);
   assert.equal(stored.serialNumber, 'SN-1\nSN-2');
 });
+
+test('a long register draws as the view scrolls, and a filter reaches rows not drawn yet', async (t) => {
+  const app = await openStockShop(t);
+  const count = 150;
+  for (let index = 1; index <= count; index += 1)
+    await seedPurchase(app, {
+      purchaseInvoiceNumber: `MT-${index}`,
+      purchaseDate: `2024-01-${String((index % 28) + 1).padStart(2, '0')}`,
+      serialNumber: `LONG-${index}`,
+    });
+  const stored = await listPurchases(app);
+  await openRegister(app);
+  const drawn = async () => (await shownIds(app)).length;
+  const first = await drawn();
+  assert.ok(first > 0 && first < count, `a first part is drawn (${first})`);
+
+  // The row stored last in the list's order is found by its serial number before it was ever drawn.
+  const last = stored.at(-1);
+  await app.page.locator('#item-search').fill(last.serialNumber.toLowerCase());
+  await settle(app.page);
+  assert.deepEqual(await shownIds(app), [last.id]);
+  await app.page.locator('#item-search').fill('');
+  await settle(app.page);
+  assert.equal(await drawn(), first, 'clearing the filter draws from the top again');
+
+  // Scrolling to the end draws the rest, in the list's order, each once.
+  for (let round = 0; round < 20 && (await drawn()) < count; round += 1) {
+    await app.page.evaluate(() => {
+      const view = document.getElementById('view');
+      view.scrollTop = view.scrollHeight;
+    });
+    await settle(app.page);
+  }
+  assert.deepEqual(
+    await shownIds(app),
+    stored.map((purchase) => purchase.id),
+  );
+  assert.equal(await app.page.locator('#purchase-list [data-more-rows]').count(), 0);
+});

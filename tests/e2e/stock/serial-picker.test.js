@@ -142,7 +142,8 @@ test('item inputs of every row kind get one list of names from the item master, 
       return {
         marker: input.dataset.itemSuggestions,
         autocomplete: input.autocomplete,
-        names: [...(input.list?.options ?? [])].map((option) => option.value),
+        list: input.list?.id.replace(/\d+$/, 'N'),
+        names: [...(input.list?.options ?? [])].map((option) => [option.value, option.textContent]),
       };
     }, selector);
 
@@ -153,7 +154,12 @@ test('item inputs of every row kind get one list of names from the item master, 
   assert.deepEqual(await names("[data-purchase='item']"), {
     marker: 'true',
     autocomplete: 'off',
-    names: ['Adapter', 'battery', 'Battery'],
+    list: 'orvo-item-list-N',
+    names: [
+      ['Adapter', 'Adapter'],
+      ['battery', 'battery'],
+      ['Battery', 'Battery'],
+    ],
   });
   // The six rows of the page share one list, fetched once; a row added later gets its own.
   const lists = () =>
@@ -171,7 +177,10 @@ test('item inputs of every row kind get one list of names from the item master, 
 
   await openFixture(app);
   await app.page.waitForFunction(() => document.querySelector("[data-sale='item']").dataset.itemSuggestions === 'true');
-  assert.deepEqual((await names("[data-sale='item']")).names, ['Adapter', 'battery', 'Battery']);
+  assert.deepEqual(
+    (await names("[data-sale='item']")).names.map(([value]) => value),
+    ['Adapter', 'battery', 'Battery'],
+  );
 });
 
 test('a failed fetch of names leaves the inputs to a later try', async (t) => {

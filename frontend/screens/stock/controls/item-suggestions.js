@@ -45,11 +45,12 @@ export async function attachItemSuggestions(root, selector) {
   const [purchases, stockItems, itemMaster] = lists;
   listCounter += 1;
   const list = document.createElement('datalist');
-  list.id = `item-suggestions-${listCounter}`;
+  list.id = `orvo-item-list-${listCounter}`;
   list.append(
     ...suggestedItemNames(itemMaster, purchases, stockItems).map((name) => {
       const option = document.createElement('option');
       option.value = name;
+      option.textContent = name;
       return option;
     }),
   );

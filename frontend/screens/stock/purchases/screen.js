@@ -12,9 +12,10 @@ export function showPurchaseEntry(registerFlag = false, purchase = undefined) {
   return drawPurchaseEntry(purchase ?? null);
 }
 
-// The register with its vendor and item searches. Callers may pass a register-only flag; the register is
-// the whole page it draws either way, so the flag changes nothing.
-export function showPurchaseRegister() {
+// The register with its vendor and item searches. The entry is a tab of its own beside it, so the register
+// is the whole page drawn whether or not the caller asks for the register only.
+// eslint-disable-next-line no-unused-vars -- the flag is part of what other screens call
+export function showPurchaseRegister(registerOnly = false) {
   return drawPurchaseRegister();
 }
 
