@@ -7,8 +7,6 @@ import { promisify } from 'node:util';
 import { openLargeShop, report, sideBySide } from './harness.js';
 
 const run = promisify(execFile);
-// Rounds of each side-by-side figure: at 50,000 purchases one page load of the list takes seconds.
-const rounds = 3;
 
 // Opens a page from the navigation and resolves with the milliseconds until `ready` holds on a frame of the
 // new drawing (the view of the page left behind is marked, so its elements do not count).
@@ -50,13 +48,14 @@ async function keystroke(shop, field, character) {
   return figures;
 }
 
-async function measure(label, reshape) {
+// `rounds` of each side-by-side figure: at 50,000 purchases one page load of the list takes tens of seconds.
+async function measure(label, rounds, reshape) {
   const shop = await openLargeShop({ reshape, settings: { gst_enabled: 'true', business_gstin: '32ABCDE1234F1Z5' } });
   try {
     const purchases = (await shop.app.call('list_purchases')).ok.length;
     // The register is a tab of the purchase pages; the entry's item suggestions load first.
     await timeNavigation(shop, 'purchases', '#purchase-model-form');
-    await shop.page.waitForSelector("[data-purchase='item'][data-item-suggestions='true']", { timeout: 120000 });
+    await shop.page.waitForSelector("[data-purchase='item'][data-item-suggestions='true']", { timeout: 600000 });
     const register = await sideBySide(
       () => timeNavigation(shop, 'purchase-register', '#purchase-list [data-edit-purchase]'),
       () => shop.timeCommand('list_purchases'),
@@ -95,10 +94,10 @@ async function measure(label, reshape) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 
-const tenth = await measure('5,000', (database) =>
+const tenth = await measure('5,000', 3, (database) =>
   run('sqlite3', [database, 'DELETE FROM purchases WHERE id > 5000; VACUUM;']),
 );
-const whole = await measure('50,000');
+const whole = await measure('50,000', 2);
 report([
   {
     label: 'growth 5,000 → 50,000: register drawn',

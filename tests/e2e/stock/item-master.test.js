@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openShop, settle } from '../shop.js';
-import { noticeText, openPage, openStockShop, seedPurchase } from './stock-support.js';
+import { keepPictures, noticeText, openPage, openStockShop, seedPurchase } from './stock-support.js';
 
 const listed = (app) =>
   app.page.evaluate(() =>
@@ -76,6 +76,7 @@ test('the item master shows the rates of each item’s latest purchase and edits
       .then((text) => text.includes('Adapter')),
     true,
   );
+  await keepPictures(app, 'item-master');
 
   // Renaming onto another entry in other letter case is refused; the form keeps its text and mode.
   await form.locator('[name="name"]').fill('BATTERY');

@@ -4,6 +4,7 @@ import { openShop, settle, textOf } from '../shop.js';
 import {
   entryRow,
   fillRow,
+  keepPictures,
   listPurchases,
   noticeText,
   openPage,
@@ -51,6 +52,7 @@ test('a vendor invoice of three rows stores three purchases, freight and round-o
   assert.equal(await textOf(app.page, '#purchase-gst-total'), '₹198.00');
   // Row totals 1,180.00 + 117.99 + 100.00, with 150.00 freight and -0.40 round-off.
   assert.equal(await textOf(app.page, '#purchase-grand-total'), '₹1,547.59');
+  await keepPictures(app, 'purchase-entry');
 
   await saveEntry(app);
   await app.page.waitForFunction(() => document.querySelector('#notice')?.textContent === '3 purchase items saved.');
@@ -106,6 +108,7 @@ test('after a failed row a further Save sends only the rows not yet stored, with
     false,
   );
   assert.equal(await app.page.locator('[name="purchaseInvoiceNumber"]').evaluate((field) => field.readOnly), true);
+  await keepPictures(app, 'purchase-entry-partly-saved');
 
   // The retry is held back a moment and clicked twice: one run, of the two rows left.
   await setTransportPlan(app, { delay: { create_purchase: 200 } });

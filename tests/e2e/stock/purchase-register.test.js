@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import { settle } from '../shop.js';
 import {
   entryRow,
+  keepPictures,
   listPurchases,
   noticeText,
   openPage,
@@ -80,6 +81,7 @@ test('the register lists every purchase with its tax and filters by vendor and b
     ],
   ]);
   assert.equal(await app.page.locator('#purchase-list b, #purchase-list traders').count(), 0, 'names stay text');
+  await keepPictures(app, 'purchase-register');
 
   const loads = app.sent('list_purchases').length;
   const filter = async (vendor, item) => {

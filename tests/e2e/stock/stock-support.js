@@ -95,3 +95,13 @@ export async function wrapTransport(app, plan) {
 }
 
 export const setTransportPlan = (app, plan) => app.page.evaluate((given) => (window.__transportPlan = given), plan);
+
+// Pictures of the page as it stands, at 800x600 and in a wide window, to look at.
+export async function keepPictures(app, name) {
+  await app.screenshot(`${name}-800x600`);
+  await app.page.setViewportSize({ width: 1440, height: 900 });
+  await settle(app.page);
+  await app.screenshot(`${name}-wide`);
+  await app.page.setViewportSize({ width: 800, height: 600 });
+  await settle(app.page);
+}

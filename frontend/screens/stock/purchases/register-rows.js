@@ -31,7 +31,7 @@ export function gstLine(purchase) {
 export function registerRowMarkup(purchase) {
   const tax = purchase.cgstMinor + purchase.sgstMinor + purchase.igstMinor;
   return html`<tr>
-<td><strong>${purchase.purchaseDate}</strong><small>${purchase.purchaseInvoiceNumber}</small></td>
+<td class="purchase-register-date"><strong>${purchase.purchaseDate}</strong><small>${purchase.purchaseInvoiceNumber}</small></td>
 <td><strong>${purchase.vendorName}</strong><small>${purchase.vendorGstin}</small></td>
 <td class="purchase-register-item">${purchase.itemDescription}<small>${itemLine(purchase)}</small></td>
 <td class="purchase-register-amount">${formatMoney(purchase.taxableMinor)}</td>
