@@ -30,10 +30,13 @@ const timeBridge = (shop, command) =>
     return performance.now() - start;
   }, command);
 
-// Script time of typing one character into a filter field, until the page has drawn the result.
+// Script time of typing one character into a filter field, until the page has drawn the result, and the
+// longest task of those keystrokes. Long tasks are reported late, so those of what came before are let in
+// and dropped first.
 async function keystroke(shop, field, character) {
   await shop.page.locator(field).fill('');
-  await shop.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 50))));
+  await shop.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 200))));
+  await shop.longestTask();
   const figures = [];
   for (let round = 0; round < 5; round += 1) {
     await shop.page.locator(field).fill('');
@@ -45,7 +48,7 @@ async function keystroke(shop, field, character) {
       }),
     );
   }
-  return figures;
+  return { figures, longest: await shop.longestTask() };
 }
 
 // `rounds` of each side-by-side figure: at 50,000 purchases one page load of the list takes tens of seconds.
@@ -66,9 +69,7 @@ async function measure(label, rounds, reshape) {
       () => timeBridge(shop, 'list_purchases'),
       rounds,
     );
-    await shop.longestTask();
     const registerKey = await keystroke(shop, '#item-search', 'a');
-    const registerLongest = await shop.longestTask();
     const items = await sideBySide(
       () => timeNavigation(shop, 'items', '.item-master-list-entry'),
       () =>
@@ -82,9 +83,10 @@ async function measure(label, rounds, reshape) {
       { label: `${label}: register drawn (${purchases} purchases)`, ...register, goal: 3 },
       { label: `${label}: register drawn, beside the page's own call`, ...bridge },
       { label: `${label}: item master drawn`, ...items, goal: 3 },
-      { label: `${label}: register keystroke, script`, value: median(registerKey), limit: 16.7 },
-      { label: `${label}: register keystroke, longest task`, value: registerLongest, limit: 50 },
-      { label: `${label}: item master keystroke, script`, value: median(itemsKey), limit: 16.7 },
+      { label: `${label}: register keystroke, script`, value: median(registerKey.figures), limit: 16.7 },
+      { label: `${label}: register keystroke, longest task`, value: registerKey.longest, limit: 50 },
+      { label: `${label}: item master keystroke, script`, value: median(itemsKey.figures), limit: 16.7 },
+      { label: `${label}: item master keystroke, longest task`, value: itemsKey.longest, limit: 50 },
     ]);
     return { register, registerKey };
   } finally {
@@ -106,7 +108,7 @@ report([
   },
   {
     label: 'growth 5,000 → 50,000: register keystroke',
-    value: median(whole.registerKey) / median(tenth.registerKey),
+    value: median(whole.registerKey.figures) / median(tenth.registerKey.figures),
     unit: 'x',
   },
 ]);
