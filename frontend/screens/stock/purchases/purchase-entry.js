@@ -54,6 +54,7 @@ function pageMarkup({ gst, editing, purchase }) {
     : html`<button type="button" id="purchase-add-row" class="button secondary">+ Add Row</button><button type="submit" class="button">Save Purchase</button>`;
   return html`<div class="purchase-page purchase-entry-page">
 <form id="purchase-model-form" class="panel purchase-model-form" novalidate>
+  <div class="purchase-page-switch"><button type="button" class="button secondary" data-page="purchase-register">Purchase register</button></div>
   <div class="purchase-header-grid">
     <label class="purchase-vendor-field">Vendor Name*
       <span class="purchase-vendor-input">

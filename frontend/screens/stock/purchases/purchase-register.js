@@ -9,7 +9,7 @@ import { emptyRegisterMarkup, matchingEntries, registerEntry, registerRowMarkup 
 
 const registerMarkup = html`<div class="purchase-page purchase-register-page">
 <section class="panel purchase-register-panel">
-  <div class="panel-heading"><div><h2>Purchase register</h2><p>Latest purchases and input-tax details.</p></div></div>
+  <div class="panel-heading"><div><h2>Purchase register</h2><p>Latest purchases and input-tax details.</p></div><button type="button" class="button secondary" data-page="purchases">Add purchase</button></div>
   <div class="purchase-register-filters">
     <label>Vendor search<input id="vendor-search" type="search" placeholder="Type vendor name or GSTIN" autocomplete="off"></label>
     <label>Item search<input id="item-search" type="search" placeholder="Type item, HSN or serial number" autocomplete="off"></label>

@@ -3,8 +3,9 @@ import { registerScreen } from '../../../app/registry.js';
 import { drawPurchaseEntry } from './purchase-entry.js';
 import { drawPurchaseRegister } from './purchase-register.js';
 
-// The purchase entry ("purchases") and the purchase register ("purchase-register"), two tabs of one group
-// that switch between each other without back-stack entries when a purchase is edited.
+// The purchase entry ("purchases") and the purchase register ("purchase-register"): one dock button lights
+// on both, each page links to the other, and they switch without back-stack entries when a purchase is
+// edited.
 
 // The entry page, or with `registerFlag` the register; with `purchase` the entry edits that purchase.
 export function showPurchaseEntry(registerFlag = false, purchase = undefined) {
@@ -25,14 +26,8 @@ registerScreen({
       id: 'purchases',
       title: 'Add purchase',
       show: () => showPurchaseEntry(),
-      dock: { icon: 'invoice', label: 'Purchases', order: 60 },
-      tab: { group: 'Purchases', label: 'Add purchase', order: 60 },
+      dock: { icon: 'invoice', label: 'Purchases', order: 60, lights: ['purchase-register'] },
     },
-    {
-      id: 'purchase-register',
-      title: 'Purchase register',
-      show: () => showPurchaseEntry(true),
-      tab: { group: 'Purchases', label: 'Purchase register', order: 61 },
-    },
+    { id: 'purchase-register', title: 'Purchase register', show: () => showPurchaseEntry(true) },
   ],
 });
