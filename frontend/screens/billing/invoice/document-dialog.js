@@ -4,16 +4,11 @@
 import { setMarkup } from '../../../ui/markup.js';
 import { pageRule } from './papers.js';
 
-const sheetSelector = '.invoice-sheet, .custom-print-sheet';
-
 // Replaces what `container` shows by the sheet markup, and sets the dialog's page rule for the paper.
 export function showSheet(container, pageStyle, paper, markup) {
   setMarkup(container, markup);
   pageStyle.textContent = pageRule(paper);
 }
-
-// The drawn sheet itself, without the pages a custom layout adds after it.
-export const drawnSheet = (container) => container.querySelector(sheetSelector);
 
 // While the body carries invoice-print-active the print rules show only the dialog's sheet; the class goes
 // on the first afterprint, and the print starts in the next frame so the class is in force by then.

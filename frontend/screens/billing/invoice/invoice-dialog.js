@@ -9,7 +9,7 @@ import { formatMoney } from '../../../domain/money.js';
 import { shareOnWhatsApp } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
-import { drawnSheet, errorText, printDialogSheet, showSheet, whileSaving } from './document-dialog.js';
+import { errorText, printDialogSheet, showSheet, whileSaving } from './document-dialog.js';
 import { defaultInvoicePaper, invoiceSheet, papers } from './papers.js';
 
 const titles = {
@@ -54,11 +54,13 @@ export async function openInvoiceDialog(invoice) {
   chooser.addEventListener('change', draw);
   find("[aria-label='Close']").addEventListener('click', () => backdrop.remove());
   find('#print').addEventListener('click', printDialogSheet);
+  // The customer's PDF holds what the paper holds: the sheet and the terms and discount pages a custom
+  // layout prints after it.
   find('#invoice-edit').addEventListener('click', () => invoiceEditor?.(invoice, backdrop));
   find('#invoice-whatsapp').addEventListener('click', (event) =>
     shareOnWhatsApp(
       `${invoice.invoiceNumber}-Invoice`,
-      drawnSheet(documentArea),
+      documentArea,
       papers[chooser.value].pageSize,
       invoice.phone,
       shareMessage(invoice),
