@@ -49,7 +49,7 @@ test('seven rows: five on A5 and seven on A4, each totals block equal to the rec
   await openInvoice(app, invoice);
 
   // A5 first, for every value but exactly "a4".
-  assert.equal(await app.page.inputValue('#invoice-model-layout'), 'a5');
+  assert.equal(await app.page.inputValue('#invoice-model-layout'), 'a5-landscape');
   assert.deepEqual(await texts(app, '.invoice-modal h2'), ['GST TAX INVOICE']);
   assert.equal(await app.page.locator('.saved-item-table .invoice-table-row').count(), 5);
   assert.deepEqual(
@@ -105,7 +105,7 @@ test('seven rows: five on A5 and seven on A4, each totals block equal to the rec
   await app.page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
   assert.equal(await app.page.evaluate(() => document.body.classList.contains('invoice-print-active')), false);
 
-  await app.page.selectOption('#invoice-model-layout', 'a4');
+  await app.page.selectOption('#invoice-model-layout', 'a4-portrait');
   assert.equal(await app.page.locator('.sales-print-table tbody tr').count(), 7);
   const totals = Object.fromEntries(
     (await texts(app, '.sales-print-total-row')).map((row) => [
@@ -167,7 +167,7 @@ test('a valid custom A5 layout draws its sheet with the line of a plain-text inv
   assert.ok((await texts(app, '.custom-print-text')).includes(formatMoney(invoice.totalMinor)));
   assert.equal(await app.page.locator('.invoice-modal .document-terms-appendix').count(), 1);
 
-  await app.page.selectOption('#invoice-model-layout', 'a4');
+  await app.page.selectOption('#invoice-model-layout', 'a4-portrait');
   assert.equal(await app.page.locator('.invoice-modal .sales-a4-flow').count(), 1);
   assert.equal(
     await app.page
@@ -175,7 +175,7 @@ test('a valid custom A5 layout draws its sheet with the line of a plain-text inv
       .count(),
     0,
   );
-  await app.page.selectOption('#invoice-model-layout', 'a5');
+  await app.page.selectOption('#invoice-model-layout', 'a5-landscape');
   assert.equal(await app.page.locator('.invoice-modal .custom-print-sheet').count(), 1);
   assert.deepEqual(app.pageErrors, []);
 });
@@ -249,7 +249,7 @@ test('a customer name and items holding markup print as text on both forms', asy
     { customerName: name },
   );
   await openInvoice(app, invoice);
-  for (const paper of ['a5', 'a4']) {
+  for (const paper of ['a5-landscape', 'a4-portrait']) {
     await app.page.selectOption('#invoice-model-layout', paper);
     const sheet = app.page.locator('.invoice-modal .invoice-sheet');
     assert.match(await sheet.textContent(), /<img src=x onerror="window\.ran=1">Rao & Sons/);

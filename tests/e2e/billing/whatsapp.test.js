@@ -82,7 +82,7 @@ test('an A4 invoice under a custom layout shares its sheet with its terms and di
   void rows;
   const invoice = await createInvoice(app, request);
   await openInvoice(app, invoice);
-  assert.equal(await app.page.inputValue('#invoice-model-layout'), 'a4');
+  assert.equal(await app.page.inputValue('#invoice-model-layout'), 'a4-portrait');
   const pdf = await shared(app);
   assert.deepEqual([pdf.pages, ...pdf.size], [3, 210, 297]);
   assert.match(pdf.text, /Terms & Conditions/);

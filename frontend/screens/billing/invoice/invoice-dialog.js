@@ -10,7 +10,7 @@ import { shareOnWhatsApp } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { errorText, printDialogSheet, showSheet, whileSaving } from './document-dialog.js';
-import { defaultInvoicePaper, invoiceSheet, papers } from './papers.js';
+import { defaultInvoicePaper, invoiceSheet, paperOfChoice, papers } from './papers.js';
 
 const titles = {
   tax_invoice: 'GST TAX INVOICE',
@@ -29,7 +29,8 @@ export function setInvoiceEditor(editor) {
 
 function dialogMarkup(invoice, paper) {
   const options = Object.entries(papers).map(
-    ([value, { label }]) => html`<option value="${value}"${value === paper ? html` selected` : ''}>${label}</option>`,
+    ([key, { label, choice }]) =>
+      html`<option value="${choice}"${key === paper ? html` selected` : ''}>${label}</option>`,
   );
   const paid = invoice.paymentStatus === 'paid';
   return html`<div class="job-modal invoice-modal" role="dialog" aria-label="Invoice"><style></style><div class="modal-header"><div><p class="eyebrow">${invoice.jobNumber ?? ''}</p><h2>${titles[invoice.documentType] ?? 'INVOICE'}</h2></div><div class="modal-actions"><select id="invoice-model-layout" aria-label="Invoice print layout">${options}</select><button type="button" class="button secondary" id="invoice-edit">Edit Invoice</button><button type="button" class="button secondary" id="invoice-payment">Mark ${paid ? 'unpaid' : 'paid'}</button><button type="button" class="button whatsapp-button" id="invoice-whatsapp">WhatsApp</button><button type="button" class="button" id="print">Print</button><button type="button" class="icon-button" aria-label="Close">×</button></div></div><div class="modal-body"><div class="invoice-document"></div></div></div>`;
@@ -48,8 +49,8 @@ export async function openInvoiceDialog(invoice) {
   const find = (selector) => backdrop.querySelector(selector);
   const chooser = find('#invoice-model-layout');
   const documentArea = find('.invoice-document');
-  const draw = () =>
-    showSheet(documentArea, find('style'), chooser.value, invoiceSheet(chooser.value, invoice, settings));
+  const paper = () => paperOfChoice(chooser.value);
+  const draw = () => showSheet(documentArea, find('style'), paper(), invoiceSheet(paper(), invoice, settings));
 
   chooser.addEventListener('change', draw);
   find("[aria-label='Close']").addEventListener('click', () => backdrop.remove());
@@ -61,7 +62,7 @@ export async function openInvoiceDialog(invoice) {
     shareOnWhatsApp(
       `${invoice.invoiceNumber}-Invoice`,
       documentArea,
-      papers[chooser.value].pageSize,
+      papers[paper()].pageSize,
       invoice.phone,
       shareMessage(invoice),
       event.currentTarget,

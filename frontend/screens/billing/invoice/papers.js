@@ -8,10 +8,13 @@ import { renderA4Invoice } from './a4-invoice.js';
 import { renderA5Invoice } from './a5-invoice.js';
 import { amountInWords } from './amount-in-words.js';
 
+// `choice` is the value of the paper in the invoice dialog's chooser; the estimate dialog's is the key.
 export const papers = {
-  a5: { label: 'A5 Landscape', pageSize: 'A5 landscape' },
-  a4: { label: 'A4 Portrait', pageSize: 'A4 portrait' },
+  a5: { label: 'A5 Landscape', pageSize: 'A5 landscape', choice: 'a5-landscape' },
+  a4: { label: 'A4 Portrait', pageSize: 'A4 portrait', choice: 'a4-portrait' },
 };
+
+export const paperOfChoice = (choice) => (choice === papers.a4.choice ? 'a4' : 'a5');
 
 // The print rule of a dialog's sheet: the paper's page, no margin.
 export const pageRule = (paper) => `@media print{@page{size:${papers[paper].pageSize};margin:0}}`;
