@@ -73,8 +73,23 @@ test('an estimate is created, reopened, updated, given GST and converted once', 
     await app.page.$eval('#estimate-form', (form) => form.classList.contains('estimate-gst-selected')),
     true,
   );
+  // One estimate however often the form is submitted while its save is out.
+  const call = app.call.bind(app);
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  app.call = async (cmd, args) => {
+    if (cmd === 'create_estimate') await held;
+    return call(cmd, args);
+  };
   await app.page.click("#estimate-form button[type='submit']");
+  await app.page.waitForFunction(
+    () => document.querySelector("#estimate-form button[type='submit']").textContent === 'Saving…',
+  );
+  await app.page.evaluate(() => document.getElementById('estimate-form').requestSubmit());
+  release();
   await app.page.waitForSelector('.invoice-modal #convert-estimate');
+  app.call = call;
+  assert.equal(app.sent('create_estimate').length, 1);
 
   const [created] = app.sent('create_estimate');
   assert.equal(created.args.request.gstEnabled, true);
@@ -131,17 +146,16 @@ test('an estimate is created, reopened, updated, given GST and converted once', 
   // Converting: one request however often it is clicked while out.
   await app.page.click("#estimate-form button[type='submit']");
   await app.page.waitForSelector('.invoice-modal #convert-estimate');
-  const call = app.call.bind(app);
-  let release;
-  const held = new Promise((resolve) => (release = resolve));
+  let convertRelease;
+  const convertHeld = new Promise((resolve) => (convertRelease = resolve));
   app.call = async (cmd, args) => {
-    if (cmd === 'convert_estimate') await held;
+    if (cmd === 'convert_estimate') await convertHeld;
     return call(cmd, args);
   };
   await app.page.click('#convert-estimate');
   await app.page.waitForFunction(() => document.getElementById('convert-estimate').textContent === 'Saving…');
   await app.page.locator('#convert-estimate').click({ force: true });
-  release();
+  convertRelease();
   await app.page.waitForSelector('#invoice-model-layout');
   app.call = call;
   assert.equal(app.sent('convert_estimate').length, 1);
