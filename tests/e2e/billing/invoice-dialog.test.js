@@ -1,15 +1,10 @@
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
-import { promisify } from 'node:util';
 import { formatMoney } from '../../../frontend/domain/money.js';
 import { paths } from '../harness.js';
-import { createInvoice, openBillingShop, openInvoice, sevenRows } from './support.js';
-
-const run = promisify(execFile);
-const pointsPerMm = 72 / 25.4;
+import { createInvoice, openBillingShop, openInvoice, pdfFacts, sevenRows } from './support.js';
 
 const texts = (app, selector) =>
   app.page.$$eval(selector, (elements) => elements.map((element) => element.textContent.trim()));
@@ -31,15 +26,7 @@ async function printedPdf(app, name) {
   await mkdir(paths.artifacts, { recursive: true });
   const file = path.join(paths.artifacts, `${name}.pdf`);
   await app.page.pdf({ path: file, preferCSSPageSize: true });
-  const info = (await run('pdfinfo', [file])).stdout;
-  return {
-    pages: Number(/^Pages:\s+(\d+)/m.exec(info)[1]),
-    size: /^Page size:\s+([\d.]+) x ([\d.]+)/m
-      .exec(info)
-      .slice(1)
-      .map((points) => Math.round(Number(points) / pointsPerMm)),
-    text: (await run('pdftotext', ['-layout', file, '-'])).stdout,
-  };
+  return pdfFacts(file);
 }
 
 test('seven rows: five on A5 and seven on A4, each totals block equal to the record, printed on its own paper', async (t) => {

@@ -1,6 +1,10 @@
 // A GST shop in Kerala with the billing fixture page, and invoices made through the real commands.
 
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { openShop } from '../shop.js';
+
+const run = promisify(execFile);
 
 export const fixture = 'tests/e2e/billing/fixture.js';
 
@@ -73,8 +77,15 @@ export function sevenRows() {
 export const openInvoice = (app, invoice) =>
   app.page.evaluate((record) => window.billing.openInvoiceDialog(record), invoice);
 
-// Prints what the page would print now to a PDF, with the page's own page rule.
-export async function pagePdf(app, file) {
-  await app.page.pdf({ path: file, preferCSSPageSize: true });
-  return file;
+// A PDF's page count, page size in whole millimetres and text.
+export async function pdfFacts(file) {
+  const info = (await run('pdfinfo', [file])).stdout;
+  return {
+    pages: Number(/^Pages:\s+(\d+)/m.exec(info)[1]),
+    size: /^Page size:\s+([\d.]+) x ([\d.]+)/m
+      .exec(info)
+      .slice(1)
+      .map((points) => Math.round((Number(points) * 25.4) / 72)),
+    text: (await run('pdftotext', ['-layout', file, '-'])).stdout,
+  };
 }

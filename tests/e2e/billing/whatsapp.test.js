@@ -7,7 +7,7 @@ import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { formatMoney } from '../../../frontend/domain/money.js';
 import { amountInWords } from '../../../frontend/screens/billing/invoice/amount-in-words.js';
-import { createInvoice, openBillingShop, openInvoice, sevenRows } from './support.js';
+import { createInvoice, openBillingShop, openInvoice, pdfFacts, sevenRows } from './support.js';
 
 const run = promisify(execFile);
 
@@ -20,17 +20,16 @@ process.on('exit', () => rm(fakeBin, { recursive: true, force: true }));
 
 async function shared(app) {
   await app.page.click('#invoice-whatsapp');
-  await app.page.waitForSelector('#notice .notice.success');
+  // The button is given back once the PDF is written and the chat opened; on a busy machine that takes a while.
+  await app.page.waitForFunction(() => !document.getElementById('invoice-whatsapp').disabled, null, {
+    timeout: 120_000,
+  });
+  assert.equal(
+    await app.page.textContent('#notice .notice'),
+    'PDF created. The exact Orvo PDFs folder is open for attachment.',
+  );
   const [made] = app.sent('create_whatsapp_pdf');
-  const pdf = made.reply.ok;
-  const info = (await run('pdfinfo', [pdf])).stdout;
-  const pages = Number(/^Pages:\s+(\d+)/m.exec(info)[1]);
-  const size = /^Page size:\s+([\d.]+) x ([\d.]+)/m
-    .exec(info)
-    .slice(1)
-    .map((points) => Math.round((points * 25.4) / 72));
-  const text = (await run('pdftotext', ['-layout', pdf, '-'])).stdout;
-  return { made, pdf, pages, size, text };
+  return { made, pdf: made.reply.ok, ...(await pdfFacts(made.reply.ok)) };
 }
 
 test('an A5 invoice shares as one A5 landscape page holding its number, total and words', async (t) => {
