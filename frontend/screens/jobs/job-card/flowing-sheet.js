@@ -9,7 +9,8 @@ import { deviceText, estimateText, printedStatus, receivedDate } from './job-tex
 const builtInDisclaimer =
   'Please present this job card when collecting the device. Estimates may change after diagnosis and customer approval. Warranty, when provided, applies only to recorded repair work.';
 
-const entry = (label, value) => html`<div class="jobcard-entry"><span>${label}</span><strong>${multiline(value)}</strong></div>`;
+const entry = (label, value) =>
+  html`<div class="jobcard-entry"><span>${label}</span><strong>${multiline(value)}</strong></div>`;
 
 export function flowingJobCardSheet(job, settings) {
   const logo = imageSource(settings.business_logo);

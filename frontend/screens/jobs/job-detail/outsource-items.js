@@ -6,7 +6,8 @@ import { parseJsonArray } from '../../../domain/json.js';
 
 function billedText(invoice) {
   const lines = parseJsonArray(invoice?.description);
-  const text = lines.length > 0 ? lines.map((line) => String(line?.item ?? '')).join(' ') : String(invoice?.description ?? '');
+  const text =
+    lines.length > 0 ? lines.map((line) => String(line?.item ?? '')).join(' ') : String(invoice?.description ?? '');
   return text.toLowerCase();
 }
 

@@ -78,6 +78,13 @@ export async function openJobWhatsAppDialog(job) {
     // The button stays disabled while a PDF is prepared. Without digits the share refuses the number; a
     // message of blanks sends nothing.
     if (button.disabled || (phoneDigits(form.elements.phone.value) !== '' && message === '')) return;
-    await shareOnWhatsApp(jobCardFileName(job), jobCardSheet(job, settings), 'A5 landscape', form.elements.phone.value, message, button);
+    await shareOnWhatsApp(
+      jobCardFileName(job),
+      jobCardSheet(job, settings),
+      'A5 landscape',
+      form.elements.phone.value,
+      message,
+      button,
+    );
   });
 }
