@@ -11,6 +11,7 @@ import './stock/purchases/screen.js';
 import './reports/reports/screen.js';
 import './jobs/search/screen.js';
 import './settings/settings/screen.js';
+import './settings/profile/screen.js';
 import './jobs/job-detail/screen.js';
 import './account/login/screen.js';
 import './account/registration/screen.js';
