@@ -16,3 +16,4 @@ import './jobs/job-detail/screen.js';
 import './account/login/screen.js';
 import './account/registration/screen.js';
 import './data-safety/warning-bar/screen.js';
+import './data-safety/backup/screen.js';
