@@ -65,7 +65,9 @@ async function printed(app, name) {
       .slice(1)
       .map((points) => Math.round(Number(points) / pointsPerMm)),
     word: (text) => {
-      const found = new RegExp(`<word xMin="([\\d.]+)" yMin="([\\d.]+)" xMax="[\\d.]+" yMax="[\\d.]+">${text}</word>`).exec(words);
+      const found = new RegExp(
+        `<word xMin="([\\d.]+)" yMin="([\\d.]+)" xMax="[\\d.]+" yMax="[\\d.]+">${text}</word>`,
+      ).exec(words);
       return found && { x: Number(found[1]) / pointsPerMm, y: Number(found[2]) / pointsPerMm };
     },
   };
@@ -96,7 +98,10 @@ test('an element at x 10, y 30 mm lands there on the 210 × 148 mm sheet, in the
   assert.equal(measured.cut, true, 'the text that does not fit is cut at the box edge');
   assert.equal(measured.font, 'Arial, "Liberation Sans", sans-serif');
   assert.deepEqual(measured.table.slice(0, 2), [60, 40]);
-  assert.ok(Math.abs(measured.table[2] - 100) < 0.3, `the one empty row of a compact table fills it: ${measured.table[2]}`);
+  assert.ok(
+    Math.abs(measured.table[2] - 100) < 0.3,
+    `the one empty row of a compact table fills it: ${measured.table[2]}`,
+  );
   await app.screenshot('layout-geometry-800x600');
 
   const pdf = await printed(app, 'layout-geometry');
@@ -127,10 +132,17 @@ test('a document whose values hold markup renders as text, with no element of it
     });
     const fields = { 'customer.name': value, 'business.logo': value };
     const items = [{ item: value, serial: value, qty: 1, totalMinor: 1, gstMinor: 0 }];
-    const document = new DOMParser().parseFromString(String(window.engine.renderLayout(text, fields, items)), 'text/html');
+    const document = new DOMParser().parseFromString(
+      String(window.engine.renderLayout(text, fields, items)),
+      'text/html',
+    );
     return {
-      tags: [...new Set([...document.body.querySelectorAll('*')].map((element) => element.tagName.toLowerCase()))].sort(),
-      attributes: [...new Set([...document.body.querySelectorAll('*')].flatMap((element) => element.getAttributeNames()))].sort(),
+      tags: [
+        ...new Set([...document.body.querySelectorAll('*')].map((element) => element.tagName.toLowerCase())),
+      ].sort(),
+      attributes: [
+        ...new Set([...document.body.querySelectorAll('*')].flatMap((element) => element.getAttributeNames())),
+      ].sort(),
       text: document.body.querySelector('.custom-print-text').textContent,
     };
   }, markup);

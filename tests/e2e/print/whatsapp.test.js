@@ -56,10 +56,19 @@ async function showSheet(app) {
     };
     const settings = { invoice_terms: 'Goods once sold are not taken back.\nWarranty as per the maker.' };
     const items = [{ item: 'Screen replacement', qty: 1, rateMinor: 250000, gstMinor: 0, totalMinor: 250000 }];
-    const sheet = window.engine.renderInvoiceLayout(text, invoice, settings, items, 'Two Thousand Five Hundred Rupees Only');
+    const sheet = window.engine.renderInvoiceLayout(
+      text,
+      invoice,
+      settings,
+      items,
+      'Two Thousand Five Hundred Rupees Only',
+    );
     const body = document.createElement('div');
     body.className = 'modal-body';
-    setMarkup(body, html`<div id="printed">${sheet}</div><button type="button" id="share" class="button whatsapp-button">WhatsApp</button>`);
+    setMarkup(
+      body,
+      html`<div id="printed">${sheet}</div><button type="button" id="share" class="button whatsapp-button">WhatsApp</button>`,
+    );
     document.getElementById('view').replaceChildren(body);
   }, layout);
   await importModule(app.page, '/frontend/print/share-whatsapp.js', 'sharing');
@@ -96,8 +105,14 @@ test('a shared sheet becomes a PDF of every page by the real PDF command, and th
   assert.equal(await app.page.textContent('#share'), 'Preparing PDF…');
   release();
   await shared;
-  assert.equal(await app.page.textContent('#notice .notice.success'), 'PDF created. The exact Orvo PDFs folder is open for attachment.');
-  assert.deepEqual(await app.page.$eval('#share', (button) => [button.disabled, button.textContent]), [false, 'WhatsApp']);
+  assert.equal(
+    await app.page.textContent('#notice .notice.success'),
+    'PDF created. The exact Orvo PDFs folder is open for attachment.',
+  );
+  assert.deepEqual(await app.page.$eval('#share', (button) => [button.disabled, button.textContent]), [
+    false,
+    'WhatsApp',
+  ]);
 
   const [made] = app.sent('create_whatsapp_pdf');
   assert.equal(made.args.filename, 'INV-00012-Invoice');
@@ -105,7 +120,10 @@ test('a shared sheet becomes a PDF of every page by the real PDF command, and th
   assert.equal(pdf, path.join(app.dataHome, 'home', 'Documents', 'Orvo PDFs', 'INV-00012-Invoice.pdf'));
   const info = (await run('pdfinfo', [pdf])).stdout;
   assert.equal(/^Pages:\s+(\d+)/m.exec(info)[1], '2', 'the sheet and its terms page');
-  const [width, height] = /^Page size:\s+([\d.]+) x ([\d.]+)/m.exec(info).slice(1).map((points) => Math.round((points * 25.4) / 72));
+  const [width, height] = /^Page size:\s+([\d.]+) x ([\d.]+)/m
+    .exec(info)
+    .slice(1)
+    .map((points) => Math.round((points * 25.4) / 72));
   assert.deepEqual([width, height], [210, 148]);
   const text = (await run('pdftotext', ['-layout', pdf, '-'])).stdout;
   assert.match(text, /INV-00012/);
@@ -114,8 +132,12 @@ test('a shared sheet becomes a PDF of every page by the real PDF command, and th
   await run('pdftoppm', ['-png', '-r', '50', pdf, path.join(process.cwd(), 'test-artifacts', 'e2e', 'whatsapp-pdf')]);
 
   const url =
-    'https://wa.me/919876543210?text=' + encodeURIComponent('Hello Anita Rao,\n\nPlease find invoice INV-00012.\nAmount: ₹2,500.00');
-  assert.deepEqual(app.sent('open_whatsapp').map((entry) => entry.args.url), [url]);
+    'https://wa.me/919876543210?text=' +
+    encodeURIComponent('Hello Anita Rao,\n\nPlease find invoice INV-00012.\nAmount: ₹2,500.00');
+  assert.deepEqual(
+    app.sent('open_whatsapp').map((entry) => entry.args.url),
+    [url],
+  );
   assert.deepEqual(await openedLines(2), [path.dirname(pdf), url]);
   assert.deepEqual(app.pageErrors, []);
 });
@@ -128,9 +150,13 @@ test('a phone without digits sends nothing, and a failing PDF is shown with the 
   assert.equal(app.sent('create_whatsapp_pdf').length, 0);
 
   const call = app.call.bind(app);
-  app.call = (cmd, args) => (cmd === 'create_whatsapp_pdf' ? { error: 'Invalid request: Could not create the PDF file' } : call(cmd, args));
+  app.call = (cmd, args) =>
+    cmd === 'create_whatsapp_pdf' ? { error: 'Invalid request: Could not create the PDF file' } : call(cmd, args);
   await share(app, '9876543210');
   assert.equal(await app.page.textContent('#notice .notice.error'), 'Invalid request: Could not create the PDF file');
   assert.equal(app.sent('open_whatsapp').length, 0);
-  assert.deepEqual(await app.page.$eval('#share', (button) => [button.disabled, button.textContent]), [false, 'WhatsApp']);
+  assert.deepEqual(await app.page.$eval('#share', (button) => [button.disabled, button.textContent]), [
+    false,
+    'WhatsApp',
+  ]);
 });
