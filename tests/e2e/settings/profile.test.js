@@ -129,6 +129,25 @@ test('the login password: refused when the texts differ, stored when they match,
   assert.deepEqual(app.pageErrors, []);
 });
 
+test('a password stored before a failing settings save stays stored, and the box still counts as off', async (t) => {
+  const app = await openSettings(t, 'settings');
+  const page = app.page;
+  const call = app.call.bind(app);
+  app.call = (cmd, args) =>
+    cmd === 'save_settings' ? { error: 'Database error: database is locked' } : call(cmd, args);
+  await page.check('#login-password-enabled');
+  await page.fill('#new-login-password', 'secret1');
+  await page.fill('#confirm-login-password', 'secret1');
+  assert.deepEqual(await save(app), ['error', 'Database error: database is locked']);
+  assert.equal((await app.call('verify_login_password', { password: 'secret1' })).ok, true);
+  assert.notEqual((await storedSettings(app)).login_password_enabled, 'true');
+
+  app.call = call;
+  await page.fill('#new-login-password', '');
+  await page.fill('#confirm-login-password', '');
+  assert.deepEqual(await save(app), ['error', 'Enter a password containing at least 6 characters.']);
+});
+
 test('the billing type: Non GST leaves the GSTIN, state and rate as stored; an empty flag shows Non GST', async (t) => {
   const gstin = '32ABCDE1234F1Z5';
   const app = await openSettings(t, 'settings', {
