@@ -74,6 +74,13 @@ function searchFromHeader(event) {
   input?.focus();
 }
 
+// Every element under `root` with a data-page attribute goes to the page it names when clicked: the frame's
+// own, and those of a page that draws its view again once its data has come.
+export function bindPageLinks(root) {
+  for (const element of root.querySelectorAll('[data-page]'))
+    element.addEventListener('click', () => navigate(element.dataset.page));
+}
+
 // Draws the frame (dock, header, tabs) around a page's markup, which becomes the content of #view. The
 // markup is made with `html`; a plain text is shown as text.
 export function renderShell(pageMarkup) {
@@ -83,8 +90,7 @@ export function renderShell(pageMarkup) {
   const main = html`<main>${headerMarkup(name)}${tabsMarkup()}<section id="view">${pageMarkup}</section></main>`;
   setMarkup(state.appRoot, html`<div class="app-shell modern-shell">${dockMarkup(name, logo)}${main}</div>`);
 
-  for (const element of state.appRoot.querySelectorAll('[data-page]'))
-    element.addEventListener('click', () => navigate(element.dataset.page));
+  bindPageLinks(state.appRoot);
 
   const shell = state.appRoot.querySelector('.app-shell');
   const toggle = shell.querySelector('#navigation-toggle');

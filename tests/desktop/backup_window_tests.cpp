@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -55,23 +53,6 @@ class BackupWindow : public BackendTest {
     return spin_until([&] { return script(condition) == true; });
   }
 
-  // The view as the window shows it, as a PNG among the test artifacts.
-  void screenshot(const std::string& name) {
-    cairo_surface_t* surface = nullptr;
-    webkit_web_view_get_snapshot(
-        view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer out) {
-          *static_cast<cairo_surface_t**>(out) =
-              webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-        },
-        &surface);
-    ASSERT_TRUE(spin_until([&] { return surface != nullptr; }));
-    const fs::path folder = fs::path(ORVO_TEST_ARTIFACTS) / "desktop";
-    fs::create_directories(folder);
-    EXPECT_EQ(cairo_surface_write_to_png(surface, (folder / (name + ".png")).c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(surface);
-  }
-
   WebKitWebView* view = nullptr;
   GtkWidget* window = nullptr;
 };
@@ -110,7 +91,7 @@ TEST_F(BackupWindow, TwoChosenFoldersReceiveTheSnapshotsOfBackUpNow) {
   EXPECT_EQ(fs::path(lines[2].get<std::string>()).parent_path().parent_path(), usb / "zarn_backup");
   EXPECT_EQ(fs::path(lines[3].get<std::string>()).parent_path().parent_path(), nas / "zarn_backup");
   EXPECT_EQ(scalar("SELECT value FROM settings WHERE key = 'backup_paths'"), usb.string() + "\n" + nas.string());
-  screenshot("backup-window-800x600");
+  EXPECT_TRUE(save_snapshot(view, fs::path(ORVO_TEST_ARTIFACTS) / "desktop" / "backup-window-800x600.png"));
 }
 
 }  // namespace
