@@ -44,10 +44,7 @@ class PrintWindow : public BackendTest {
                             {"username", "owner"},
                             {"password", ""},
                             {"gstEnabled", false}}}});
-    view = shell::create_page_view([this](std::string_view command, const Json& arguments) {
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
-    });
+    view = shell::create_page_view(answered_by_dispatcher(app, database));
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(choose_file), this);
     window = show_in_window(view);
     ASSERT_TRUE(load_uri(view, shell::kStartUri));
