@@ -10,6 +10,7 @@
 
 #include "../backend/desktop_fakes.hpp"
 #include "../backend/test_support.hpp"
+#include "dispatcher_answers.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/web_view.hpp"
 #include "view_driver.hpp"
@@ -30,7 +31,7 @@ class BackupWindow : public BackendTest {
                             {"username", "owner"},
                             {"password", ""},
                             {"gstEnabled", false}}}});
-    view = shell::create_page_view(answered_by_dispatcher(app, database));
+    view = shell::create_page_view(dispatcher_answers(app, database));
     window = show_in_window(view);
     ASSERT_TRUE(load_uri(view, shell::kStartUri));
     ASSERT_TRUE(until("return document.getElementById('view') !== null;"));

@@ -15,9 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "commands/dispatcher.hpp"
 #include "core/json.hpp"
-#include "shell/page_bridge.hpp"
 
 namespace orvo::testing {
 
@@ -98,14 +96,6 @@ inline std::expected<Json, std::string> run_script(WebKitWebView* view, const st
       new std::shared_ptr<Outcome>(outcome));
   if (!spin_until([&] { return outcome->done; })) return std::unexpected(std::string("the script did not finish"));
   return outcome->value;
-}
-
-// The page's requests answered at once by the command dispatcher, against `app` and `database`.
-inline shell::RequestHandler answered_by_dispatcher(const AppHandle& app, Database& database) {
-  return [&app, &database](std::string command, Json arguments, shell::PageReply reply) {
-    auto answer = commands::invoke_handler(app, database, command, arguments);
-    reply.answer(answer ? *answer : commands::command_not_found(command));
-  };
 }
 
 // A window to show a view in (a web view draws and runs its page only when it is in a window).
