@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../backend/test_support.hpp"
+#include "dispatcher_answers.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/web_view.hpp"
 #include "view_driver.hpp"
@@ -35,10 +36,7 @@ class DocumentsWindow : public BackendTest {
                             {"gstEnabled", true},
                             {"gstin", "32ABCDE1234F1Z5"},
                             {"businessState", "Kerala"}}}});
-    view = shell::create_page_view([this](std::string command, Json arguments, shell::PageReply reply) {
-      auto answer = commands::invoke_handler(app, database, command, arguments);
-      reply.answer(answer ? *answer : commands::command_not_found(command));
-    });
+    view = shell::create_page_view(dispatcher_answers(app, database));
     window = show_in_window(view);
     ASSERT_TRUE(load_uri(view, shell::kStartUri));
     wait_for("document.getElementById('view') !== null");
