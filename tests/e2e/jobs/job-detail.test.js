@@ -1,8 +1,10 @@
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { chmod, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { promisify } from 'node:util';
 import { importModule, settle, textOf } from '../shop.js';
 import { failCommand, ok, openSeededShop, takeIn } from './jobs-shop.js';
 
@@ -324,6 +326,14 @@ test('the WhatsApp update makes the job card PDF, then opens the chat; a number 
   const [pdf] = app.sent('create_whatsapp_pdf');
   assert.equal(pdf.args.filename, `${job.jobNumber}-Job-Card`);
   assert.match(pdf.args.html, /@page\{size:A5 landscape;margin:0\}/);
+  // The real PDF: one A5 landscape page.
+  const info = (await promisify(execFile)('pdfinfo', [pdf.reply.ok])).stdout;
+  assert.equal(/^Pages:\s+(\d+)/m.exec(info)[1], '1');
+  const size = /^Page size:\s+([\d.]+) x ([\d.]+)/m
+    .exec(info)
+    .slice(1)
+    .map((points) => Math.round((points * 25.4) / 72));
+  assert.deepEqual(size, [210, 148]);
   const [link] = app.sent('open_whatsapp');
   const message = await app.page.inputValue('.whatsapp-modal [name=message]');
   assert.equal(link.args.url, `https://wa.me/919876543210?text=${encodeURIComponent(message.trim())}`);
