@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "../backend/test_support.hpp"
@@ -20,8 +19,6 @@ namespace orvo::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr double kPointsPerMm = 72 / 25.4;
 
 class DocumentsWindow : public BackendTest {
  protected:
@@ -77,30 +74,18 @@ class DocumentsWindow : public BackendTest {
     std::string text;
   };
   Printed print(const char* paper, GtkPageOrientation orientation, const std::string& name) {
-    GtkPaperSize* size = gtk_paper_size_new(paper);
-    GtkPageSetup* setup = gtk_page_setup_new();
-    gtk_page_setup_set_paper_size(setup, size);
-    gtk_page_setup_set_orientation(setup, orientation);
-    for (auto set_margin : {gtk_page_setup_set_top_margin, gtk_page_setup_set_bottom_margin,
-                            gtk_page_setup_set_left_margin, gtk_page_setup_set_right_margin})
-      set_margin(setup, 0, GTK_UNIT_MM);
+    GtkPageSetup* setup = page_setup_of(paper, orientation);
     const auto pdf = temp.path() / (name + ".pdf");
     const std::string failure = print_to_pdf(
         view, pdf, [&] { script("document.getElementById('print').click();"); }, setup);
     g_object_unref(setup);
-    gtk_paper_size_free(size);
     EXPECT_EQ(failure, "");
     if (!failure.empty()) return {};
     std::filesystem::create_directories(artifact("").parent_path());
     std::filesystem::copy_file(pdf, artifact(name + ".pdf"), std::filesystem::copy_options::overwrite_existing);
-    const std::string info = command_output("pdfinfo '" + pdf.string() + "'");
-    std::smatch page_size;
-    std::smatch pages;
-    EXPECT_TRUE(std::regex_search(info, page_size, std::regex(R"re(Page size:\s+([\d.]+) x ([\d.]+))re"))) << info;
-    EXPECT_TRUE(std::regex_search(info, pages, std::regex(R"re(Pages:\s+(\d+))re"))) << info;
-    if (page_size.empty() || pages.empty()) return {};
-    return {std::stod(page_size[1]) / kPointsPerMm, std::stod(page_size[2]) / kPointsPerMm, std::stoi(pages[1]),
-            command_output("pdftotext -layout '" + pdf.string() + "' -")};
+    const PdfPages pages = pdf_pages(pdf);
+    EXPECT_GT(pages.count, 0) << command_output("pdfinfo '" + pdf.string() + "'");
+    return {pages.width_mm, pages.height_mm, pages.count, command_output("pdftotext -layout '" + pdf.string() + "' -")};
   }
 
   WebKitWebView* view = nullptr;

@@ -1,10 +1,12 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { chmod, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { chmod, copyFile, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
+import { pdfFacts } from '../billing/support.js';
+import { paths } from '../harness.js';
 import { importModule, settle, textOf } from '../shop.js';
 import { failCommand, ok, openSeededShop, takeIn } from './jobs-shop.js';
 
@@ -17,6 +19,14 @@ process.on('exit', () => rm(fakeBin, { recursive: true, force: true }));
 
 // The back end, asked straight.
 const callOf = (app) => (cmd, args) => app.call(cmd, args);
+
+// What Chromium prints of the page on show, on the paper its page rule names, kept in test-artifacts/e2e/.
+async function printed(page, name) {
+  await mkdir(paths.artifacts, { recursive: true });
+  const file = path.join(paths.artifacts, `${name}.pdf`);
+  await page.pdf({ path: file, preferCSSPageSize: true });
+  return { file, ...(await pdfFacts(file)) };
+}
 
 const notice = (page) => page.waitForSelector('#notice .notice').then((element) => element.textContent());
 
@@ -131,7 +141,9 @@ test('outsourced work: added once, Add sale refused until reviewed, and an invoi
   assert.equal(await app.page.isDisabled('#add-to-invoice'), true, 'nothing to add without records');
   await app.page.click('#add-sale');
   await app.page.waitForFunction(() => window.saleOpened?.length === 1);
+  assert.equal(await app.page.locator('.modal-backdrop').count(), 0, 'the sale page is not covered by the dialog');
 
+  await open();
   await app.page.click('#add-outsource');
   await app.page.waitForSelector('#outsource-form');
   assert.equal(await app.page.inputValue('#outsource-form [name=charge]'), '0');
@@ -153,8 +165,10 @@ test('outsourced work: added once, Add sale refused until reviewed, and an invoi
   const records = await ok(callOf(app), 'job_outsource_records', { jobId: job.id });
   await app.page.waitForFunction(() => window.reviewOpened?.length === 1);
   assert.deepEqual(await app.page.evaluate(() => window.reviewOpened[0]), [job.id, records.map((r) => r.id)]);
+  assert.equal(await app.page.locator('.modal-backdrop').count(), 0, 'the review leads to the sale page alone');
 
   await app.page.evaluate((id) => sessionStorage.setItem(`outsource-invoice-${id}`, '{}'), job.id);
+  await open();
   await app.page.click('#add-sale');
   await app.page.waitForFunction(() => window.saleOpened.length === 2);
   assert.deepEqual(await app.page.evaluate(() => window.saleOpened), [job.id, job.id]);
@@ -172,7 +186,6 @@ test('outsourced work: added once, Add sale refused until reviewed, and an invoi
       paymentStatus: 'unpaid',
     },
   });
-  await app.page.click('.job-detail-modal .icon-button');
   await open();
   await app.page.waitForSelector('#add-to-invoice:disabled:has-text("Added to Invoice")');
   await app.page.click('#add-sale');
@@ -231,16 +244,20 @@ test('the job card: each paper choice takes its rendering and page rule; a store
   await app.page.click('#print-job');
   await app.page.waitForSelector('.print-preview-overlay .custom-print-sheet');
   const cases = [
-    ['a5-landscape', '.custom-print-sheet', 'size: A5 landscape; margin: 0'],
-    ['a5-portrait', '.jobcard-a5-model', 'size: A5 portrait; margin: 0'],
-    ['thermal-80', '.print-sheet.thermal-80', 'size: 80mm 200mm; margin: 3mm'],
-    ['thermal-58', '.print-sheet.thermal-58', 'size: 58mm 200mm; margin: 3mm'],
+    ['a5-landscape', '.custom-print-sheet', 'size: A5 landscape; margin: 0', [210, 148]],
+    ['a5-portrait', '.jobcard-a5-model', 'size: A5 portrait; margin: 0', [148, 210]],
+    ['thermal-80', '.print-sheet.thermal-80', 'size: 80mm 200mm; margin: 3mm', [80, 200]],
+    ['thermal-58', '.print-sheet.thermal-58', 'size: 58mm 200mm; margin: 3mm', [58, 200]],
   ];
-  for (const [choice, sheet, rule] of cases) {
+  for (const [choice, sheet, rule, size] of cases) {
     await app.page.selectOption('#job-card-paper', choice);
     await app.page.waitForSelector(`.workspace-print-pages > ${sheet}`);
     assert.ok((await pageRule(app.page)).includes(rule), choice);
     await app.screenshot(`job-card-${choice}`);
+    const pdf = await printed(app.page, `job-card-${choice}-chromium`);
+    assert.deepEqual([pdf.pages, pdf.size], [1, size], choice);
+    assert.ok(pdf.text.includes(job.jobNumber), choice);
+    assert.ok(!pdf.text.includes('Print layout'), 'only the sheet prints');
   }
   const portrait = await app.page.$eval('.workspace-print-pages', (pages) => pages.innerHTML.length);
   assert.ok(portrait > 0);
@@ -299,6 +316,22 @@ test('the delivery report, with and without an invoice; a failed invoice read op
   assert.match(report, /PAID/);
   await app.page.click('#close-print');
 
+  // Terms longer than a page: every page A4, the signatures after the last term.
+  const terms = Array.from({ length: 80 }, (_, index) => `Term ${index + 1}: the device is returned as listed.`);
+  await ok(callOf(app), 'save_settings', {
+    settings: [{ key: 'delivery_report_terms', value: [...terms, 'Last term of the shop.'].join('\n') }],
+  });
+  await app.page.click('#print-delivery');
+  await app.page.waitForSelector('.delivery-terms');
+  const pdf = await printed(app.page, 'delivery-report-terms-chromium');
+  assert.ok(pdf.pages >= 2, `${pdf.pages} pages`);
+  assert.deepEqual(pdf.size, [210, 297]);
+  const every = (await promisify(execFile)('pdfinfo', ['-f', '1', '-l', String(pdf.pages), pdf.file])).stdout;
+  assert.equal(every.match(/^Page\s+\d+ size:\s+59[45]\.\d+ x 841\.\d+ pts \(A4\)/gm)?.length, pdf.pages, every);
+  for (const line of [terms[0], terms[79], 'Last term of the shop.', 'Authorised signature'])
+    assert.ok(pdf.text.includes(line), line);
+  await app.page.click('#close-print');
+
   await failCommand(app.page, 'get_job_invoice', 'Database error: disk I/O error');
   await app.page.click('#print-delivery');
   assert.equal(await notice(app.page), 'Database error: disk I/O error');
@@ -327,13 +360,11 @@ test('the WhatsApp update makes the job card PDF, then opens the chat; a number 
   assert.equal(pdf.args.filename, `${job.jobNumber}-Job-Card`);
   assert.match(pdf.args.html, /@page\{size:A5 landscape;margin:0\}/);
   // The real PDF: one A5 landscape page.
-  const info = (await promisify(execFile)('pdfinfo', [pdf.reply.ok])).stdout;
-  assert.equal(/^Pages:\s+(\d+)/m.exec(info)[1], '1');
-  const size = /^Page size:\s+([\d.]+) x ([\d.]+)/m
-    .exec(info)
-    .slice(1)
-    .map((points) => Math.round((points * 25.4) / 72));
-  assert.deepEqual(size, [210, 148]);
+  const made = await pdfFacts(pdf.reply.ok);
+  assert.deepEqual([made.pages, made.size], [1, [210, 148]]);
+  assert.ok(made.text.includes(job.jobNumber));
+  await mkdir(paths.artifacts, { recursive: true });
+  await copyFile(pdf.reply.ok, path.join(paths.artifacts, 'job-card-whatsapp.pdf'));
   const [link] = app.sent('open_whatsapp');
   const message = await app.page.inputValue('.whatsapp-modal [name=message]');
   assert.equal(link.args.url, `https://wa.me/919876543210?text=${encodeURIComponent(message.trim())}`);

@@ -69,5 +69,5 @@ export function deliveryReportSheet(job, settings, invoice, today = new Date()) 
 export function showDeliveryReport(job, settings, invoice) {
   const preview = openPrintPreview({ title: 'Delivery Report', line: `${job.jobNumber} · A4 portrait preview` });
   setMarkup(preview.pages, deliveryReportSheet(job, settings, invoice));
-  preview.setPageRule('@media print { @page { size: A4 portrait; margin: 12mm; } }');
+  preview.setPageRule('@page { size: A4 portrait; margin: 12mm; }');
 }

@@ -13,12 +13,14 @@ export const paperChoice = (value) => paperChoices.find((choice) => choice.value
 
 // { kind: 'layout', text } for a layout document, { kind: 'a5-form' } or { kind: 'flowing' }, with the page
 // rule to print it on. A stored document serves every choice, only the page size changes; the built-in one
-// only A5 landscape. A stored document that is not valid still keeps the built-in one away.
+// only A5 landscape. A stored document that is not valid still keeps the built-in one away. The page rule
+// stands at the top level, print-only by its nature: WebKit ignores an @page inside @media print and prints
+// on its default margins, which pushes a full A5 sheet onto a second page.
 export function jobCardRendering(value, settings) {
   const choice = paperChoice(value);
   const stored = settings.custom_print_job_a5 || '';
   const text = stored === '' && choice.value === 'a5-landscape' ? defaultJobCardLayoutJson : stored;
   const kind = parseLayout(text) ? 'layout' : choice.value === 'a5-portrait' ? 'a5-form' : 'flowing';
   const margin = kind === 'flowing' ? choice.margin : '0';
-  return { kind, text, choice, pageRule: `@media print { @page { size: ${choice.pageSize}; margin: ${margin}; } }` };
+  return { kind, text, choice, pageRule: `@page { size: ${choice.pageSize}; margin: ${margin}; }` };
 }

@@ -55,6 +55,8 @@ function bindHeader(frame, backdrop, job, records, close) {
         replayAttention(addToInvoice);
         return;
       }
+      // The sale page takes the view; the dialog would stay over it.
+      close();
       openAddSaleForJob(job);
     }),
   );
@@ -173,6 +175,8 @@ function bindOutsourcing(frame, job, records, close) {
         showNotice('All outsourced services are already included in the invoice.', 'success');
         return;
       }
+      // The review leads on to the sale page, which the dialog would cover.
+      close();
       openOutsourceInvoiceReview(job, pending);
     }),
   );
