@@ -6,21 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
-#include "../backend/test_support.hpp"
-#include "dispatcher_answers.hpp"
-#include "shell/page_origin.hpp"
-#include "shell/web_view.hpp"
-#include "view_driver.hpp"
+#include "page_window.hpp"
 
 namespace orvo::testing {
 namespace {
 
-using namespace std::chrono_literals;
-
-class DocumentsWindow : public BackendTest {
+class DocumentsWindow : public PageWindow {
  protected:
   void SetUp() override {
     ok("register_owner", {{"request",
@@ -33,63 +26,13 @@ class DocumentsWindow : public BackendTest {
                             {"gstEnabled", true},
                             {"gstin", "32ABCDE1234F1Z5"},
                             {"businessState", "Kerala"}}}});
-    view = shell::create_page_view(dispatcher_answers(app, database));
-    window = show_in_window(view);
-    ASSERT_TRUE(load_uri(view, shell::kStartUri));
-    wait_for("document.getElementById('view') !== null");
+    open_page();
   }
 
-  void TearDown() override {
-    if (window) gtk_widget_destroy(window);
-  }
-
-  Json script(const std::string& body) {
-    auto result = run_script(view, body);
-    EXPECT_TRUE(result) << result.error();
-    return result.value_or(Json());
-  }
-
-  void wait_for(const std::string& condition) {
-    ASSERT_TRUE(spin_until([&] { return script("return Boolean(" + condition + ");") == true; }, 30s)) << condition;
-  }
-
-  std::filesystem::path artifact(const std::string& name) const {
-    return std::filesystem::path(ORVO_TEST_ARTIFACTS) / "desktop" / name;
-  }
-
-  void snapshot(const std::string& name, int width, int height) {
-    gtk_window_resize(GTK_WINDOW(window), width, height);
-    wait_for("innerWidth === " + std::to_string(width));
-    script("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
-    EXPECT_TRUE(
-        save_snapshot(view, artifact(name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png")));
-  }
-
-  // Prints the dialog's sheet by its Print button onto the paper, without margins; the PDF's page size in
-  // millimetres, its page count and its text.
-  struct Printed {
-    double width = 0;
-    double height = 0;
-    int pages = 0;
-    std::string text;
-  };
+  // Prints the dialog's sheet by its Print button onto the paper, without margins.
   Printed print(const char* paper, GtkPageOrientation orientation, const std::string& name) {
-    GtkPageSetup* setup = page_setup_of(paper, orientation);
-    const auto pdf = temp.path() / (name + ".pdf");
-    const std::string failure = print_to_pdf(
-        view, pdf, [&] { script("document.getElementById('print').click();"); }, setup);
-    g_object_unref(setup);
-    EXPECT_EQ(failure, "");
-    if (!failure.empty()) return {};
-    std::filesystem::create_directories(artifact("").parent_path());
-    std::filesystem::copy_file(pdf, artifact(name + ".pdf"), std::filesystem::copy_options::overwrite_existing);
-    const PdfPages pages = pdf_pages(pdf);
-    EXPECT_GT(pages.count, 0) << command_output("pdfinfo '" + pdf.string() + "'");
-    return {pages.width_mm, pages.height_mm, pages.count, command_output("pdftotext -layout '" + pdf.string() + "' -")};
+    return print_by("#print", paper, orientation, name);
   }
-
-  WebKitWebView* view = nullptr;
-  GtkWidget* window = nullptr;
 };
 
 TEST_F(DocumentsWindow, AnEstimateBecomesAnInvoiceThatPrintsOnItsChosenPaper) {

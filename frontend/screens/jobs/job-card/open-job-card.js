@@ -1,10 +1,8 @@
 // The job card's print preview, on the paper chosen in its toolbar.
 
-import { settingsMap } from '../../../app/state.js';
-import { api } from '../../../bridge/api.js';
 import { applyPrintStyle, renderJobCardLayout } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { showNotice } from '../../../ui/notices.js';
+import { settingsOrNotice } from '../shop-settings.js';
 import { renderA5JobCard } from './a5-job-card.js';
 import { flowingJobCardSheet } from './flowing-sheet.js';
 import { jobCardRendering, paperChoices } from './paper-choices.js';
@@ -29,13 +27,8 @@ function renderJobCard(preview, job, settings, value) {
 }
 
 export async function openJobCardPrint(job) {
-  let settings;
-  try {
-    settings = settingsMap(await api.settings());
-  } catch (error) {
-    showNotice(String(error), 'error');
-    return;
-  }
+  const settings = await settingsOrNotice();
+  if (!settings) return;
   const preview = openPrintPreview({ title: 'Service Job Card', line: '', controls: paperSelect });
   const select = preview.overlay.querySelector('#job-card-paper');
   select.addEventListener('change', () => renderJobCard(preview, job, settings, select.value));

@@ -1,8 +1,6 @@
 // The WhatsApp update for one job: the customer's number and a prepared message, which the user may edit,
 // and the job card as a PDF to attach by hand in the chat that opens.
 
-import { settingsMap } from '../../../app/state.js';
-import { api } from '../../../bridge/api.js';
 import {
   defaultJobCardLayoutJson,
   parseLayout,
@@ -13,9 +11,9 @@ import {
 import { copyToClipboard } from '../../../ui/clipboard.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
+import { errorText } from '../job-detail/busy.js';
+import { settingsOrNotice } from '../shop-settings.js';
 import { jobCardFileName, jobUpdateMessage } from './job-message.js';
-
-const errorText = (error) => (error instanceof Error ? error.message : String(error));
 
 // The job card as a WhatsApp PDF prints on A5 landscape whatever paper the stored document names.
 function jobCardSheet(job, settings) {
@@ -45,13 +43,8 @@ function dialogMarkup(job, message) {
 }
 
 export async function openJobWhatsAppDialog(job) {
-  let settings;
-  try {
-    settings = settingsMap(await api.settings());
-  } catch (error) {
-    showNotice(errorText(error), 'error');
-    return;
-  }
+  const settings = await settingsOrNotice();
+  if (!settings) return;
   const backdrop = document.createElement('div');
   backdrop.className = 'modal-backdrop';
   setMarkup(backdrop, dialogMarkup(job, jobUpdateMessage(job, settings)));
