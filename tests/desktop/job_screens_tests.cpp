@@ -31,9 +31,9 @@ class JobScreensWindow : public BackendTest {
                             {"gstEnabled", false}}}});
     ok("set_login_password", {{"password", "counter-42"}});
     ok("save_settings", {{"settings", Json::array({{{"key", "login_password_enabled"}, {"value", "true"}}})}});
-    view = shell::create_page_view([this](std::string_view command, const Json& arguments) {
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
+    view = shell::create_page_view([this](std::string command, Json arguments, shell::PageReply reply) {
+      auto answer = commands::invoke_handler(app, database, command, arguments);
+      reply.answer(answer ? *answer : commands::command_not_found(command));
     });
     window = show_in_window(view);
     ASSERT_TRUE(load_uri(view, shell::kStartUri));

@@ -44,9 +44,9 @@ class PrintWindow : public BackendTest {
                             {"username", "owner"},
                             {"password", ""},
                             {"gstEnabled", false}}}});
-    view = shell::create_page_view([this](std::string_view command, const Json& arguments) {
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
+    view = shell::create_page_view([this](std::string command, Json arguments, shell::PageReply reply) {
+      auto answer = commands::invoke_handler(app, database, command, arguments);
+      reply.answer(answer ? *answer : commands::command_not_found(command));
     });
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(choose_file), this);
     window = show_in_window(view);
