@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "../backend/test_support.hpp"
-#include "commands/dispatcher.hpp"
+#include "dispatcher_answers.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/web_view.hpp"
 #include "view_driver.hpp"
@@ -50,10 +50,7 @@ class SaleWindow : public BackendTest {
                              {"gstRateBasisPoints", 0},
                              {"totalMinor", 2400000},
                              {"mrpMinor", 1400000}}}});
-    view = shell::create_page_view([this](std::string_view command, const Json& arguments) {
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
-    });
+    view = shell::create_page_view(dispatcher_answers(app, database));
     window = show_in_window(view);
     ASSERT_TRUE(load_uri(view, shell::kStartUri));
   }

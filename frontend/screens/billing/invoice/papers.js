@@ -16,8 +16,9 @@ export const papers = {
 
 export const paperOfChoice = (choice) => (choice === papers.a4.choice ? 'a4' : 'a5');
 
-// The print rule of a dialog's sheet: the paper's page, no margin.
-export const pageRule = (paper) => `@media print{@page{size:${papers[paper].pageSize};margin:0}}`;
+// The print rule of a dialog's sheet: the paper's page, no margin. The margin must win over the style
+// sheet's A4 page with its margins, which WebKit otherwise keeps beside this rule.
+export const pageRule = (paper) => `@page{size:${papers[paper].pageSize};margin:0!important}`;
 
 // The paper the invoice dialog opens on: A4 only when the setting says exactly "a4".
 export const defaultInvoicePaper = (settings) => (settings.default_invoice_layout === 'a4' ? 'a4' : 'a5');
