@@ -103,16 +103,14 @@ try {
     () => shop.timeCommands(openLists),
     3,
   );
+  report([{ label: 'Add sale opened, beside its five lists', ...opening, goal: 1.5 }]);
   await shop.page.waitForSelector("[data-sale='item'][data-item-suggestions='true']", { timeout: 600000 });
   const save = await sideBySide(
     () => timeSave(shop),
     () => saveCommands(shop),
     3,
   );
-  report([
-    { label: 'Add sale opened, beside its five lists', ...opening, goal: 1.5 },
-    { label: 'direct sale saved, beside its commands', ...save, goal: 1.5 },
-  ]);
+  report([{ label: 'direct sale saved, beside its commands', ...save, goal: 1.5 }]);
 } finally {
   await shop.close();
 }
