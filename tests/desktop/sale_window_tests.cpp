@@ -95,7 +95,8 @@ TEST_F(SaleWindow, ADirectSaleWithASerialEndsInTheInvoiceDialog) {
   const Json invoices = ok("list_invoices");
   ASSERT_EQ(invoices.size(), 1u);
   EXPECT_EQ(notice, "Invoice " + invoices[0]["invoiceNumber"].get<std::string>() + " created.");
-  EXPECT_EQ(invoices[0]["totalMinor"], 1400000);
+  // Sold at the batch's unit value (its total over its quantity) below the MRP.
+  EXPECT_EQ(invoices[0]["totalMinor"], 1200000);
   EXPECT_NE(invoices[0]["description"].get<std::string>().find("IMEI-222"), std::string::npos);
   spin_for(300ms);
   const auto folder = std::filesystem::path(ORVO_SOURCE_DIR) / "test-artifacts" / "desktop";
