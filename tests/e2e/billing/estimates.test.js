@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { formatMoney } from '../../../frontend/domain/money.js';
+import { noticeAfter } from '../shop.js';
 import { openBillingShop } from './support.js';
 
 const texts = (app, selector) =>
@@ -172,12 +173,11 @@ test('an estimate is created, reopened, updated, given GST and converted once', 
   // The list shows it converted, and the form has left its edit.
   assert.deepEqual(await texts(app, `[data-edit-estimate="${nine.id}"] small`), ['Converted to invoice']);
   assert.equal(await app.page.textContent("#estimate-form button[type='submit']"), 'Save & Preview Estimate');
-  await app.page.click(`[data-edit-estimate="${nine.id}"]`);
-  await app.page.waitForSelector('.invoice-modal #convert-estimate');
-  assert.equal(
-    await app.page.textContent('#notice .notice.error'),
+  assert.deepEqual(await noticeAfter(app, () => app.page.click(`[data-edit-estimate="${nine.id}"]`)), [
+    'error',
     'This estimate has already been converted and cannot be edited.',
-  );
+  ]);
+  await app.page.waitForSelector('.invoice-modal #convert-estimate');
   assert.deepEqual(await app.page.$eval('#convert-estimate', (button) => [button.textContent, button.disabled]), [
     'Already Converted',
     true,
