@@ -46,7 +46,8 @@ const mimeTypes = {
 // The back end as a child process speaking JSON lines. Events arrive before the reply of the command that
 // raised them; `onEvent` runs (and is awaited) before that reply is handed on.
 export class BackendHost {
-  constructor(dataHome, onEvent = async () => {}) {
+  // `environment` adds variables for the back end, e.g. a PATH that finds a stand-in for a desktop program.
+  constructor(dataHome, onEvent = async () => {}, environment = {}) {
     this.dataHome = dataHome;
     this.onEvent = onEvent;
     this.nextId = 1;
@@ -60,6 +61,7 @@ export class BackendHost {
         XDG_DATA_HOME: dataHome,
         TZ: timezone,
         LANG: 'C.UTF-8',
+        ...environment,
       },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
@@ -207,6 +209,7 @@ const transport = `(() => {
 //   options.viewport           {width, height}, 800 by 600 by default
 //   options.load               false to open no page yet (then call app.load())
 //   options.screens            test modules that declare extra screens, bundled with the page
+//   options.hostEnv            variables added to the back end's environment
 export async function openApp(t, options = {}) {
   const dataHome = await mkdtemp(path.join(tmpdir(), 'orvo-e2e-'));
   await options.prepare?.(dataHome);
@@ -226,7 +229,7 @@ class App {
   }
 
   async start(options) {
-    this.host = new BackendHost(this.dataHome, (event, payload) => this.emitEvent(event, payload));
+    this.host = new BackendHost(this.dataHome, (event, payload) => this.emitEvent(event, payload), options.hostEnv);
     await options.seed?.((cmd, args) => this.call(cmd, args));
     this.browser = await chromium.launch({ executablePath: paths.browser, args: ['--disable-gpu'] });
     this.context = await this.browser.newContext({
