@@ -115,3 +115,73 @@ test('every tab draws the figures its report command returns', async (t) => {
   assert.equal(await textOf(page, '#gst-register-tabs .active'), 'Purchase Report');
   assert.deepEqual(app.pageErrors, []);
 });
+
+test('late replies: a tab left before its reply, and an earlier Apply answered last, draw nothing', async (t) => {
+  const app = await openReports(t);
+  const { page } = app;
+  const held = await holdReplies(page, 'service_report');
+
+  await page.click('[data-report="service"]');
+  await page.waitForFunction(() => window.heldReplies.length === 1);
+  await openTab(app, 'customers');
+  await held.release();
+  await settle(page);
+  assert.equal((await reportColumns(app))[0], 'Customer');
+  assert.equal(await page.locator('[data-source-job]').count(), 0);
+
+  // Two Applies: the first (March, two jobs) answers after the second (April, none).
+  await page.click('[data-report="service"]');
+  await page.waitForFunction(() => window.heldReplies.length === 1);
+  await held.release();
+  await applyPeriod(app, 'service-report-filter', march);
+  await applyPeriod(app, 'service-report-filter', { from: '2024-04-01', to: '2024-04-30' });
+  await page.waitForFunction(() => window.heldReplies.length === 2);
+  await held.release(1);
+  await waitForRows(app, 'No matching service jobs.');
+  await held.release(0);
+  await settle(page);
+  assert.deepEqual(await reportRows(app), [['No matching service jobs.']]);
+  assert.deepEqual(app.pageErrors, []);
+});
+
+test('Mark paid: sends the change, ignores clicks while saving, then shows the record reloaded', async (t) => {
+  const app = await openReports(t);
+  const { page } = app;
+  await openTab(app, 'outsource');
+  await applyPeriod(app, 'outsource-dates', march);
+  await waitForRows(app, 'JOB-');
+  const held = await holdReplies(page, 'set_outsource_payment');
+  const markPaid = page.locator('[data-out-pay]', { hasText: 'Mark paid' });
+  const id = Number(await markPaid.getAttribute('data-out-pay'));
+
+  await markPaid.click();
+  await page.waitForFunction(() => window.heldReplies.length === 1);
+  const saving = page.locator(`[data-out-pay="${id}"]`);
+  assert.equal(await saving.textContent(), 'Saving…');
+  assert.ok(await saving.isDisabled());
+  await saving.dispatchEvent('click');
+  await settle(page);
+  assert.equal(app.sent('set_outsource_payment').length, 1);
+  await held.release();
+  await page.waitForFunction(
+    (recordId) => document.querySelector(`[data-out-pay="${recordId}"]`)?.textContent === 'Mark unpaid',
+    id,
+  );
+  assert.deepEqual(app.sent('set_outsource_payment')[0].args, { id, status: 'paid' });
+  assert.equal(await page.locator(`[data-out-pay="${id}"]`).isDisabled(), false);
+
+  // A refused change: its error as a notice, the button back as it was, the table unchanged.
+  await page.evaluate(() => {
+    const send = window.__orvoHostTransport;
+    window.__orvoHostTransport = (request, inFlight) =>
+      JSON.parse(request).cmd === 'set_outsource_payment'
+        ? Promise.resolve(JSON.stringify({ error: 'Invalid request: Invalid payment status' }))
+        : send(request, inFlight);
+  });
+  const before = await reportRows(app);
+  await page.click(`[data-out-pay="${id}"]`);
+  await page.waitForSelector('#notice .notice.error');
+  assert.equal(await textOf(page, '#notice'), 'Invalid request: Invalid payment status');
+  assert.equal(await page.locator(`[data-out-pay="${id}"]`).textContent(), 'Mark unpaid');
+  assert.deepEqual(await reportRows(app), before);
+});
