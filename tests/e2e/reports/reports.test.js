@@ -1,13 +1,10 @@
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
 import { test } from 'node:test';
 import { holdReplies } from '../jobs/jobs-shop.js';
 import { settle, textOf } from '../shop.js';
 import {
   applyPeriod,
   commandRows,
-  fakeSaveWindow,
   march,
   openReports,
   openTab,
