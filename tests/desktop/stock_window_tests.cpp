@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "../backend/test_support.hpp"
-#include "commands/dispatcher.hpp"
+#include "dispatcher_answers.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/web_view.hpp"
 #include "view_driver.hpp"
@@ -38,10 +38,7 @@ class StockWindow : public BackendTest {
                             {"username", "owner"},
                             {"password", ""},
                             {"gstEnabled", false}}}});
-    view = shell::create_page_view([this](std::string_view command, const Json& arguments) {
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
-    });
+    view = shell::create_page_view(dispatcher_answers(app, database));
     window = show_in_window(view);
     ASSERT_TRUE(load_uri(view, shell::kStartUri));
   }
