@@ -26,6 +26,17 @@ const timeDrawing = (shop, { form, period, button }) =>
     [form, period, button],
   );
 
+// The same command sent by the page through its bridge, drawing nothing: what the transport itself costs.
+const timeBridge = (shop, command, args) =>
+  shop.timeInPage(
+    async ([cmd, given]) => {
+      const start = performance.now();
+      await window.__ORVO_SHELL__.invoke(cmd, given);
+      return performance.now() - start;
+    },
+    [command, args],
+  );
+
 const shop = await openLargeShop({ settings: { gst_enabled: 'true', business_gstin: '32ABCDE1234F1Z5' } });
 try {
   const { page } = shop;
@@ -53,6 +64,21 @@ try {
     3,
   );
   const serviceTask = await shop.longestTask();
+  const serviceBridge = await sideBySide(
+    () => timeDrawing(shop, { form: 'service-report-filter', period: year }),
+    () => timeBridge(shop, 'service_report', { ...year, outsourcedOnly: false }),
+    3,
+  );
+  await shop.longestTask();
+  const bridgeTask = await shop
+    .timeInPage(
+      async ([cmd, given]) => {
+        await window.__ORVO_SHELL__.invoke(cmd, given);
+        return 0;
+      },
+      ['service_report', { ...year, outsourcedOnly: false }],
+    )
+    .then(() => shop.longestTask());
 
   await page.click('[data-report="gst"]');
   await page.waitForSelector('#gst-register-tabs', { timeout: 600000 });
@@ -77,6 +103,8 @@ try {
     { label: 'customers, longest task', value: customersTask, limit: 200 },
     { label: `service year drawn (${serviceRows} rows)`, ...service, goal: 1.5 },
     { label: 'service, longest task', value: serviceTask, limit: 200 },
+    { label: "service drawn, beside the page's own call", ...serviceBridge, goal: 1.5 },
+    { label: 'service, longest task of the call alone', value: bridgeTask },
     { label: `sales year drawn (${salesRows} rows)`, ...sales, goal: 1.5 },
     { label: 'sales, longest task', value: salesTask, limit: 200 },
     { label: 'purchase view drawn (all purchases)', ...purchases, goal: 1.5 },
