@@ -1,30 +1,25 @@
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
+import { fakePicker } from '../fake-picker.js';
 import { settle, textOf } from '../shop.js';
-import {
-  applyPeriod,
-  commandRows,
-  fakeSaveWindow,
-  march,
-  openReports,
-  openTab,
-  reportRows,
-  waitForRows,
-} from './reports-shop.js';
+import { applyPeriod, commandRows, march, openReports, openTab, reportRows, waitForRows } from './reports-shop.js';
 
 test('Export CSV writes the exact bytes through the save window; a cancel shows nothing', async (t) => {
-  const saveWindow = await fakeSaveWindow(t);
-  const app = await openReports(t, { hostEnv: saveWindow.hostEnv });
+  const picker = await fakePicker(t);
+  const folder = await mkdtemp(path.join(tmpdir(), 'orvo-csv-'));
+  t.after(() => rm(folder, { recursive: true, force: true }));
+  const app = await openReports(t, { env: picker.env });
   const { page } = app;
-  const file = path.join(saveWindow.folder, 'customers.csv');
+  const file = path.join(folder, 'customers.csv');
 
-  await saveWindow.saveTo(file);
+  await picker.answer(file);
   await page.click('#export-report');
   await page.waitForSelector('#notice .notice.success');
   assert.equal(await textOf(page, '#notice'), `CSV saved: ${file}`);
-  assert.match(await saveWindow.asked(), /--filename=customer-report\.csv/);
+  assert.equal(app.sent('export_csv')[0].args.filename, 'customer-report.csv');
   const [anita, vikram] = await commandRows(app, 'customer_report');
   const expected =
     '\uFEFF"Customer","Phone","Email","Visits","Last visit","Paid spend"\r\n' +
@@ -38,8 +33,8 @@ test('Export CSV writes the exact bytes through the save window; a cancel shows 
   await page.waitForSelector('#purchase-report-filter');
   await page.fill('#purchase-report-filter [name="from"]', '2024-03-31');
   await page.fill('#purchase-report-filter [name="to"]', '2024-04-01');
-  const purchases = path.join(saveWindow.folder, 'purchases.csv');
-  await saveWindow.saveTo(purchases);
+  const purchases = path.join(folder, 'purchases.csv');
+  await picker.answer(purchases);
   await page.evaluate(() => document.getElementById('notice').replaceChildren());
   await page.click('#export-report');
   await page.waitForSelector('#notice .notice.success');
@@ -59,7 +54,7 @@ test('Export CSV writes the exact bytes through the save window; a cancel shows 
   assert.equal((await reportRows(app)).length, 2);
 
   // A cancelled save window: no notice, no file.
-  await saveWindow.cancel();
+  // No answer left: the stand-in cancels.
   await page.evaluate(() => document.getElementById('notice').replaceChildren());
   await page.click('#export-report');
   while (!app.sent('export_csv')[2]?.reply) await new Promise((resolve) => setTimeout(resolve, 20));

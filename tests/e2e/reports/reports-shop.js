@@ -1,12 +1,7 @@
 // What the Reports page's browser tests share: a GST shop seeded through the real commands with dates fixed
-// in March 2024, the page opened from the dock, its table read as cell texts, and a stand-in for zenity
-// that answers the CSV save window.
+// in March 2024, the page opened from the dock, and its table read as cell texts.
 
 import assert from 'node:assert/strict';
-import { chmod, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import { ok, sql, tableRows, takeIn } from '../jobs/jobs-shop.js';
 import { openShop, pageLoaded, settle } from '../shop.js';
 import { gstSettings, newPurchase } from '../stock/stock-support.js';
@@ -58,7 +53,7 @@ export async function seedShop(call, app) {
   return { repair, phone };
 }
 
-// Options: settings and hostEnv as for openShop.
+// Options as for openShop (env, for a stand-in save window).
 export async function openReports(t, options = {}) {
   const app = await openShop(t, { ...options, settings: gstSettings, load: false });
   app.seeded = await seedShop((cmd, args) => app.call(cmd, args), app);
@@ -100,30 +95,3 @@ export const commandRows = async (app, cmd, args) => {
   assert.equal(reply.error, undefined, reply.error);
   return reply.ok;
 };
-
-// A zenity that answers the save window from a file beside it: a path to save to, or "cancel". The back
-// end asks for a display before it runs zenity, so a listening socket stands in for one.
-export async function fakeSaveWindow(t) {
-  const folder = await mkdtemp(path.join(tmpdir(), 'orvo-zenity-'));
-  const answer = path.join(folder, 'answer');
-  const script = path.join(folder, 'zenity');
-  await writeFile(
-    script,
-    `#!/bin/sh\nprintf '%s\\n' "$*" >> '${folder}/asked'\nchosen=$(cat '${answer}')\n[ "$chosen" = cancel ] && exit 1\nprintf '%s\\n' "$chosen"\n`,
-  );
-  await chmod(script, 0o755);
-  const display = path.join(folder, 'display');
-  const server = createServer((socket) => socket.destroy());
-  await new Promise((resolve) => server.listen(display, resolve));
-  t.after(async () => {
-    await new Promise((resolve) => server.close(resolve));
-    await rm(folder, { recursive: true, force: true });
-  });
-  return {
-    hostEnv: { PATH: `${folder}:${process.env.PATH}`, WAYLAND_DISPLAY: display },
-    saveTo: (file) => writeFile(answer, file),
-    cancel: () => writeFile(answer, 'cancel'),
-    asked: () => readFile(path.join(folder, 'asked'), 'utf8').catch(() => ''),
-    folder,
-  };
-}
