@@ -7,7 +7,9 @@
 #include "repositories/estimates.hpp"
 #include "repositories/estimates_items.hpp"
 #include "repositories/invoices_rows.hpp"
+#include "repositories/invoices_rules.hpp"
 #include "repositories/jobs_placeholder.hpp"
+#include "repositories/purchases_stock_check.hpp"
 
 namespace orvo::repositories::estimates {
 namespace {
@@ -32,11 +34,13 @@ Result<void> require_gst_settings(sqlite::Connection& connection) {
 
 // The default sales rate in basis points as the database reads a number from text, cut toward zero. A rate
 // of 0 or below taxes nothing: a negative one would make the split meaningless, and -100 % divide by zero.
+// Above 100 % it is refused as an invoice refuses it ("1e400" would read as the largest integer).
 Result<std::int64_t> sales_rate(sqlite::Connection& connection) {
   ORVO_TRY(rate, sqlite::query_one(connection,
                                    "SELECT CAST(CAST(COALESCE((SELECT value FROM settings WHERE key = "
                                    "'default_sales_gst_rate'), '18') AS REAL) * 100 AS INTEGER)",
                                    sqlite::first_i64));
+  if (rate > invoices::kLargestRateBasisPoints) return invalid(std::string(invoices::kAmountRefusal));
   return std::max<std::int64_t>(rate, 0);
 }
 
@@ -69,6 +73,14 @@ Result<Conversion> conversion_of(sqlite::Connection& connection, const Estimate&
   return conversion;
 }
 
+// Lines that name purchase batches sell from them as an invoice's do: refused when the page would read
+// them otherwise, and checked against the stock, leaving out the lines of `own_invoice` when it is rewritten.
+Result<void> check_lines(sqlite::Connection& connection, const std::string& items,
+                         std::optional<std::int64_t> own_invoice) {
+  if (!invoices::sale_rows_read_alike(items)) return invalid(std::string(invoices::kAmountRefusal));
+  return purchases::check_stock_allocations(connection, items, own_invoice);
+}
+
 // A GST estimate converted again is brought up to the current rate, as a first conversion would make it,
 // discount and round off included. Once the invoice has been rewritten with sale rows it stays as it is:
 // putting the estimate's lines back would return its sold stock unnoticed.
@@ -81,6 +93,7 @@ Result<void> refresh_gst_invoice(sqlite::Connection& connection, const Estimate&
                                   "SELECT description FROM invoice_items WHERE invoice_id = ?1 ORDER BY id LIMIT 1",
                                   sqlite::first_text, invoice_id));
   if (description && replaced_by_sale_rows(*description, estimate.items_json)) return transaction.commit();
+  ORVO_CHECK(check_lines(connection, conversion.items, invoice_id));
   ORVO_CHECK(sqlite::execute(connection,
                              "UPDATE invoices SET subtotal_minor = ?1, discount_minor = 0, round_off_minor = 0, "
                              "tax_minor = ?2, total_minor = ?3, document_type = 'tax_invoice', tax_mode = 'gst' "
@@ -98,6 +111,7 @@ Result<void> refresh_gst_invoice(sqlite::Connection& connection, const Estimate&
 Result<std::int64_t> first_conversion(sqlite::Connection& connection, const Estimate& estimate,
                                       const Conversion& conversion) {
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
+  ORVO_CHECK(check_lines(connection, conversion.items, std::nullopt));
   ORVO_TRY(customer_id, customers::upsert_customer_by_phone(connection, estimate.customer_name, estimate.phone,
                                                             std::nullopt, std::nullopt, true));
   ORVO_TRY(job_number, document_numbers::read_next_number(connection, document_numbers::kJobCounter));

@@ -36,11 +36,12 @@ Result<std::optional<std::string>> live_job_customer_gstin(sqlite::Connection& c
 Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoiceRequest& request) {
   ORVO_TRY(normalised, document_and_rate(connection, request));
   if (!is_payment_status(request.payment_status)) return invalid("Invalid payment status");
-  const std::string description = text::trimmed(request.description);
+  // Checked as it will be stored and read back, so no reader sees another text than the stock check saw.
+  const std::string description = text::trimmed(text::valid_utf8(request.description));
   if (description.empty()) return invalid("Invoice description is required");
   const auto amounts = invoice_amounts(request.subtotal_minor, request.discount_minor, request.round_off_minor,
                                        normalised.rate_basis_points);
-  if (!amounts) return invalid(std::string(kAmountRefusal));
+  if (!amounts || !sale_rows_read_alike(description)) return invalid(std::string(kAmountRefusal));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_CHECK(purchases::check_stock_allocations(connection, description, std::nullopt));

@@ -1,10 +1,8 @@
 #include "repositories/invoices_rules.hpp"
 
-#include <locale.h>
-
-#include <cstdlib>
-
+#include "core/decimal.hpp"
 #include "core/money.hpp"
+#include "core/sale_rows.hpp"
 #include "core/text.hpp"
 
 namespace orvo::repositories::invoices {
@@ -37,12 +35,6 @@ bool is_decimal_number(std::string_view text) {
   return i == text.size();
 }
 
-// strtod in the C locale, whatever the user's locale says the decimal point is.
-double parse_decimal(const std::string& text) {
-  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t{});
-  return strtod_l(text.c_str(), nullptr, c_locale);
-}
-
 }  // namespace
 
 bool is_document_type(std::string_view type) {
@@ -61,7 +53,12 @@ DocumentAndRate apply_gst_mode(std::string_view document_type, std::int64_t rate
 
 std::int64_t default_rate_basis_points(std::string_view percentage) {
   if (!is_decimal_number(percentage)) return 1800;
-  return money::round_saturating(parse_decimal(std::string(percentage)) * 100);
+  return money::round_saturating(decimal::c_locale_value(percentage) * 100);
+}
+
+bool sale_rows_read_alike(std::string_view description) {
+  const auto list = parse_sale_rows(description);
+  return !list || list->read_alike_by_page;
 }
 
 std::string_view tax_mode(std::int64_t rate_basis_points) { return rate_basis_points > 0 ? "gst" : "non_gst"; }
@@ -69,7 +66,7 @@ std::string_view tax_mode(std::int64_t rate_basis_points) { return rate_basis_po
 std::optional<Amounts> invoice_amounts(std::int64_t subtotal_minor, std::int64_t discount_minor,
                                        std::int64_t round_off_minor, std::int64_t rate_basis_points) {
   if (subtotal_minor < 0 || discount_minor < 0 || discount_minor > subtotal_minor || round_off_minor < -100 ||
-      round_off_minor > 100 || rate_basis_points < 0 || rate_basis_points > 10000)
+      round_off_minor > 100 || rate_basis_points < 0 || rate_basis_points > kLargestRateBasisPoints)
     return std::nullopt;
   // Within the limits no term is negative, so the truncating division rounds a half paisa up.
   const std::int64_t taxable = subtotal_minor - discount_minor;

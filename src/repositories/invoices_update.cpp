@@ -34,8 +34,8 @@ Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invo
   ORVO_TRY(normalised, document_and_rate(connection, request));
   const auto amounts = invoice_amounts(request.subtotal_minor, request.discount_minor, request.round_off_minor,
                                        normalised.rate_basis_points);
-  if (!amounts) return invalid(std::string(kAmountRefusal));
-  const std::string description = text::trimmed(request.description);
+  const std::string description = text::trimmed(text::valid_utf8(request.description));
+  if (!amounts || !sale_rows_read_alike(description)) return invalid(std::string(kAmountRefusal));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_CHECK(require_invoice(connection, invoice_id));

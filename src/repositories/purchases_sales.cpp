@@ -12,8 +12,8 @@ Result<void> for_each_sale_row(sqlite::Connection& connection, std::optional<std
     sqlite::RowReader row = statement.row();
     const std::string description = row.text(0);
     if (row.error()) return fail(*row.error());
-    if (auto rows = parse_sale_rows(description))
-      for (const SaleRow& sale_row : *rows) visit(sale_row);
+    if (auto list = parse_sale_rows(description))
+      for (const SaleRow& sale_row : list->rows) visit(sale_row);
   }
 }
 

@@ -28,13 +28,13 @@ bool is_available(const StockItem& item, std::string_view serial) {
 
 Result<void> check_stock_allocations(sqlite::Connection& connection, std::string_view description,
                                      std::optional<std::int64_t> ignored_invoice) {
-  const auto rows = parse_sale_rows(description);
-  if (!rows) return {};
+  const auto list = parse_sale_rows(description);
+  if (!list) return {};
   ORVO_TRY(stock, stock_items(connection, ignored_invoice));
 
   std::unordered_map<std::int64_t, double> requested;
   std::set<std::pair<std::int64_t, std::string>> chosen_serials;
-  for (const SaleRow& row : *rows) {
+  for (const SaleRow& row : list->rows) {
     if (!row.purchase_id) continue;
     const std::int64_t id = *row.purchase_id;
     const double qty = row.qty.value_or(0.0);

@@ -337,5 +337,73 @@ TEST_F(ConversionTest, AnInvoiceRewrittenWithSaleRowsKeepsThemWhenConvertedAgain
   EXPECT_EQ(convert(keyed)["taxMinor"], 126);
 }
 
+// An estimate whose items name purchase batches sells them like a sale does: the conversion runs the
+// invoice's stock check, and converting a GST estimate again gives its own earlier lines back first.
+TEST_F(ConversionTest, ItemsThatNamePurchasesPassTheStockCheck) {
+  const std::int64_t serialised = purchase_id({{"quantity", 1}, {"serialNumber", "IMEI1"}});
+  const std::int64_t batch = purchase_id({{"quantity", 2}});
+  const auto items = [](std::int64_t purchase, int qty, const std::string& serial) {
+    return Json::array({{{"item", "Phone"},
+                         {"qty", qty},
+                         {"totalMinor", 11800 * qty},
+                         {"purchaseId", purchase},
+                         {"serial", serial}}})
+        .dump();
+  };
+  const auto refused = [&](const std::string& lines, bool gst, const std::string& sentence) {
+    SCOPED_TRACE(lines);
+    const std::int64_t id = estimate_id({{"itemsJson", lines}, {"totalMinor", 11800}, {"gstEnabled", gst}});
+    const Json before = Json::array({count("invoices"), count("jobs"), setting("invoice_next_number")});
+    EXPECT_EQ(error("convert_estimate", {{"estimateId", id}}), "Invalid request: " + sentence);
+    EXPECT_EQ(Json::array({count("invoices"), count("jobs"), setting("invoice_next_number")}), before);
+  };
+
+  convert(estimate_id({{"itemsJson", items(serialised, 1, "IMEI1")}}));
+  EXPECT_EQ(stock_of(serialised), nullptr);
+  refused(items(serialised, 1, "IMEI1"), false, "Selected stock is no longer available");
+  refused(items(batch, 3, ""), false, "Sale quantity exceeds available stock");
+  refused(items(batch, 1, "IMEI1"), false, "Serial number is unavailable or selected more than once");
+
+  enable_gst_billing();
+  const std::int64_t gst =
+      estimate_id({{"itemsJson", items(batch, 2, "")}, {"totalMinor", 23600}, {"gstEnabled", true}});
+  convert(gst);
+  EXPECT_EQ(stock_of(batch), nullptr);
+  set_setting("default_sales_gst_rate", "12");
+  EXPECT_EQ(convert(gst)["taxRateBasisPoints"], 1200);
+  refused(items(batch, 1, ""), true, "Selected stock is no longer available");
+}
+
+// The sales rate of a GST conversion stays within the rates an invoice accepts: beyond 100 % (or a text that
+// reads as the largest integer) it is refused with the invoice's sentence, on a first conversion and on
+// converting again, and nothing changes.
+TEST_F(ConversionTest, ASalesRateAboveAHundredPercentIsRefused) {
+  enable_gst_billing();
+  const std::string refusal = "Invalid request: Invalid invoice amount, discount, round off, or tax rate";
+  const std::int64_t first = gst_estimate(estimate_request()["itemsJson"], 11800);
+  for (const char* rate : {"1e400", "100.01"}) {
+    SCOPED_TRACE(rate);
+    set_setting("default_sales_gst_rate", rate);
+    EXPECT_EQ(error("convert_estimate", {{"estimateId", first}}), refusal);
+    EXPECT_EQ(count("invoices"), 0);
+    EXPECT_EQ(count("jobs"), 0);
+  }
+  set_setting("default_sales_gst_rate", "100");
+  const Json at_100 = convert(first);
+  EXPECT_EQ(at_100["taxRateBasisPoints"], 10000);
+  set_setting("default_sales_gst_rate", "1e400");
+  EXPECT_EQ(error("convert_estimate", {{"estimateId", first}}), refusal);
+  EXPECT_EQ(ok("get_job_invoice", {{"jobId", at_100["jobId"]}}), at_100);
+}
+
+// Items the page would read otherwise than the stock check are refused as an invoice refuses them.
+TEST_F(ConversionTest, ItemsThePageReadsOtherwiseAreRefused) {
+  const std::int64_t id =
+      estimate_id({{"itemsJson", R"([{"item":"Phone","qty":1,"totalMinor":11800,"purchaseId":1.0}])"}});
+  EXPECT_EQ(error("convert_estimate", {{"estimateId", id}}),
+            "Invalid request: Invalid invoice amount, discount, round off, or tax rate");
+  EXPECT_EQ(count("invoices"), 0);
+}
+
 }  // namespace
 }  // namespace orvo::testing
