@@ -32,12 +32,13 @@ auto with_connection(const AppHandle& app, Work&& work) -> decltype(work(std::de
 
 namespace detail {
 
-// One named argument: absent is no value for a text-or-null argument and a failure for every other kind.
+// One named argument: absent is no value for a text-or-null argument and a failure for every other kind. A
+// key given twice counts with its last value, as the page's own JSON reading would take it.
 template <class T>
 decode::Decoded<T> decode_argument(const Json& arguments, [[maybe_unused]] std::string_view command,
                                    std::string_view key) {
-  const auto found = arguments.is_object() ? arguments.find(key) : arguments.end();
-  if (found == arguments.end()) {
+  const Json* found = decode::member(arguments, key);
+  if (!found) {
     if constexpr (decode::IsOptional<T>::value)
       return T{};
     else

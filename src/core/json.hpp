@@ -16,7 +16,13 @@ using Json = nlohmann::ordered_json;
 inline constexpr std::size_t kMaxJsonDepth = 128;
 
 // Parses JSON text into a value, refusing malformed text and nesting deeper than `max_depth` with a message.
+// A key given twice in one object keeps its first place and its last value, as JSON.parse reads it.
 std::expected<Json, std::string> parse_json(std::string_view text, std::size_t max_depth = kMaxJsonDepth);
+
+// Parses a command request as it was sent: an object keeps every member, a key given twice included, so that
+// decoding can refuse a field given twice where a record asks for that (json_decode.hpp). Only the decoders
+// read such a value.
+std::expected<Json, std::string> parse_request(std::string_view text);
 
 // A missing optional value is written as null.
 template <class T>

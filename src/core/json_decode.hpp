@@ -3,12 +3,14 @@
 // Decoding of command arguments and request records from JSON, with the exact texts the page has always
 // received for a value of the wrong shape ("invalid type: string \"x\", expected i64" and the like).
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/json.hpp"
@@ -87,7 +89,12 @@ constexpr Field<Record, Member> field_with_default(std::string_view key, Member 
   return {key, member, true};
 }
 
-// Each request record specialises this with `name`, `accepts_array` and `fields()` (a tuple of Field).
+// What a record makes of a field given twice in its object form: the job records count it once, with its
+// last value; the others refuse it with "duplicate field `{key}`".
+enum class RepeatedField { kLastValue, kRefused };
+
+// Each request record specialises this with `name`, `accepts_array`, `repeated` and `fields()` (a tuple of
+// Field).
 template <class Record>
 struct RecordTraits;
 
@@ -95,8 +102,13 @@ template <class T>
 concept DecodableRecord = requires {
   { RecordTraits<T>::name } -> std::convertible_to<std::string_view>;
   { RecordTraits<T>::accepts_array } -> std::convertible_to<bool>;
+  { RecordTraits<T>::repeated } -> std::convertible_to<RepeatedField>;
   RecordTraits<T>::fields();
 };
+
+// The value of an object's member, the last one when its key repeats (a request keeps every member as it
+// was sent, parse_request); none when the key is absent.
+const Json* member(const Json& object, std::string_view key);
 
 // An optional value may be left out: of a request record, and of a command's arguments.
 template <class T>
@@ -110,28 +122,37 @@ std::string invalid_length_short(std::size_t count, std::string_view name, std::
 std::string invalid_length_long(std::size_t count);
 
 // The object's members in ascending byte order of their keys: records have always been read from a
-// key-ordered map, so of two ill-typed members the one whose key sorts first is named.
-std::vector<Json::const_iterator> members_by_key(const Json& object);
+// key-ordered map, so of two ill-typed members the one whose key sorts first is named. A repeated key keeps
+// its members in the order sent, or only its last one with `last_only`.
+std::vector<Json::const_iterator> members_by_key(const Json& object, bool last_only);
 
 template <class Record>
 Decoded<Record> decode_object(const Json& object) {
   Record record{};
   std::optional<std::string> error;
   const auto fields = RecordTraits<Record>::fields();
-  // Wrong values are reported in key order, missing fields afterwards in field order.
-  for (const auto& it : members_by_key(object)) {
+  constexpr std::size_t field_count = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
+  std::array<bool, field_count> seen{};
+  constexpr bool last_only = RecordTraits<Record>::repeated == RepeatedField::kLastValue;
+  // Wrong or repeated values are reported in key order, missing fields afterwards in field order.
+  for (const auto& it : members_by_key(object, last_only)) {
     if (error) break;
+    std::size_t index = 0;
     std::apply(
         [&](const auto&... f) {
-          (([&] {
+          (([&](std::size_t position) {
              if (error || it.key() != f.key) return;
+             if (std::exchange(seen[position], true)) {
+               error = "duplicate field `" + std::string(f.key) + "`";
+               return;
+             }
              using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
              auto decoded = Decoder<Member>::decode(it.value());
              if (decoded)
                record.*(f.member) = std::move(*decoded);
              else
                error = std::move(decoded).error();
-           }()),
+           }(index++)),
            ...);
         },
         fields);
@@ -141,7 +162,7 @@ Decoded<Record> decode_object(const Json& object) {
       [&](const auto&... f) {
         (([&] {
            using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
-           if (error || IsOptional<Member>::value || f.has_default || object.contains(f.key)) return;
+           if (error || IsOptional<Member>::value || f.has_default || member(object, f.key)) return;
            error = "missing field `" + std::string(f.key) + "`";
          }()),
          ...);

@@ -56,6 +56,7 @@ struct orvo::decode::RecordTraits<orvo::repositories::accounts::RegisterOwnerReq
   using Request = orvo::repositories::accounts::RegisterOwnerRequest;
   static constexpr std::string_view name = "RegisterOwnerRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kRefused;
   static constexpr auto fields() {
     return std::tuple{field("ownerName", &Request::owner_name), field("firmName", &Request::firm_name),
                       field("tagline", &Request::tagline),      field("address", &Request::address),

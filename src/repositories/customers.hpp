@@ -69,6 +69,7 @@ struct orvo::decode::RecordTraits<orvo::repositories::customers::NewCustomerRequ
   using R = orvo::repositories::customers::NewCustomerRequest;
   static constexpr std::string_view name = "NewCustomerRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kLastValue;
   static constexpr auto fields() {
     return std::tuple{field("name", &R::name),   field("phone", &R::phone),
                       field("email", &R::email), field("address", &R::address),

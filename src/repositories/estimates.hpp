@@ -60,6 +60,7 @@ struct orvo::decode::RecordTraits<orvo::repositories::estimates::SaveEstimateReq
   using R = orvo::repositories::estimates::SaveEstimateRequest;
   static constexpr std::string_view name = "SaveEstimateRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kRefused;
   static constexpr auto fields() {
     return std::tuple{field("customerName", &R::customer_name), field("phone", &R::phone),
                       field("itemsJson", &R::items_json), field("totalMinor", &R::total_minor),

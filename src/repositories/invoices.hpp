@@ -74,6 +74,7 @@ struct orvo::decode::RecordTraits<orvo::repositories::invoices::CreateInvoiceReq
   using R = orvo::repositories::invoices::CreateInvoiceRequest;
   static constexpr std::string_view name = "CreateInvoiceRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kRefused;
   static constexpr auto fields() {
     return std::tuple{field("jobId", &R::job_id),
                       field("documentType", &R::document_type),

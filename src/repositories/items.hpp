@@ -53,6 +53,7 @@ struct orvo::decode::RecordTraits<orvo::repositories::items::SaveItemMasterReque
   using R = orvo::repositories::items::SaveItemMasterRequest;
   static constexpr std::string_view name = "SaveItemMasterRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kRefused;
   static constexpr auto fields() {
     return std::tuple{field("id", &R::id),
                       field("name", &R::name),

@@ -80,8 +80,8 @@ namespace orvo::decode {
 Decoded<repositories::jobs::UpdateJobRequest> Decoder<repositories::jobs::UpdateJobRequest>::decode(const Json& value) {
   if (!value.is_object()) return std::unexpected(invalid_type(value, "struct UpdateJobRequest"));
   repositories::jobs::UpdateJobRequest request;
-  const auto job_id = value.find("jobId");
-  if (job_id == value.end()) return std::unexpected(std::string("missing field `jobId`"));
+  const Json* job_id = decode::member(value, "jobId");
+  if (!job_id) return std::unexpected(std::string("missing field `jobId`"));
   auto id = Decoder<std::int64_t>::decode(*job_id);
   if (!id) return std::unexpected(std::move(id).error());
   request.job_id = *id;

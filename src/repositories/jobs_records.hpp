@@ -188,6 +188,7 @@ struct RecordTraits<repositories::jobs::NewJobRequest> {
   using R = repositories::jobs::NewJobRequest;
   static constexpr std::string_view name = "NewJobRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kLastValue;
   static constexpr auto fields() {
     return std::tuple{field("customerName", &R::customer_name),
                       field("phone", &R::phone),
@@ -212,6 +213,7 @@ struct RecordTraits<repositories::jobs::UpdateJobStatusRequest> {
   using R = repositories::jobs::UpdateJobStatusRequest;
   static constexpr std::string_view name = "UpdateJobStatusRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kLastValue;
   static constexpr auto fields() { return std::tuple{field("jobId", &R::job_id), field("status", &R::status)}; }
 };
 
@@ -220,6 +222,7 @@ struct RecordTraits<repositories::jobs::WorkshopUpdateRequest> {
   using R = repositories::jobs::WorkshopUpdateRequest;
   static constexpr std::string_view name = "WorkshopUpdateRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kLastValue;
   static constexpr auto fields() {
     return std::tuple{field("jobId", &R::job_id),
                       field("diagnosis", &R::diagnosis),
@@ -237,6 +240,7 @@ struct RecordTraits<repositories::jobs::AddServiceNoteRequest> {
   using R = repositories::jobs::AddServiceNoteRequest;
   static constexpr std::string_view name = "AddServiceNoteRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kLastValue;
   static constexpr auto fields() { return std::tuple{field("jobId", &R::job_id), field("body", &R::body)}; }
 };
 
@@ -245,6 +249,7 @@ struct RecordTraits<repositories::jobs::UpdateServiceNoteRequest> {
   using R = repositories::jobs::UpdateServiceNoteRequest;
   static constexpr std::string_view name = "UpdateServiceNoteRequest";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kLastValue;
   static constexpr auto fields() {
     return std::tuple{field("jobId", &R::job_id), field("noteId", &R::note_id), field("body", &R::body)};
   }
@@ -255,6 +260,7 @@ struct RecordTraits<repositories::jobs::NewOutsourceRecord> {
   using R = repositories::jobs::NewOutsourceRecord;
   static constexpr std::string_view name = "NewOutsourceRecord";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kLastValue;
   static constexpr auto fields() {
     return std::tuple{field("jobId", &R::job_id),
                       field("agencyName", &R::agency_name),

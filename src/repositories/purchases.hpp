@@ -75,6 +75,7 @@ struct orvo::decode::RecordTraits<orvo::repositories::purchases::NewPurchase> {
   using P = orvo::repositories::purchases::NewPurchase;
   static constexpr std::string_view name = "NewPurchase";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kRefused;
   static constexpr auto fields() {
     return std::tuple{field("vendorName", &P::vendor_name),
                       field("vendorGstin", &P::vendor_gstin),

@@ -47,5 +47,6 @@ struct orvo::decode::RecordTraits<orvo::repositories::settings::Setting> {
   using Setting = orvo::repositories::settings::Setting;
   static constexpr std::string_view name = "Setting";
   static constexpr bool accepts_array = true;
+  static constexpr auto repeated = RepeatedField::kRefused;
   static constexpr auto fields() { return std::tuple{field("key", &Setting::key), field("value", &Setting::value)}; }
 };

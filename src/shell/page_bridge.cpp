@@ -22,7 +22,7 @@ std::string reply_text(const commands::Reply& reply) {
 }
 
 commands::Reply answer(Bridge& bridge, const char* text) {
-  auto request = parse_json(text);
+  auto request = parse_request(text);
   if (!request || !request->is_object() || !request->contains("cmd") || !(*request)["cmd"].is_string())
     return {false, Json("The request is not a command")};
   const Json arguments = request->contains("args") ? (*request)["args"] : Json::object();
