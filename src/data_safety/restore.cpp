@@ -14,9 +14,6 @@
 namespace orvo::data_safety {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-
 Result<void> check_business_database(sqlite::Connection& copy) {
   ORVO_TRY(tables, sqlite::query_one(copy,
                                      "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
@@ -40,7 +37,7 @@ Result<void> bring_up_to_date(sqlite::Connection& copy) {
 }
 
 Result<void> overwrite_working_database(sqlite::Connection& copy, const std::filesystem::path& working) {
-  ORVO_TRY(target, sqlite::Connection::open(working, kReadWrite, kBusyTimeoutMs));
+  ORVO_TRY(target, sqlite::Connection::open(working, sqlite::Connection::kReadWrite));
   // The online backup cannot change the page size of a WAL-mode database; the next connection turns WAL on
   // again. SQLite rolls back an unfinished copy, so the working database then keeps its content.
   ORVO_CHECK(target.execute_batch("PRAGMA journal_mode=DELETE;"));
@@ -73,7 +70,7 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
                                                         const std::filesystem::path& local,
                                                         const std::vector<std::filesystem::path>& locations) {
   ORVO_CHECK(snapshot_database(source, copy_path));
-  ORVO_TRY(copy, sqlite::Connection::open(copy_path, kReadWrite, kBusyTimeoutMs));
+  ORVO_TRY(copy, sqlite::Connection::open(copy_path, sqlite::Connection::kReadWrite));
   ORVO_CHECK(check_business_database(copy));
   ORVO_CHECK(bring_up_to_date(copy));
   ORVO_TRY(secondary_failure, keep_current_data(working, local, locations));

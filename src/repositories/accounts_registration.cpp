@@ -1,6 +1,7 @@
 #include <array>
 #include <utility>
 
+#include "core/required_text.hpp"
 #include "core/text.hpp"
 #include "repositories/accounts.hpp"
 #include "repositories/settings.hpp"
@@ -15,8 +16,7 @@ Result<void> require_texts(const RegisterOwnerRequest& request) {
       {"Address", &request.address},
       {"Phone", &request.phone},
   }};
-  for (const auto& [label, value] : required)
-    if (text::is_blank(*value)) return invalid(std::string(label) + " is required");
+  for (const auto& [label, value] : required) ORVO_CHECK(require_text(label, *value));
   return {};
 }
 

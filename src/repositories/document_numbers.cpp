@@ -9,7 +9,7 @@
 
 namespace orvo::repositories::document_numbers {
 
-Result<DocumentNumber> read_next_number(sqlite::Connection& connection, const Counter& counter) {
+Result<std::string> take_next_number(sqlite::Connection& connection, const Counter& counter, LowerBound bound) {
   ORVO_TRY(prefix, settings::read_text(connection, counter.prefix_key, counter.prefix_default));
   ORVO_TRY(next, settings::read_counter(connection, counter.next_key));
   // The database clamps a stored counter beyond the 64-bit range to the largest value; advancing that
@@ -17,21 +17,10 @@ Result<DocumentNumber> read_next_number(sqlite::Connection& connection, const Co
   if (next == std::numeric_limits<std::int64_t>::max())
     return invalid(counter.too_large.empty() ? fmt::format("{} next number is too large", counter.label)
                                              : std::string(counter.too_large));
-  return DocumentNumber{document_number::format_document_number(prefix, next), next, next + 1};
-}
-
-Result<void> update_counter(sqlite::Connection& connection, std::string_view key, std::int64_t value) {
-  ORVO_CHECK(sqlite::execute(connection,
-                             "UPDATE settings SET value = ?1, updated_at = CURRENT_TIMESTAMP WHERE key = ?2",
-                             std::to_string(value), key));
-  return {};
-}
-
-Result<std::string> take_next_number(sqlite::Connection& connection, const Counter& counter) {
-  ORVO_TRY(number, read_next_number(connection, counter));
-  if (number.value < 1) return invalid(fmt::format("{} next number must be at least 1", counter.label));
-  ORVO_CHECK(settings::write_value(connection, counter.next_key, std::to_string(number.following)));
-  return std::move(number.text);
+  if (bound == LowerBound::kOne && next < 1)
+    return invalid(fmt::format("{} next number must be at least 1", counter.label));
+  ORVO_CHECK(settings::write_value(connection, counter.next_key, std::to_string(next + 1)));
+  return document_number::format_document_number(prefix, next);
 }
 
 }  // namespace orvo::repositories::document_numbers

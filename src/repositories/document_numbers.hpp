@@ -28,23 +28,13 @@ inline constexpr Counter kInvoiceCounter{"invoice_prefix", "INV", "invoice_next_
                                          "Invalid invoice amount, discount, round off, or tax rate"};
 inline constexpr Counter kEstimateCounter{"estimate_prefix", "EST", "estimate_next_number", "Estimate"};
 
-// A number read from its counter, and the value the counter takes once the number is used.
-struct DocumentNumber {
-  std::string text;
-  std::int64_t value = 0;
-  std::int64_t following = 0;
-};
+// Whether a next number below 1 is refused ("{label} next number must be at least 1"), as job and invoice
+// creation do, or used as it is (EST-00000), as estimates and their conversion do.
+enum class LowerBound { kNone, kOne };
 
-// Reads the counter's prefix and next number as they are, refusing only a counter that cannot be advanced
-// (its `too_large` sentence). Estimates and their conversion number this way, with no lower bound.
-Result<DocumentNumber> read_next_number(sqlite::Connection& connection, const Counter& counter);
-
-// Sets an existing counter key; a missing key stays missing.
-Result<void> update_counter(sqlite::Connection& connection, std::string_view key, std::int64_t value);
-
-// Reads the counter's prefix and next number, refuses a next number below 1 ("{label} next number must be
-// at least 1") or one that cannot be advanced (its `too_large` sentence), writes next + 1 back
-// and answers the formatted number. Call it inside the transaction that stores the document.
-Result<std::string> take_next_number(sqlite::Connection& connection, const Counter& counter);
+// Reads the counter's prefix and next number, refuses a next number that cannot be advanced (its `too_large`
+// sentence) or one below the bound, writes next + 1 back by insert-or-update and answers the formatted
+// number. Call it inside the transaction that stores the document.
+Result<std::string> take_next_number(sqlite::Connection& connection, const Counter& counter, LowerBound bound);
 
 }  // namespace orvo::repositories::document_numbers

@@ -114,21 +114,21 @@ Result<std::int64_t> first_conversion(sqlite::Connection& connection, const Esti
   ORVO_CHECK(check_lines(connection, conversion.items, std::nullopt));
   ORVO_TRY(customer_id, customers::upsert_customer_by_phone(connection, estimate.customer_name, estimate.phone,
                                                             std::nullopt, std::nullopt, true));
-  ORVO_TRY(job_number, document_numbers::read_next_number(connection, document_numbers::kJobCounter));
+  ORVO_TRY(job_number, document_numbers::take_next_number(connection, document_numbers::kJobCounter,
+                                                          document_numbers::LowerBound::kNone));
   ORVO_CHECK(sqlite::execute(connection,
                              "INSERT INTO jobs(job_number, customer_id, device_type, issue_description, status, "
                              "priority, estimated_cost_minor) "
                              "VALUES(?1, ?2, ?3, 'Converted from estimate', 'delivered', 'normal', ?4)",
-                             job_number.text, customer_id, jobs::kPlaceholderDeviceType, conversion.total_minor));
+                             job_number, customer_id, jobs::kPlaceholderDeviceType, conversion.total_minor));
   const std::int64_t job_id = connection.last_insert_rowid();
-  ORVO_CHECK(
-      document_numbers::update_counter(connection, document_numbers::kJobCounter.next_key, job_number.following));
 
-  ORVO_TRY(invoice_number, document_numbers::read_next_number(connection, document_numbers::kInvoiceCounter));
+  ORVO_TRY(invoice_number, document_numbers::take_next_number(connection, document_numbers::kInvoiceCounter,
+                                                              document_numbers::LowerBound::kNone));
   ORVO_TRY(customer_gstin, sqlite::query_one(connection, "SELECT gstin FROM customers WHERE id = ?1",
                                              sqlite::first_optional_text, customer_id));
   ORVO_TRY(invoice_id,
-           invoices::insert_invoice_row(connection, {.invoice_number = std::move(invoice_number.text),
+           invoices::insert_invoice_row(connection, {.invoice_number = std::move(invoice_number),
                                                      .job_id = job_id,
                                                      .subtotal_minor = conversion.taxable_minor,
                                                      .tax_minor = conversion.tax_minor,
@@ -140,8 +140,6 @@ Result<std::int64_t> first_conversion(sqlite::Connection& connection, const Esti
   ORVO_CHECK(invoices::insert_item_row(
       connection, invoice_id,
       {conversion.items, conversion.taxable_minor, conversion.rate_basis_points, conversion.total_minor}));
-  ORVO_CHECK(document_numbers::update_counter(connection, document_numbers::kInvoiceCounter.next_key,
-                                              invoice_number.following));
   ORVO_CHECK(sqlite::execute(
       connection, "UPDATE estimates SET converted_invoice_id = ?1, updated_at = CURRENT_TIMESTAMP WHERE id = ?2",
       invoice_id, estimate.id));

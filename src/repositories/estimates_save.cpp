@@ -1,7 +1,6 @@
 #include "core/text.hpp"
 #include "repositories/document_numbers.hpp"
 #include "repositories/estimates.hpp"
-#include "repositories/settings.hpp"
 
 namespace orvo::repositories::estimates {
 namespace {
@@ -27,15 +26,14 @@ Result<CheckedEstimate> check_request(const SaveEstimateRequest& request) {
 Result<Estimate> create_estimate(sqlite::Connection& connection, const SaveEstimateRequest& request) {
   ORVO_TRY(checked, check_request(request));
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
-  ORVO_TRY(number, document_numbers::read_next_number(connection, document_numbers::kEstimateCounter));
+  ORVO_TRY(number, document_numbers::take_next_number(connection, document_numbers::kEstimateCounter,
+                                                      document_numbers::LowerBound::kNone));
   ORVO_CHECK(sqlite::execute(connection,
                              "INSERT INTO estimates(estimate_number, customer_name, phone, items_json, total_minor, "
                              "gst_enabled) VALUES(?1, ?2, ?3, ?4, ?5, ?6)",
-                             number.text, checked.customer_name, checked.phone, request.items_json, request.total_minor,
+                             number, checked.customer_name, checked.phone, request.items_json, request.total_minor,
                              request.gst_enabled));
   const std::int64_t estimate_id = connection.last_insert_rowid();
-  ORVO_CHECK(
-      settings::write_value(connection, document_numbers::kEstimateCounter.next_key, std::to_string(number.following)));
   ORVO_CHECK(transaction.commit());
   return get_estimate(connection, estimate_id);
 }

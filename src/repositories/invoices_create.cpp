@@ -51,7 +51,8 @@ Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoi
     ORVO_CHECK(transaction.commit());
     return get_invoice(connection, *existing);
   }
-  ORVO_TRY(number, document_numbers::take_next_number(connection, document_numbers::kInvoiceCounter));
+  ORVO_TRY(number, document_numbers::take_next_number(connection, document_numbers::kInvoiceCounter,
+                                                      document_numbers::LowerBound::kOne));
   ORVO_TRY(customer_gstin, live_job_customer_gstin(connection, request.job_id));
   const std::string_view mode = tax_mode(normalised.rate_basis_points);
   ORVO_TRY(invoice_id, insert_invoice_row(connection, {.invoice_number = std::move(number),

@@ -41,8 +41,6 @@ bool is_document_type(std::string_view type) {
   return type == "tax_invoice" || type == "invoice" || type == "proforma" || type == "estimate";
 }
 
-bool is_payment_status(std::string_view status) { return status == "paid" || status == "unpaid"; }
-
 DocumentAndRate apply_gst_mode(std::string_view document_type, std::int64_t rate_basis_points, bool gst_enabled) {
   if (document_type == "tax_invoice" || document_type == "invoice") {
     if (gst_enabled) return {"tax_invoice", rate_basis_points};

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/payment_status.hpp"
+
 namespace orvo::repositories::invoices {
 
 inline constexpr std::string_view kAmountRefusal = "Invalid invoice amount, discount, round off, or tax rate";
@@ -16,8 +18,6 @@ inline constexpr std::int64_t kLargestRateBasisPoints = 10000;
 
 // "tax_invoice", "invoice", "proforma" or "estimate", compared byte for byte.
 bool is_document_type(std::string_view type);
-// "paid" or "unpaid", compared byte for byte.
-bool is_payment_status(std::string_view status);
 
 struct DocumentAndRate {
   std::string document_type;

@@ -32,9 +32,9 @@ Result<ItemMaster> item_master_from_sql(sqlite::RowReader& row) {
   if (row.error()) return item;
   auto serials = serial_list_from_json(serials_text);
   if (!serials)
-    return fail(AppError::sqlite(SQLITE_MISMATCH,
-                                 "Conversion error from type Text at index: 5, serial_numbers_json is not a JSON "
-                                 "array of texts"));
+    return fail(
+        AppError::sqlite("Conversion error from type Text at index: 5, serial_numbers_json is not a JSON "
+                         "array of texts"));
   item.serial_numbers = std::move(*serials);
   return item;
 }

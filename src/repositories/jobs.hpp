@@ -15,9 +15,6 @@
 
 namespace orvo::repositories::jobs {
 
-// The text without surrounding white space, or "{label} is required" when nothing is left.
-Result<std::string> require_text(std::string_view label, std::string_view text);
-
 // ---- Intake and edits (all or nothing: each runs in one transaction where it writes several rows)
 
 // Records or refreshes the customer by phone, numbers the job from the settings and stores it.
@@ -65,5 +62,10 @@ Result<void> set_outsource_payment(sqlite::Connection& connection, std::int64_t 
 Result<DashboardSummary> dashboard_summary(sqlite::Connection& connection);
 // The range compares UTC days; `from` and `to` are dates or timestamps, an unreadable one matches nothing.
 Result<ReportSummary> report_summary(sqlite::Connection& connection, const std::string& from, const std::string& to);
+
+// The statements of the job search and of the dashboard, in the order they run: the benchmarks measure each
+// command beside its own SQL.
+std::string_view search_jobs_sql();
+std::vector<std::string_view> dashboard_sql();
 
 }  // namespace orvo::repositories::jobs

@@ -25,6 +25,8 @@ constexpr std::string_view kDashboardRevenue =
     "strftime('%Y-%m', 'now', 'localtime')), 0) "
     "FROM invoices WHERE payment_status = 'paid'";
 
+constexpr std::string_view kCustomerCount = "SELECT count(*) FROM customers";
+
 constexpr std::string_view kRecentJobs = ORVO_JOB_LIST_SELECT "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL
                                                               " ORDER BY j.created_at DESC, j.id DESC LIMIT 6";
 
@@ -46,6 +48,10 @@ constexpr std::string_view kReportRevenue =
 
 }  // namespace
 
+std::vector<std::string_view> dashboard_sql() {
+  return {kDashboardJobFigures, kCustomerCount, kDashboardRevenue, kRecentJobs};
+}
+
 Result<DashboardSummary> dashboard_summary(sqlite::Connection& connection) {
   DashboardSummary summary;
   ORVO_CHECK(sqlite::query_one(connection, kDashboardJobFigures, [&](sqlite::RowReader& row) {
@@ -56,7 +62,7 @@ Result<DashboardSummary> dashboard_summary(sqlite::Connection& connection) {
     summary.warranty_jobs = row.i64(4);
     return true;
   }));
-  ORVO_TRY(customers, sqlite::query_one(connection, "SELECT count(*) FROM customers", sqlite::first_i64));
+  ORVO_TRY(customers, sqlite::query_one(connection, kCustomerCount, sqlite::first_i64));
   summary.total_customers = customers;
   ORVO_CHECK(sqlite::query_one(connection, kDashboardRevenue, [&](sqlite::RowReader& row) {
     summary.revenue_today_minor = row.i64(0);

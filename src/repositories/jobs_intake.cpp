@@ -1,4 +1,4 @@
-#include "core/text.hpp"
+#include "core/required_text.hpp"
 #include "repositories/customers.hpp"
 #include "repositories/document_numbers.hpp"
 #include "repositories/jobs.hpp"
@@ -13,12 +13,6 @@ constexpr std::string_view kInsertJob =
 
 }  // namespace
 
-Result<std::string> require_text(std::string_view label, std::string_view text) {
-  std::string value = text::trimmed(text);
-  if (value.empty()) return invalid(std::string(label) + " is required");
-  return value;
-}
-
 Result<CreatedJob> create_job(sqlite::Connection& connection, const NewJobRequest& request) {
   ORVO_TRY(name, require_text("Customer name", request.customer_name));
   ORVO_TRY(phone, require_text("Phone", request.phone));
@@ -28,7 +22,8 @@ Result<CreatedJob> create_job(sqlite::Connection& connection, const NewJobReques
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_TRY(customer_id,
            customers::upsert_customer_by_phone(connection, name, phone, request.email, request.address, false));
-  ORVO_TRY(job_number, document_numbers::take_next_number(connection, document_numbers::kJobCounter));
+  ORVO_TRY(job_number, document_numbers::take_next_number(connection, document_numbers::kJobCounter,
+                                                          document_numbers::LowerBound::kOne));
   ORVO_CHECK(sqlite::execute(connection, kInsertJob, job_number, customer_id, device_type, request.brand, request.model,
                              request.serial_number, issue, request.accessories, request.condition_notes,
                              request.priority, request.estimated_cost_minor, request.promised_at));

@@ -1,3 +1,4 @@
+#include "core/required_text.hpp"
 #include "repositories/jobs.hpp"
 
 namespace orvo::repositories::jobs {

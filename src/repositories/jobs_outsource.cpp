@@ -1,3 +1,4 @@
+#include "core/payment_status.hpp"
 #include "core/text.hpp"
 #include "repositories/jobs.hpp"
 
@@ -19,8 +20,6 @@ constexpr std::string_view kUpdateRecord =
 constexpr std::string_view kSetPayment =
     "UPDATE outsource_records SET payment_status = ?2, "
     "paid_at = CASE WHEN ?2 = 'paid' THEN CURRENT_TIMESTAMP END, updated_at = CURRENT_TIMESTAMP WHERE id = ?1";
-
-bool is_payment_status(std::string_view status) { return status == "paid" || status == "unpaid"; }
 
 struct CheckedTexts {
   std::string agency;

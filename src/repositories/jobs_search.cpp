@@ -70,6 +70,8 @@ Result<JobDetail> job_detail(sqlite::Connection& connection, std::int64_t job_id
   return std::move(*detail);
 }
 
+std::string_view search_jobs_sql() { return kSearchJobs; }
+
 Result<std::vector<JobListRow>> search_jobs(sqlite::Connection& connection, const std::string& term) {
   const std::string pattern = "%" + text::trimmed(term) + "%";
   return sqlite::query_all(connection, kSearchJobs, job_list_row_from_sql, pattern);

@@ -4,7 +4,7 @@ namespace orvo::repositories::purchases {
 
 Result<void> for_each_sale_row(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice,
                                const std::function<void(const SaleRow&)>& visit) {
-  ORVO_TRY(statement, connection.prepare("SELECT description FROM invoice_items WHERE (?1 IS NULL OR invoice_id<>?1)"));
+  ORVO_TRY(statement, connection.prepare(kSaleRowDescriptions));
   ORVO_CHECK(statement.bind_all(ignored_invoice));
   while (true) {
     ORVO_TRY(has_row, statement.step());

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/gst.hpp"
+#include "core/required_text.hpp"
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"
 #include "repositories/settings.hpp"
@@ -24,11 +25,6 @@ constexpr const char* kUpdatePurchase =
     "freight_minor=?17,round_off_minor=?18,notes=?19,mrp_minor=?20 WHERE id=?21";
 constexpr const char* kAmountSentence = "Enter a valid quantity, GST type, GST rate, and GST-inclusive amount";
 
-Result<void> require_text(std::string_view value, std::string_view label) {
-  if (text::is_blank(value)) return invalid(std::string(label) + " is required");
-  return {};
-}
-
 // The GST fields as they will be stored: checked with GST mode on, emptied with it off.
 struct GstFields {
   std::string vendor_gstin;
@@ -39,8 +35,8 @@ struct GstFields {
 
 Result<GstFields> gst_fields(const NewPurchase& request, bool gst_mode) {
   if (!gst_mode) return GstFields{"", "", std::string(kGstIntra), 0};
-  ORVO_CHECK(require_text(request.vendor_gstin, "Vendor GSTIN"));
-  ORVO_CHECK(require_text(request.hsn_code, "Item HSN code"));
+  ORVO_CHECK(require_text("Vendor GSTIN", request.vendor_gstin));
+  ORVO_CHECK(require_text("Item HSN code", request.hsn_code));
   if (!settings::is_valid_gstin(request.vendor_gstin))
     return invalid("Vendor GSTIN must contain exactly 15 capital letters and numbers");
   if (!gst::is_hsn_digits(request.hsn_code)) return invalid("HSN code must contain numbers only");
@@ -87,10 +83,10 @@ Result<void> check_sale_rate(const NewPurchase& request) {
 Result<Purchase> save_purchase(sqlite::Connection& connection, const NewPurchase& request,
                                std::optional<std::int64_t> id) {
   ORVO_TRY(gst_mode, settings::gst_mode_enabled(connection));
-  ORVO_CHECK(require_text(request.vendor_name, "Vendor name"));
-  ORVO_CHECK(require_text(request.purchase_invoice_number, "Purchase invoice number"));
-  ORVO_CHECK(require_text(request.item_description, "Item description"));
-  ORVO_CHECK(require_text(request.purchase_date, "Purchase date"));
+  ORVO_CHECK(require_text("Vendor name", request.vendor_name));
+  ORVO_CHECK(require_text("Purchase invoice number", request.purchase_invoice_number));
+  ORVO_CHECK(require_text("Item description", request.item_description));
+  ORVO_CHECK(require_text("Purchase date", request.purchase_date));
   ORVO_TRY(gst, gst_fields(request, gst_mode));
 
   const bool valid_type = gst.gst_type == kGstIntra || gst.gst_type == kGstInter;

@@ -25,14 +25,15 @@ struct Batch {
 
 // Every purchase as the purchase list orders it. Only these columns are read, so a damaged column that
 // stock does not use (a vendor name, say) cannot take the stock list down with it.
+constexpr std::string_view kBatches =
+    "SELECT id,item_description,hsn_code,serial_number,quantity,gst_rate_basis_points,total_minor,sale_rate_minor,"
+    "mrp_minor FROM purchases ORDER BY purchase_date DESC,id DESC";
+
 Result<std::vector<Batch>> list_batches(sqlite::Connection& connection) {
-  return sqlite::query_all(connection,
-                           "SELECT id,item_description,hsn_code,serial_number,quantity,gst_rate_basis_points,"
-                           "total_minor,sale_rate_minor,mrp_minor FROM purchases ORDER BY purchase_date DESC,id DESC",
-                           [](sqlite::RowReader& row) {
-                             return Batch{row.i64(0), row.text(1), row.text(2), row.text(3), row.f64(4),
-                                          row.i64(5), row.i64(6),  row.i64(7),  row.i64(8)};
-                           });
+  return sqlite::query_all(connection, kBatches, [](sqlite::RowReader& row) {
+    return Batch{row.i64(0), row.text(1), row.text(2), row.text(3), row.f64(4),
+                 row.i64(5), row.i64(6),  row.i64(7),  row.i64(8)};
+  });
 }
 
 // What the sale rows took, by purchase id.
@@ -119,6 +120,8 @@ void to_json(Json& json, const StockItem& item) {
              .add("availableSerialNumbers", item.available_serial_numbers)
              .done();
 }
+
+std::vector<std::string_view> stock_sql() { return {kBatches, kSaleRowDescriptions}; }
 
 Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection,
                                            std::optional<std::int64_t> ignored_invoice) {

@@ -38,4 +38,8 @@ void to_json(Json& json, const StockItem& item);
 // `ignored_invoice` are not counted, so an invoice being rewritten can take its own units again.
 Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice);
 
+// What the stock computation reads: the purchases' columns it uses, then every invoice's description (?1
+// being the invoice left out, or NULL). The benchmarks measure stock beside these statements.
+std::vector<std::string_view> stock_sql();
+
 }  // namespace orvo::repositories::purchases

@@ -112,4 +112,12 @@ Result<std::vector<OutsourceRecord>> job_outsource_records(sqlite::Connection& c
 // letter case.
 Result<std::vector<OutsourceAgencySummary>> outsource_agencies(sqlite::Connection& connection);
 
+// The statement each report runs: the benchmarks measure each command beside its own SQL.
+std::string_view gst_report_sql();
+std::string_view service_report_sql();
+std::string_view customer_report_sql();
+std::string_view outsource_report_sql();
+std::string_view job_outsource_records_sql();
+std::string_view outsource_agencies_sql();
+
 }  // namespace orvo::repositories::reports

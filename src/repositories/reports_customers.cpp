@@ -24,6 +24,8 @@ CustomerReportRow customer_row(sqlite::RowReader& row) {
 
 }  // namespace
 
+std::string_view customer_report_sql() { return kCustomerReport; }
+
 Result<std::vector<CustomerReportRow>> customer_report(sqlite::Connection& connection) {
   return sqlite::query_all(connection, kCustomerReport, customer_row);
 }

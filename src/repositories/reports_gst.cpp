@@ -25,6 +25,8 @@ GstReportRow gst_row(sqlite::RowReader& row) {
 
 }  // namespace
 
+std::string_view gst_report_sql() { return kGstReport; }
+
 Result<std::vector<GstReportRow>> gst_report(sqlite::Connection& connection, const std::string& from,
                                              const std::string& to) {
   const auto days = period_days(from, to);

@@ -54,6 +54,10 @@ OutsourceAgencySummary agency_summary(sqlite::RowReader& row) {
 
 }  // namespace
 
+std::string_view outsource_report_sql() { return kOutsourceReport; }
+std::string_view job_outsource_records_sql() { return kJobOutsourceRecords; }
+std::string_view outsource_agencies_sql() { return kAgencySummary; }
+
 Result<std::vector<OutsourceRecord>> outsource_report(sqlite::Connection& connection, const std::string& from,
                                                       const std::string& to) {
   const auto days = period_days(from, to);

@@ -1,5 +1,7 @@
 #include "repositories/reports_period.hpp"
 
+#include <chrono>
+
 namespace orvo::repositories::reports {
 namespace {
 
@@ -11,12 +13,6 @@ int number(std::string_view digits) {
   return value;
 }
 
-int days_in_month(int year, int month) {
-  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // True for a date of the calendar written year-month-day with four, two and two digits ("2024-02-29").
 // SQLite's date() would also read "now", day numbers such as "2460000", trailing text and days such as
 // "2023-02-29", and turn some of them into another period; the reports take none of them.
@@ -24,10 +20,10 @@ bool is_calendar_date(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (i != 4 && i != 7 && !is_digit(text[i])) return false;
-  const int year = number(text.substr(0, 4));
-  const int month = number(text.substr(5, 2));
-  const int day = number(text.substr(8, 2));
-  return month >= 1 && month <= 12 && day >= 1 && day <= days_in_month(year, month);
+  const std::chrono::year_month_day date{std::chrono::year(number(text.substr(0, 4))),
+                                         std::chrono::month(static_cast<unsigned>(number(text.substr(5, 2)))),
+                                         std::chrono::day(static_cast<unsigned>(number(text.substr(8, 2))))};
+  return date.ok();
 }
 
 // The calendar day a bound names: a date, or a date and a time of day. None for anything else.

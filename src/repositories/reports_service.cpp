@@ -38,6 +38,8 @@ ServiceReportRow service_row(sqlite::RowReader& row) {
 
 }  // namespace
 
+std::string_view service_report_sql() { return kServiceReport; }
+
 Result<std::vector<ServiceReportRow>> service_report(sqlite::Connection& connection, const std::string& from,
                                                      const std::string& to, bool outsourced_only) {
   const auto days = period_days(from, to);

@@ -19,7 +19,7 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 sqlite::Connection open_file(const std::filesystem::path& file) {
-  auto connection = sqlite::Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+  auto connection = sqlite::Connection::open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   if (!connection) throw std::runtime_error(connection.error().display());
   return std::move(*connection);
 }

@@ -80,7 +80,7 @@ FileResult<std::vector<std::string>> FaultyFileOps::list_folder(const std::files
 namespace {
 
 sqlite::Connection open_read_only(const std::filesystem::path& file) {
-  auto connection = sqlite::Connection::open(file, SQLITE_OPEN_READONLY, 5000);
+  auto connection = sqlite::Connection::open(file, SQLITE_OPEN_READONLY);
   if (!connection) throw std::runtime_error(connection.error().display());
   return std::move(*connection);
 }

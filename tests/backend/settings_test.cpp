@@ -151,7 +151,7 @@ TEST_F(SettingsTest, TextThatIsNotUtf8ReachesTheReplyAsReplacementCharacters) {
 TEST(AppErrorDisplay, EachKindHasItsText) {
   EXPECT_EQ(AppError::invalid_request("").display(), "Invalid request: ");
   EXPECT_EQ(AppError::app_data_unavailable().display(), "Application data directory is unavailable");
-  EXPECT_EQ(AppError::sqlite(19, "FOREIGN KEY constraint failed").display(),
+  EXPECT_EQ(AppError::sqlite("FOREIGN KEY constraint failed").display(),
             "Database error: FOREIGN KEY constraint failed");
   EXPECT_EQ(AppError::os_error(2).display(), "Invalid request: No such file or directory (os error 2)");
   EXPECT_EQ(AppError::invalid_request("Restore cancelled: " + AppError::invalid_request("x").display()).display(),

@@ -26,7 +26,7 @@ class WorkingPathTest : public BackendTest {
   // A database of the earlier release, in WAL mode as it was used, holding one recognisable setting.
   void write_legacy(const std::string& business_name) {
     fs::create_directories(app_data());
-    auto connection = sqlite::Connection::open(legacy(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    auto connection = sqlite::Connection::open(legacy(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ASSERT_TRUE(connection);
     ASSERT_TRUE(
         connection->execute_batch("PRAGMA journal_mode=WAL; CREATE TABLE settings (key TEXT PRIMARY KEY, "
@@ -73,7 +73,7 @@ TEST_F(WorkingPathTest, WithBothPresentTheLegacyFileIsIgnored) {
   write_legacy("Old Shop");
   fs::create_directories(working_db().parent_path());
   {
-    auto connection = sqlite::Connection::open(working_db(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    auto connection = sqlite::Connection::open(working_db(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ASSERT_TRUE(
         connection->execute_batch("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, "
                                   "updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
@@ -140,7 +140,7 @@ TEST_F(WorkingPathTest, FailuresOfThePathAreReportedAsTheirTexts) {
 class WorkingDatabaseAppearsBeforeRename : public data_safety::FileOps {
  public:
   data_safety::FileResult<void> rename_no_replace(const fs::path& from, const fs::path& to) override {
-    auto connection = sqlite::Connection::open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    auto connection = sqlite::Connection::open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     (void)connection->execute_batch(
         "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT NOT NULL, "
         "updated_at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
