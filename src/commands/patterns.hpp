@@ -67,21 +67,13 @@ std::expected<std::tuple<Args...>, Reply> decode_arguments(
   return std::tuple<Args...>{std::move(*std::get<I>(decoded))...};
 }
 
-template <class T>
-Json to_reply_value(const T& value) {
-  if constexpr (decode::IsOptional<T>::value)
-    return optional_json(value);
-  else
-    return Json(value);
-}
-
 template <class R>
 Reply to_reply(const Result<R>& result) {
   if (!result) return {false, Json(result.error().display())};
   if constexpr (std::is_void_v<R>)
     return {true, Json(nullptr)};
   else
-    return {true, to_reply_value(*result)};
+    return {true, json_value(*result)};
 }
 
 enum class Pattern { Read, Write };

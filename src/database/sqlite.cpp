@@ -39,9 +39,8 @@ bool RowReader::expect(int column, int type, const char* wanted) {
   if (error_) return false;
   const int actual = sqlite3_column_type(statement_, column);
   if (actual == type || (type == SQLITE_FLOAT && actual == SQLITE_INTEGER)) return true;
-  const char* name = sqlite3_column_name(statement_, column);
   error_ = AppError::sqlite(fmt::format("Invalid column type {} at index: {}, name: {} (expected {})",
-                                        type_name(actual), column, name ? name : "", wanted));
+                                        type_name(actual), column, name(column), wanted));
   return false;
 }
 
@@ -59,6 +58,11 @@ std::string RowReader::text(int column) {
   const int size = sqlite3_column_bytes(statement_, column);
   // A restored or older database may hold bytes that are not UTF-8; they reach JSON replies as U+FFFD.
   return text::valid_utf8(std::string_view(bytes ? bytes : "", static_cast<std::size_t>(size)));
+}
+
+std::string RowReader::name(int column) const {
+  const char* name = sqlite3_column_name(statement_, column);
+  return name ? name : "";
 }
 
 bool RowReader::is_null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }

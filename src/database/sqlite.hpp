@@ -38,6 +38,12 @@ class RowReader {
   bool is_null(int column) const;
   // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
   int type(int column) const { return sqlite3_column_type(statement_, column); }
+  // The column's name as the statement gives it.
+  std::string name(int column) const;
+  // Fails the row with an error of the caller's, unless an earlier read already failed it.
+  void fail(AppError error) {
+    if (!error_) error_ = std::move(error);
+  }
 
   const std::optional<AppError>& error() const { return error_; }
 

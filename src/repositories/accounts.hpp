@@ -27,6 +27,18 @@ struct RegisterOwnerRequest {
   bool gst_enabled = false;
   std::optional<std::string> gstin;
   std::optional<std::string> business_state;
+
+  static constexpr decode::RequestForm kRequest{"RegisterOwnerRequest"};
+  static constexpr auto fields() {
+    using R = RegisterOwnerRequest;
+    using fields::field;
+    return std::tuple{field("ownerName", &R::owner_name), field("firmName", &R::firm_name),
+                      field("tagline", &R::tagline),      field("address", &R::address),
+                      field("phone", &R::phone),          field("email", &R::email),
+                      field("username", &R::username),    field("password", &R::password),
+                      field("logoData", &R::logo_data),   field("gstEnabled", &R::gst_enabled),
+                      field("gstin", &R::gstin),          field("businessState", &R::business_state)};
+  }
 };
 
 // True when at least one active owner row exists.
@@ -50,19 +62,3 @@ struct LoginCheck {
 Result<LoginCheck> check_login_password(sqlite::Connection& connection, const std::string& password);
 
 }  // namespace orvo::repositories::accounts
-
-template <>
-struct orvo::decode::RecordTraits<orvo::repositories::accounts::RegisterOwnerRequest> {
-  using Request = orvo::repositories::accounts::RegisterOwnerRequest;
-  static constexpr std::string_view name = "RegisterOwnerRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kRefused;
-  static constexpr auto fields() {
-    return std::tuple{field("ownerName", &Request::owner_name), field("firmName", &Request::firm_name),
-                      field("tagline", &Request::tagline),      field("address", &Request::address),
-                      field("phone", &Request::phone),          field("email", &Request::email),
-                      field("username", &Request::username),    field("password", &Request::password),
-                      field("logoData", &Request::logo_data),   field("gstEnabled", &Request::gst_enabled),
-                      field("gstin", &Request::gstin),          field("businessState", &Request::business_state)};
-  }
-};

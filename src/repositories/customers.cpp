@@ -1,19 +1,12 @@
 #include "repositories/customers.hpp"
 
 #include "core/text.hpp"
+#include "database/records.hpp"
 #include "repositories/jobs.hpp"
 #include "repositories/settings.hpp"
 
 namespace orvo::repositories::customers {
 namespace {
-
-// The seven columns of a Customer, in the order `customer_from_sql` reads them.
-#define ORVO_CUSTOMER_COLUMNS "id, name, phone, email, address, gstin, place_of_supply"
-
-Customer customer_from_sql(sqlite::RowReader& row) {
-  return Customer{row.i64(0),           row.text(1),          row.text(2),         row.optional_text(3),
-                  row.optional_text(4), row.optional_text(5), row.optional_text(6)};
-}
 
 // Adding a customer by hand replaces every detail of one that came in with a job, and lists it from then on.
 constexpr std::string_view kUpsertCustomer =
@@ -34,24 +27,6 @@ constexpr std::string_view kTotalSpent =
 
 }  // namespace
 
-void to_json(Json& json, const Customer& customer) {
-  json = Json{{"id", customer.id},
-              {"name", customer.name},
-              {"phone", customer.phone},
-              {"email", optional_json(customer.email)},
-              {"address", optional_json(customer.address)},
-              {"gstin", optional_json(customer.gstin)},
-              {"placeOfSupply", optional_json(customer.place_of_supply)}};
-}
-
-void to_json(Json& json, const CustomerHistory& history) {
-  json = Json{{"customer", history.customer},
-              {"visitCount", history.visit_count},
-              {"totalSpentMinor", history.total_spent_minor},
-              {"lastVisitAt", optional_json(history.last_visit_at)},
-              {"jobs", history.jobs}};
-}
-
 Result<Customer> create_customer(sqlite::Connection& connection, const NewCustomerRequest& request) {
   if (request.gstin && !settings::is_valid_gstin(*request.gstin))
     return invalid("GSTIN must contain exactly 15 capital letters and numbers");
@@ -60,31 +35,23 @@ Result<Customer> create_customer(sqlite::Connection& connection, const NewCustom
   if (name.empty() || phone.empty()) return invalid("Customer name and phone are required");
   ORVO_CHECK(sqlite::execute(connection, kUpsertCustomer, name, phone, request.email, request.address, request.gstin,
                              request.place_of_supply));
-  return sqlite::query_one(connection, "SELECT " ORVO_CUSTOMER_COLUMNS " FROM customers WHERE phone = ?1",
-                           customer_from_sql, phone);
+  return sqlite::select_one<Customer>(connection, "FROM customers WHERE phone = ?1", phone);
 }
 
 Result<std::vector<Customer>> list_customers(sqlite::Connection& connection) {
-  return sqlite::query_all(connection,
-                           "SELECT " ORVO_CUSTOMER_COLUMNS
-                           " FROM customers WHERE added_manually = 1 "
-                           "ORDER BY name COLLATE NOCASE LIMIT 500",
-                           customer_from_sql);
+  return sqlite::select_all<Customer>(connection,
+                                      "FROM customers WHERE added_manually = 1 ORDER BY name COLLATE NOCASE LIMIT 500");
 }
 
 Result<std::vector<Customer>> search_customers(sqlite::Connection& connection, const std::string& term) {
   const std::string pattern = "%" + text::trimmed(term) + "%";
-  return sqlite::query_all(connection,
-                           "SELECT " ORVO_CUSTOMER_COLUMNS
-                           " FROM customers WHERE name LIKE ?1 "
-                           "ORDER BY name COLLATE NOCASE LIMIT 12",
-                           customer_from_sql, pattern);
+  return sqlite::select_all<Customer>(
+      connection, "FROM customers WHERE name LIKE ?1 ORDER BY name COLLATE NOCASE LIMIT 12", pattern);
 }
 
 Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::int64_t customer_id) {
   CustomerHistory history;
-  ORVO_TRY(customer, sqlite::query_one(connection, "SELECT " ORVO_CUSTOMER_COLUMNS " FROM customers WHERE id = ?1",
-                                       customer_from_sql, customer_id));
+  ORVO_TRY(customer, sqlite::select_one<Customer>(connection, "FROM customers WHERE id = ?1", customer_id));
   history.customer = std::move(customer);
   ORVO_CHECK(sqlite::query_one(
       connection, kVisits,

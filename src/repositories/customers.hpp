@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "core/app_error.hpp"
+#include "core/fields.hpp"
 #include "core/json.hpp"
 #include "core/json_decode.hpp"
 #include "database/sqlite.hpp"
 #include "repositories/jobs_records.hpp"
 
 namespace orvo::repositories::customers {
+
+using fields::field;
 
 struct Customer {
   std::int64_t id = 0;
@@ -24,8 +27,20 @@ struct Customer {
   std::optional<std::string> address;
   std::optional<std::string> gstin;
   std::optional<std::string> place_of_supply;
+
+  static constexpr auto fields() {
+    using R = Customer;
+    return std::tuple{field("id", &R::id, "id"),
+                      field("name", &R::name, "name"),
+                      field("phone", &R::phone, "phone"),
+                      field("email", &R::email, "email"),
+                      field("address", &R::address, "address"),
+                      field("gstin", &R::gstin, "gstin"),
+                      field("placeOfSupply", &R::place_of_supply, "place_of_supply")};
+  }
 };
 
+// Decoded by the rules of the job records: a field given twice counts once, with its last value.
 struct NewCustomerRequest {
   std::string name;
   std::string phone;
@@ -33,6 +48,14 @@ struct NewCustomerRequest {
   std::optional<std::string> address;
   std::optional<std::string> gstin;
   std::optional<std::string> place_of_supply;
+
+  static constexpr decode::RequestForm kRequest{"NewCustomerRequest", true, decode::RepeatedField::kLastValue};
+  static constexpr auto fields() {
+    using R = NewCustomerRequest;
+    return std::tuple{field("name", &R::name),   field("phone", &R::phone),
+                      field("email", &R::email), field("address", &R::address),
+                      field("gstin", &R::gstin), field("placeOfSupply", &R::place_of_supply)};
+  }
 };
 
 struct CustomerHistory {
@@ -41,10 +64,14 @@ struct CustomerHistory {
   std::int64_t total_spent_minor = 0;
   std::optional<std::string> last_visit_at;
   std::vector<jobs::JobListRow> jobs;
-};
 
-void to_json(Json& json, const Customer& customer);
-void to_json(Json& json, const CustomerHistory& history);
+  static constexpr auto fields() {
+    using R = CustomerHistory;
+    return std::tuple{field("customer", &R::customer), field("visitCount", &R::visit_count),
+                      field("totalSpentMinor", &R::total_spent_minor), field("lastVisitAt", &R::last_visit_at),
+                      field("jobs", &R::jobs)};
+  }
+};
 
 // Records a customer by phone, or refreshes the one with that phone: its name is replaced, and its email and
 // address only where one is given. `added_manually` marks a new customer only; an existing customer keeps
@@ -63,16 +90,3 @@ Result<std::vector<Customer>> search_customers(sqlite::Connection& connection, c
 Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::int64_t customer_id);
 
 }  // namespace orvo::repositories::customers
-
-template <>
-struct orvo::decode::RecordTraits<orvo::repositories::customers::NewCustomerRequest> {
-  using R = orvo::repositories::customers::NewCustomerRequest;
-  static constexpr std::string_view name = "NewCustomerRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kLastValue;
-  static constexpr auto fields() {
-    return std::tuple{field("name", &R::name),   field("phone", &R::phone),
-                      field("email", &R::email), field("address", &R::address),
-                      field("gstin", &R::gstin), field("placeOfSupply", &R::place_of_supply)};
-  }
-};

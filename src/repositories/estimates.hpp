@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "core/json.hpp"
+#include "core/fields.hpp"
 #include "core/json_decode.hpp"
 #include "database/sqlite.hpp"
 #include "repositories/invoices.hpp"
 
 namespace orvo::repositories::estimates {
+
+using fields::field;
 
 struct SaveEstimateRequest {
   std::string customer_name;
@@ -23,6 +25,14 @@ struct SaveEstimateRequest {
   std::int64_t total_minor = 0;
   // The estimate becomes a GST tax invoice whose total includes the tax.
   bool gst_enabled = false;
+
+  static constexpr decode::RequestForm kRequest{"SaveEstimateRequest"};
+  static constexpr auto fields() {
+    using R = SaveEstimateRequest;
+    return std::tuple{field("customerName", &R::customer_name), field("phone", &R::phone),
+                      field("itemsJson", &R::items_json), field("totalMinor", &R::total_minor),
+                      field("gstEnabled", &R::gst_enabled)};
+  }
 };
 
 struct Estimate {
@@ -35,9 +45,20 @@ struct Estimate {
   bool gst_enabled = false;
   std::optional<std::int64_t> converted_invoice_id;
   std::string created_at;
-};
 
-void to_json(Json& json, const Estimate& estimate);
+  static constexpr auto fields() {
+    using R = Estimate;
+    return std::tuple{field("id", &R::id, "id"),
+                      field("estimateNumber", &R::estimate_number, "estimate_number"),
+                      field("customerName", &R::customer_name, "customer_name"),
+                      field("phone", &R::phone, "phone"),
+                      field("itemsJson", &R::items_json, "items_json"),
+                      field("totalMinor", &R::total_minor, "total_minor"),
+                      field("gstEnabled", &R::gst_enabled, "gst_enabled"),
+                      field("convertedInvoiceId", &R::converted_invoice_id, "converted_invoice_id"),
+                      field("createdAt", &R::created_at, "created_at")};
+  }
+};
 
 // A missing id is the "no rows" error.
 Result<Estimate> get_estimate(sqlite::Connection& connection, std::int64_t estimate_id);
@@ -54,16 +75,3 @@ Result<std::vector<Estimate>> list_estimates(sqlite::Connection& connection);
 Result<invoices::Invoice> convert_estimate(sqlite::Connection& connection, std::int64_t estimate_id);
 
 }  // namespace orvo::repositories::estimates
-
-template <>
-struct orvo::decode::RecordTraits<orvo::repositories::estimates::SaveEstimateRequest> {
-  using R = orvo::repositories::estimates::SaveEstimateRequest;
-  static constexpr std::string_view name = "SaveEstimateRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kRefused;
-  static constexpr auto fields() {
-    return std::tuple{field("customerName", &R::customer_name), field("phone", &R::phone),
-                      field("itemsJson", &R::items_json), field("totalMinor", &R::total_minor),
-                      field("gstEnabled", &R::gst_enabled)};
-  }
-};

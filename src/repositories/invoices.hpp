@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "core/json.hpp"
+#include "core/fields.hpp"
 #include "core/json_decode.hpp"
 #include "database/sqlite.hpp"
 
 namespace orvo::repositories::invoices {
+
+using fields::field;
 
 struct CreateInvoiceRequest {
   std::int64_t job_id = 0;
@@ -24,8 +26,22 @@ struct CreateInvoiceRequest {
   std::int64_t round_off_minor = 0;
   std::int64_t tax_rate_basis_points = 0;
   std::string payment_status;
+
+  static constexpr decode::RequestForm kRequest{"CreateInvoiceRequest"};
+  static constexpr auto fields() {
+    using R = CreateInvoiceRequest;
+    return std::tuple{field("jobId", &R::job_id),
+                      field("documentType", &R::document_type),
+                      field("description", &R::description),
+                      field("subtotalMinor", &R::subtotal_minor),
+                      field("discountMinor", &R::discount_minor),
+                      fields::field_with_default("roundOffMinor", &R::round_off_minor),
+                      field("taxRateBasisPoints", &R::tax_rate_basis_points),
+                      field("paymentStatus", &R::payment_status)};
+  }
 };
 
+// Read from the invoice joined with its job, the job's customer and its first item row (`i`, `j`, `c`, `ii`).
 struct Invoice {
   std::int64_t id = 0;
   std::string invoice_number;
@@ -47,9 +63,30 @@ struct Invoice {
   std::int64_t tax_rate_basis_points = 0;
   std::string payment_status;
   std::string issued_at;
-};
 
-void to_json(Json& json, const Invoice& invoice);
+  static constexpr auto fields() {
+    using R = Invoice;
+    return std::tuple{field("id", &R::id, "i.id"),
+                      field("invoiceNumber", &R::invoice_number, "i.invoice_number"),
+                      field("jobId", &R::job_id, "i.job_id"),
+                      field("jobNumber", &R::job_number, "j.job_number"),
+                      field("documentType", &R::document_type, "i.document_type"),
+                      field("customerName", &R::customer_name, "c.name"),
+                      field("phone", &R::phone, "c.phone"),
+                      field("address", &R::address, "c.address"),
+                      field("customerGstin", &R::customer_gstin, "i.customer_gstin"),
+                      field("placeOfSupply", &R::place_of_supply, "c.place_of_supply"),
+                      field("description", &R::description, "coalesce(ii.description, 'Service / repair charge')"),
+                      field("subtotalMinor", &R::subtotal_minor, "i.subtotal_minor"),
+                      field("discountMinor", &R::discount_minor, "i.discount_minor"),
+                      field("roundOffMinor", &R::round_off_minor, "i.round_off_minor"),
+                      field("taxMinor", &R::tax_minor, "i.tax_minor"),
+                      field("totalMinor", &R::total_minor, "i.total_minor"),
+                      field("taxRateBasisPoints", &R::tax_rate_basis_points, "coalesce(ii.tax_rate_basis_points, 0)"),
+                      field("paymentStatus", &R::payment_status, "i.payment_status"),
+                      field("issuedAt", &R::issued_at, "i.issued_at")};
+  }
+};
 
 // One invoice with its job, its customer and its first item row; a missing id is the "no rows" error.
 Result<Invoice> get_invoice(sqlite::Connection& connection, std::int64_t invoice_id);
@@ -68,21 +105,3 @@ Result<std::vector<Invoice>> list_invoices(sqlite::Connection& connection);
 Result<Invoice> get_job_invoice(sqlite::Connection& connection, std::int64_t job_id);
 
 }  // namespace orvo::repositories::invoices
-
-template <>
-struct orvo::decode::RecordTraits<orvo::repositories::invoices::CreateInvoiceRequest> {
-  using R = orvo::repositories::invoices::CreateInvoiceRequest;
-  static constexpr std::string_view name = "CreateInvoiceRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kRefused;
-  static constexpr auto fields() {
-    return std::tuple{field("jobId", &R::job_id),
-                      field("documentType", &R::document_type),
-                      field("description", &R::description),
-                      field("subtotalMinor", &R::subtotal_minor),
-                      field("discountMinor", &R::discount_minor),
-                      field_with_default("roundOffMinor", &R::round_off_minor),
-                      field("taxRateBasisPoints", &R::tax_rate_basis_points),
-                      field("paymentStatus", &R::payment_status)};
-  }
-};

@@ -5,6 +5,7 @@
 #include "core/gst.hpp"
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"
+#include "database/records.hpp"
 
 namespace orvo::repositories::items {
 namespace {
@@ -63,11 +64,7 @@ Result<ItemMaster> save_item_master(sqlite::Connection& connection, const SaveIt
                                name, hsn_code, request.gst_rate_basis_points, request.sale_rate_minor, serials_json,
                                *request.id));
   }
-  ORVO_TRY(row, sqlite::query_one(
-                    connection,
-                    std::string("SELECT ") + kItemMasterColumns + " FROM item_master WHERE name=?1 COLLATE NOCASE",
-                    item_master_from_sql, name));
-  return row;
+  return sqlite::select_one<ItemMaster>(connection, "FROM item_master WHERE name=?1 COLLATE NOCASE", name);
 }
 
 }  // namespace orvo::repositories::items

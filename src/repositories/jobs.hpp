@@ -65,7 +65,7 @@ Result<ReportSummary> report_summary(sqlite::Connection& connection, const std::
 
 // The statements of the job search and of the dashboard, in the order they run: the benchmarks measure each
 // command beside its own SQL.
-std::string_view search_jobs_sql();
-std::vector<std::string_view> dashboard_sql();
+std::string search_jobs_sql();
+std::vector<std::string> dashboard_sql();
 
 }  // namespace orvo::repositories::jobs

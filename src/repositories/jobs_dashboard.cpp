@@ -1,3 +1,4 @@
+#include "database/records.hpp"
 #include "repositories/jobs.hpp"
 
 namespace orvo::repositories::jobs {
@@ -27,8 +28,8 @@ constexpr std::string_view kDashboardRevenue =
 
 constexpr std::string_view kCustomerCount = "SELECT count(*) FROM customers";
 
-constexpr std::string_view kRecentJobs = ORVO_JOB_LIST_SELECT "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL
-                                                              " ORDER BY j.created_at DESC, j.id DESC LIMIT 6";
+constexpr std::string_view kRecentJobs =
+    "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL " ORDER BY j.created_at DESC, j.id DESC LIMIT 6";
 
 // The range compares UTC days, both bounds included; pending and warranty figures ignore it.
 constexpr std::string_view kReportJobFigures =
@@ -48,8 +49,9 @@ constexpr std::string_view kReportRevenue =
 
 }  // namespace
 
-std::vector<std::string_view> dashboard_sql() {
-  return {kDashboardJobFigures, kCustomerCount, kDashboardRevenue, kRecentJobs};
+std::vector<std::string> dashboard_sql() {
+  return {std::string(kDashboardJobFigures), std::string(kCustomerCount), std::string(kDashboardRevenue),
+          job_list_sql(kRecentJobs)};
 }
 
 Result<DashboardSummary> dashboard_summary(sqlite::Connection& connection) {
@@ -69,7 +71,7 @@ Result<DashboardSummary> dashboard_summary(sqlite::Connection& connection) {
     summary.revenue_month_minor = row.i64(1);
     return true;
   }));
-  ORVO_TRY(recent, sqlite::query_all(connection, kRecentJobs, job_list_row_from_sql));
+  ORVO_TRY(recent, sqlite::query_all(connection, job_list_sql(kRecentJobs), sqlite::read_record<JobListRow>));
   summary.recent_jobs = std::move(recent);
   return summary;
 }

@@ -10,11 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/fields.hpp"
 #include "core/json.hpp"
 #include "core/json_decode.hpp"
 #include "database/sqlite.hpp"
 
 namespace orvo::repositories::jobs {
+
+using fields::field;
 
 // Every status a job may take, compared byte for byte. Any of them may follow any other.
 inline constexpr std::array<std::string_view, 10> kJobStatuses = {
@@ -23,7 +26,8 @@ inline constexpr std::array<std::string_view, 10> kJobStatuses = {
 
 bool is_job_status(std::string_view status);
 
-// ---- Requests
+// ---- Requests (their fields decode by the rules of the job records: a field given twice counts once, with
+// its last value)
 
 struct NewJobRequest {
   std::string customer_name;
@@ -42,9 +46,29 @@ struct NewJobRequest {
   std::optional<std::string> promised_at;
   // Only an edit stores it; the intake ignores it.
   std::optional<std::string> add_to_invoice;
+
+  static constexpr decode::RequestForm kRequest{"NewJobRequest", true, decode::RepeatedField::kLastValue};
+  static constexpr auto fields() {
+    using R = NewJobRequest;
+    return std::tuple{field("customerName", &R::customer_name),
+                      field("phone", &R::phone),
+                      field("email", &R::email),
+                      field("address", &R::address),
+                      field("deviceType", &R::device_type),
+                      field("brand", &R::brand),
+                      field("model", &R::model),
+                      field("serialNumber", &R::serial_number),
+                      field("issueDescription", &R::issue_description),
+                      field("accessories", &R::accessories),
+                      field("conditionNotes", &R::condition_notes),
+                      field("priority", &R::priority),
+                      field("estimatedCostMinor", &R::estimated_cost_minor),
+                      field("promisedAt", &R::promised_at),
+                      field("addToInvoice", &R::add_to_invoice)};
+  }
 };
 
-// `jobId` beside the job card's own keys, all at one level of one object.
+// `jobId` beside the job card's own keys, all at one level of one object (decoded below).
 struct UpdateJobRequest {
   std::int64_t job_id = 0;
   NewJobRequest job;
@@ -53,6 +77,12 @@ struct UpdateJobRequest {
 struct UpdateJobStatusRequest {
   std::int64_t job_id = 0;
   std::string status;
+
+  static constexpr decode::RequestForm kRequest{"UpdateJobStatusRequest", true, decode::RepeatedField::kLastValue};
+  static constexpr auto fields() {
+    using R = UpdateJobStatusRequest;
+    return std::tuple{field("jobId", &R::job_id), field("status", &R::status)};
+  }
 };
 
 struct WorkshopUpdateRequest {
@@ -64,17 +94,42 @@ struct WorkshopUpdateRequest {
   std::int64_t labour_charge_minor = 0;
   std::int64_t time_spent_minutes = 0;
   std::int64_t warranty_days = 0;
+
+  static constexpr decode::RequestForm kRequest{"WorkshopUpdateRequest", true, decode::RepeatedField::kLastValue};
+  static constexpr auto fields() {
+    using R = WorkshopUpdateRequest;
+    return std::tuple{field("jobId", &R::job_id),
+                      field("diagnosis", &R::diagnosis),
+                      field("repairNotes", &R::repair_notes),
+                      field("partsUsed", &R::parts_used),
+                      field("technician", &R::technician),
+                      field("labourChargeMinor", &R::labour_charge_minor),
+                      field("timeSpentMinutes", &R::time_spent_minutes),
+                      field("warrantyDays", &R::warranty_days)};
+  }
 };
 
 struct AddServiceNoteRequest {
   std::int64_t job_id = 0;
   std::string body;
+
+  static constexpr decode::RequestForm kRequest{"AddServiceNoteRequest", true, decode::RepeatedField::kLastValue};
+  static constexpr auto fields() {
+    using R = AddServiceNoteRequest;
+    return std::tuple{field("jobId", &R::job_id), field("body", &R::body)};
+  }
 };
 
 struct UpdateServiceNoteRequest {
   std::int64_t job_id = 0;
   std::int64_t note_id = 0;
   std::string body;
+
+  static constexpr decode::RequestForm kRequest{"UpdateServiceNoteRequest", true, decode::RepeatedField::kLastValue};
+  static constexpr auto fields() {
+    using R = UpdateServiceNoteRequest;
+    return std::tuple{field("jobId", &R::job_id), field("noteId", &R::note_id), field("body", &R::body)};
+  }
 };
 
 struct NewOutsourceRecord {
@@ -87,10 +142,26 @@ struct NewOutsourceRecord {
   std::int64_t charge_minor = 0;
   std::string payment_status;
   std::optional<std::string> notes;
+
+  static constexpr decode::RequestForm kRequest{"NewOutsourceRecord", true, decode::RepeatedField::kLastValue};
+  static constexpr auto fields() {
+    using R = NewOutsourceRecord;
+    return std::tuple{field("jobId", &R::job_id),
+                      field("agencyName", &R::agency_name),
+                      field("itemDescription", &R::item_description),
+                      field("workDetails", &R::work_details),
+                      field("sentAt", &R::sent_at),
+                      field("returnedAt", &R::returned_at),
+                      field("chargeMinor", &R::charge_minor),
+                      field("paymentStatus", &R::payment_status),
+                      field("notes", &R::notes)};
+  }
 };
 
 // ---- Replies
 
+// One line of a job list, read with the join of `job_list_sql`. The device is "brand model type": an absent
+// brand or model adds nothing, and only blanks around it are trimmed.
 struct JobListRow {
   std::int64_t id = 0;
   std::string job_number;
@@ -101,14 +172,35 @@ struct JobListRow {
   std::string status;
   std::string priority;
   std::string received_at;
+
+  static constexpr auto fields() {
+    using R = JobListRow;
+    return std::tuple{field("id", &R::id, "j.id"),
+                      field("jobNumber", &R::job_number, "j.job_number"),
+                      field("customerName", &R::customer_name, "c.name"),
+                      field("phone", &R::phone, "c.phone"),
+                      field("device", &R::device,
+                            "trim(coalesce(j.brand || ' ', '') || coalesce(j.model, '') || ' ' || j.device_type)"),
+                      field("issueDescription", &R::issue_description, "j.issue_description"),
+                      field("status", &R::status, "j.status"),
+                      field("priority", &R::priority, "j.priority"),
+                      field("receivedAt", &R::received_at, "j.received_at")};
+  }
 };
 
 struct ServiceNote {
   std::int64_t id = 0;
   std::string body;
   std::string created_at;
+
+  static constexpr auto fields() {
+    using R = ServiceNote;
+    return std::tuple{field("id", &R::id, "id"), field("body", &R::body, "body"),
+                      field("createdAt", &R::created_at, "created_at")};
+  }
 };
 
+// One job with its customer, read from `jobs j` joined with `customers c`; the notes are read apart.
 struct JobDetail {
   std::int64_t id = 0;
   std::string job_number;
@@ -133,11 +225,43 @@ struct JobDetail {
   std::int64_t warranty_days = 0;
   std::optional<std::string> warranty_expires_at;
   std::optional<std::string> add_to_invoice;
+
+  static constexpr auto fields() {
+    using R = JobDetail;
+    return std::tuple{
+        field("id", &R::id, "j.id"),
+        field("jobNumber", &R::job_number, "j.job_number"),
+        field("customerName", &R::customer_name, "c.name"),
+        field("phone", &R::phone, "c.phone"),
+        field("email", &R::email, "c.email"),
+        field("address", &R::address, "c.address"),
+        field("deviceType", &R::device_type, "j.device_type"),
+        field("brand", &R::brand, "j.brand"),
+        field("model", &R::model, "j.model"),
+        field("serialNumber", &R::serial_number, "j.serial_number"),
+        field("issueDescription", &R::issue_description, "j.issue_description"),
+        field("accessories", &R::accessories, "j.accessories"),
+        field("conditionNotes", &R::condition_notes, "j.condition_notes"),
+        field("status", &R::status, "j.status"),
+        field("priority", &R::priority, "j.priority"),
+        field("estimatedCostMinor", &R::estimated_cost_minor, "j.estimated_cost_minor"),
+        field("receivedAt", &R::received_at, "j.received_at"),
+        field("promisedAt", &R::promised_at, "j.promised_at"),
+        field("notes", &R::notes),
+        field("invoiceNumber", &R::invoice_number, "(SELECT i.invoice_number FROM invoices i WHERE i.job_id = j.id)"),
+        field("warrantyDays", &R::warranty_days, "j.warranty_days"),
+        field("warrantyExpiresAt", &R::warranty_expires_at, "j.warranty_expires_at"),
+        field("addToInvoice", &R::add_to_invoice, "j.add_to_invoice")};
+  }
 };
 
 struct CreatedJob {
   std::int64_t id = 0;
   std::string job_number;
+
+  static constexpr auto fields() {
+    return std::tuple{field("id", &CreatedJob::id), field("jobNumber", &CreatedJob::job_number)};
+  }
 };
 
 struct DashboardSummary {
@@ -150,6 +274,19 @@ struct DashboardSummary {
   std::int64_t revenue_month_minor = 0;
   std::int64_t warranty_jobs = 0;
   std::vector<JobListRow> recent_jobs;
+
+  static constexpr auto fields() {
+    using R = DashboardSummary;
+    return std::tuple{field("totalOpenJobs", &R::total_open_jobs),
+                      field("receivedToday", &R::received_today),
+                      field("readyForCollection", &R::ready_for_collection),
+                      field("totalCustomers", &R::total_customers),
+                      field("deliveredToday", &R::delivered_today),
+                      field("revenueTodayMinor", &R::revenue_today_minor),
+                      field("revenueMonthMinor", &R::revenue_month_minor),
+                      field("warrantyJobs", &R::warranty_jobs),
+                      field("recentJobs", &R::recent_jobs)};
+  }
 };
 
 struct ReportSummary {
@@ -158,121 +295,23 @@ struct ReportSummary {
   std::int64_t pending = 0;
   std::int64_t revenue_minor = 0;
   std::int64_t warranty_jobs = 0;
+
+  static constexpr auto fields() {
+    using R = ReportSummary;
+    return std::tuple{field("jobsReceived", &R::jobs_received), field("delivered", &R::delivered),
+                      field("pending", &R::pending), field("revenueMinor", &R::revenue_minor),
+                      field("warrantyJobs", &R::warranty_jobs)};
+  }
 };
 
-void to_json(Json& json, const JobListRow& row);
-void to_json(Json& json, const ServiceNote& note);
-void to_json(Json& json, const JobDetail& detail);
-void to_json(Json& json, const CreatedJob& created);
-void to_json(Json& json, const DashboardSummary& summary);
-void to_json(Json& json, const ReportSummary& summary);
+// ---- The job list shared by search, the recycle bin, the dashboard and a customer's history
 
-// ---- The job-list query shared by search, the recycle bin, the dashboard and a customer's history
-
-// The nine columns of a JobListRow and the join they read from (macros, to join the literal text of a
-// fixed statement).
-#define ORVO_JOB_LIST_SELECT                                                              \
-  "SELECT j.id, j.job_number, c.name, c.phone, "                                          \
-  "trim(coalesce(j.brand || ' ', '') || coalesce(j.model, '') || ' ' || j.device_type), " \
-  "j.issue_description, j.status, j.priority, j.received_at "                             \
-  "FROM jobs j JOIN customers c ON c.id = j.customer_id "
-
-JobListRow job_list_row_from_sql(sqlite::RowReader& row);
+// "SELECT <the JobListRow columns> FROM jobs j JOIN customers c ON c.id = j.customer_id " and then `rest`.
+std::string job_list_sql(std::string_view rest);
 
 }  // namespace orvo::repositories::jobs
 
 namespace orvo::decode {
-
-template <>
-struct RecordTraits<repositories::jobs::NewJobRequest> {
-  using R = repositories::jobs::NewJobRequest;
-  static constexpr std::string_view name = "NewJobRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kLastValue;
-  static constexpr auto fields() {
-    return std::tuple{field("customerName", &R::customer_name),
-                      field("phone", &R::phone),
-                      field("email", &R::email),
-                      field("address", &R::address),
-                      field("deviceType", &R::device_type),
-                      field("brand", &R::brand),
-                      field("model", &R::model),
-                      field("serialNumber", &R::serial_number),
-                      field("issueDescription", &R::issue_description),
-                      field("accessories", &R::accessories),
-                      field("conditionNotes", &R::condition_notes),
-                      field("priority", &R::priority),
-                      field("estimatedCostMinor", &R::estimated_cost_minor),
-                      field("promisedAt", &R::promised_at),
-                      field("addToInvoice", &R::add_to_invoice)};
-  }
-};
-
-template <>
-struct RecordTraits<repositories::jobs::UpdateJobStatusRequest> {
-  using R = repositories::jobs::UpdateJobStatusRequest;
-  static constexpr std::string_view name = "UpdateJobStatusRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kLastValue;
-  static constexpr auto fields() { return std::tuple{field("jobId", &R::job_id), field("status", &R::status)}; }
-};
-
-template <>
-struct RecordTraits<repositories::jobs::WorkshopUpdateRequest> {
-  using R = repositories::jobs::WorkshopUpdateRequest;
-  static constexpr std::string_view name = "WorkshopUpdateRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kLastValue;
-  static constexpr auto fields() {
-    return std::tuple{field("jobId", &R::job_id),
-                      field("diagnosis", &R::diagnosis),
-                      field("repairNotes", &R::repair_notes),
-                      field("partsUsed", &R::parts_used),
-                      field("technician", &R::technician),
-                      field("labourChargeMinor", &R::labour_charge_minor),
-                      field("timeSpentMinutes", &R::time_spent_minutes),
-                      field("warrantyDays", &R::warranty_days)};
-  }
-};
-
-template <>
-struct RecordTraits<repositories::jobs::AddServiceNoteRequest> {
-  using R = repositories::jobs::AddServiceNoteRequest;
-  static constexpr std::string_view name = "AddServiceNoteRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kLastValue;
-  static constexpr auto fields() { return std::tuple{field("jobId", &R::job_id), field("body", &R::body)}; }
-};
-
-template <>
-struct RecordTraits<repositories::jobs::UpdateServiceNoteRequest> {
-  using R = repositories::jobs::UpdateServiceNoteRequest;
-  static constexpr std::string_view name = "UpdateServiceNoteRequest";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kLastValue;
-  static constexpr auto fields() {
-    return std::tuple{field("jobId", &R::job_id), field("noteId", &R::note_id), field("body", &R::body)};
-  }
-};
-
-template <>
-struct RecordTraits<repositories::jobs::NewOutsourceRecord> {
-  using R = repositories::jobs::NewOutsourceRecord;
-  static constexpr std::string_view name = "NewOutsourceRecord";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kLastValue;
-  static constexpr auto fields() {
-    return std::tuple{field("jobId", &R::job_id),
-                      field("agencyName", &R::agency_name),
-                      field("itemDescription", &R::item_description),
-                      field("workDetails", &R::work_details),
-                      field("sentAt", &R::sent_at),
-                      field("returnedAt", &R::returned_at),
-                      field("chargeMinor", &R::charge_minor),
-                      field("paymentStatus", &R::payment_status),
-                      field("notes", &R::notes)};
-  }
-};
 
 // Object form only: `jobId` is taken first, then the job card is read from the remaining keys.
 template <>

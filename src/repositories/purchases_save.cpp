@@ -1,28 +1,18 @@
 #include "repositories/purchases_save.hpp"
 
 #include <string>
-#include <tuple>
 #include <unordered_set>
 
 #include "core/gst.hpp"
 #include "core/required_text.hpp"
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"
+#include "database/records.hpp"
 #include "repositories/settings.hpp"
 
 namespace orvo::repositories::purchases {
 namespace {
 
-constexpr const char* kInsertPurchase =
-    "INSERT INTO purchases(vendor_name,vendor_gstin,purchase_invoice_number,item_description,hsn_code,"
-    "serial_number,purchase_date,quantity,gst_type,gst_rate_basis_points,taxable_minor,cgst_minor,sgst_minor,"
-    "igst_minor,total_minor,sale_rate_minor,freight_minor,round_off_minor,notes,mrp_minor) "
-    "VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20)";
-constexpr const char* kUpdatePurchase =
-    "UPDATE purchases SET vendor_name=?1,vendor_gstin=?2,purchase_invoice_number=?3,item_description=?4,"
-    "hsn_code=?5,serial_number=?6,purchase_date=?7,quantity=?8,gst_type=?9,gst_rate_basis_points=?10,"
-    "taxable_minor=?11,cgst_minor=?12,sgst_minor=?13,igst_minor=?14,total_minor=?15,sale_rate_minor=?16,"
-    "freight_minor=?17,round_off_minor=?18,notes=?19,mrp_minor=?20 WHERE id=?21";
 constexpr const char* kAmountSentence = "Enter a valid quantity, GST type, GST rate, and GST-inclusive amount";
 
 // The GST fields as they will be stored: checked with GST mode on, emptied with it off.
@@ -104,34 +94,31 @@ Result<Purchase> save_purchase(sqlite::Connection& connection, const NewPurchase
   if (!split) return invalid(kAmountSentence);
   const gst::TaxParts tax = gst::apportion_tax(split->tax_minor, gst.gst_type == kGstIntra);
 
-  const std::string serial_text = serial_numbers::join(serials);
-  const auto values = std::tuple{text::trimmed(request.vendor_name),
-                                 gst.vendor_gstin,
-                                 text::trimmed(request.purchase_invoice_number),
-                                 item_description,
-                                 gst.hsn_code,
-                                 serial_text,
-                                 request.purchase_date,
-                                 request.quantity,
-                                 gst.gst_type,
-                                 gst.rate_basis_points,
-                                 split->taxable_minor,
-                                 tax.cgst_minor,
-                                 tax.sgst_minor,
-                                 tax.igst_minor,
-                                 request.total_minor,
-                                 request.sale_rate_minor.value_or(0),
-                                 request.freight_minor.value_or(0),
-                                 request.round_off_minor.value_or(0),
-                                 request.notes,
-                                 request.mrp_minor.value_or(0)};
+  const Purchase stored{.vendor_name = text::trimmed(request.vendor_name),
+                        .vendor_gstin = gst.vendor_gstin,
+                        .purchase_invoice_number = text::trimmed(request.purchase_invoice_number),
+                        .item_description = item_description,
+                        .hsn_code = gst.hsn_code,
+                        .serial_number = serial_numbers::join(serials),
+                        .purchase_date = request.purchase_date,
+                        .quantity = request.quantity,
+                        .gst_type = gst.gst_type,
+                        .gst_rate_basis_points = gst.rate_basis_points,
+                        .taxable_minor = split->taxable_minor,
+                        .cgst_minor = tax.cgst_minor,
+                        .sgst_minor = tax.sgst_minor,
+                        .igst_minor = tax.igst_minor,
+                        .total_minor = request.total_minor,
+                        .sale_rate_minor = request.sale_rate_minor.value_or(0),
+                        .mrp_minor = request.mrp_minor.value_or(0),
+                        .freight_minor = request.freight_minor.value_or(0),
+                        .round_off_minor = request.round_off_minor.value_or(0),
+                        .notes = request.notes};
   if (!id) {
-    ORVO_CHECK(
-        std::apply([&](const auto&... v) { return sqlite::execute(connection, kInsertPurchase, v...); }, values));
-    return get_purchase(connection, connection.last_insert_rowid());
+    ORVO_TRY(new_id, sqlite::insert_record(connection, "purchases", stored));
+    return get_purchase(connection, new_id);
   }
-  ORVO_CHECK(
-      std::apply([&](const auto&... v) { return sqlite::execute(connection, kUpdatePurchase, v..., *id); }, values));
+  ORVO_CHECK(sqlite::update_record(connection, "purchases", stored, *id));
   return get_purchase(connection, *id);
 }
 

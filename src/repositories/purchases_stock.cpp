@@ -104,23 +104,6 @@ std::optional<StockItem> stock_item_from_purchase(Batch&& batch, const SoldStock
 
 }  // namespace
 
-void to_json(Json& json, const StockItem& item) {
-  json = JsonObjectWriter(12)
-             .add("purchaseId", item.purchase_id)
-             .add("itemDescription", item.item_description)
-             .add("hsnCode", item.hsn_code)
-             .add("serialNumber", item.serial_number)
-             .add("purchasedQuantity", item.purchased_quantity)
-             .add("soldQuantity", item.sold_quantity)
-             .add("availableQuantity", item.available_quantity)
-             .add("gstRateBasisPoints", item.gst_rate_basis_points)
-             .add("unitTotalMinor", item.unit_total_minor)
-             .add("unitSaleMinor", item.unit_sale_minor)
-             .add("mrpMinor", item.mrp_minor)
-             .add("availableSerialNumbers", item.available_serial_numbers)
-             .done();
-}
-
 std::vector<std::string_view> stock_sql() { return {kBatches, kSaleRowDescriptions}; }
 
 Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/json.hpp"
+#include "core/fields.hpp"
 #include "database/sqlite.hpp"
 
 namespace orvo::repositories::purchases {
@@ -30,9 +30,23 @@ struct StockItem {
   std::int64_t unit_sale_minor = 0;
   std::int64_t mrp_minor = 0;
   std::vector<std::string> available_serial_numbers;
-};
 
-void to_json(Json& json, const StockItem& item);
+  static constexpr auto fields() {
+    using R = StockItem;
+    return std::tuple{fields::field("purchaseId", &R::purchase_id),
+                      fields::field("itemDescription", &R::item_description),
+                      fields::field("hsnCode", &R::hsn_code),
+                      fields::field("serialNumber", &R::serial_number),
+                      fields::field("purchasedQuantity", &R::purchased_quantity),
+                      fields::field("soldQuantity", &R::sold_quantity),
+                      fields::field("availableQuantity", &R::available_quantity),
+                      fields::field("gstRateBasisPoints", &R::gst_rate_basis_points),
+                      fields::field("unitTotalMinor", &R::unit_total_minor),
+                      fields::field("unitSaleMinor", &R::unit_sale_minor),
+                      fields::field("mrpMinor", &R::mrp_minor),
+                      fields::field("availableSerialNumbers", &R::available_serial_numbers)};
+  }
+};
 
 // The batches with more than the tolerance left, in the purchase list's order. The sale rows of
 // `ignored_invoice` are not counted, so an invoice being rewritten can take its own units again.

@@ -1,15 +1,12 @@
 #include "repositories/settings.hpp"
 
 #include "core/text.hpp"
+#include "database/records.hpp"
 
 namespace orvo::repositories::settings {
 
-void to_json(Json& json, const Setting& setting) { json = Json{{"key", setting.key}, {"value", setting.value}}; }
-
 Result<std::vector<Setting>> list_settings(sqlite::Connection& connection) {
-  return sqlite::query_all(connection, "SELECT key, value FROM settings ORDER BY key", [](sqlite::RowReader& row) {
-    return Setting{row.text(0), row.text(1)};
-  });
+  return sqlite::select_all<Setting>(connection, "FROM settings ORDER BY key");
 }
 
 Result<void> write_value(sqlite::Connection& connection, std::string_view key, std::string_view value) {

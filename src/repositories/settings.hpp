@@ -14,9 +14,12 @@ namespace orvo::repositories::settings {
 struct Setting {
   std::string key;
   std::string value;
-};
 
-void to_json(Json& json, const Setting& setting);
+  static constexpr decode::RequestForm kRequest{"Setting"};
+  static constexpr auto fields() {
+    return std::tuple{fields::field("key", &Setting::key, "key"), fields::field("value", &Setting::value, "value")};
+  }
+};
 
 // Every row, ordered by key in byte order.
 Result<std::vector<Setting>> list_settings(sqlite::Connection& connection);
@@ -41,12 +44,3 @@ Result<void> write_value(sqlite::Connection& connection, std::string_view key, s
 Result<bool> gst_mode_enabled(sqlite::Connection& connection);
 
 }  // namespace orvo::repositories::settings
-
-template <>
-struct orvo::decode::RecordTraits<orvo::repositories::settings::Setting> {
-  using Setting = orvo::repositories::settings::Setting;
-  static constexpr std::string_view name = "Setting";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kRefused;
-  static constexpr auto fields() { return std::tuple{field("key", &Setting::key), field("value", &Setting::value)}; }
-};

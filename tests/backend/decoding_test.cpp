@@ -14,33 +14,14 @@ struct Probe {
   std::optional<std::string> note;
   double quantity = 0;
   std::int64_t extra = 0;
-};
 
-}  // namespace
-}  // namespace orvo::testing
-
-template <>
-struct orvo::decode::RecordTraits<orvo::testing::Probe> {
-  using Probe = orvo::testing::Probe;
-  static constexpr std::string_view name = "Probe";
-  static constexpr bool accepts_array = true;
-  static constexpr auto repeated = RepeatedField::kRefused;
+  static constexpr decode::RequestForm kRequest{"Probe"};
   static constexpr auto fields() {
-    return std::tuple{field("name", &Probe::name), field("count", &Probe::count), field("note", &Probe::note),
-                      field("quantity", &Probe::quantity), field_with_default("extra", &Probe::extra)};
+    return std::tuple{fields::field("name", &Probe::name), fields::field("count", &Probe::count),
+                      fields::field("note", &Probe::note), fields::field("quantity", &Probe::quantity),
+                      fields::field_with_default("extra", &Probe::extra)};
   }
 };
-
-namespace orvo::testing {
-namespace {
-
-void to_json(Json& json, const Probe& probe) {
-  json = Json{{"name", probe.name},
-              {"count", probe.count},
-              {"note", probe.note ? Json(*probe.note) : Json()},
-              {"quantity", probe.quantity},
-              {"extra", probe.extra}};
-}
 
 // A command of every argument kind, wired through the same patterns as the real commands.
 const commands::CommandTable& probe_table() {
