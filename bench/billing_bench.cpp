@@ -17,9 +17,8 @@
 #include "large_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
-#include "repositories/invoices.hpp"
-#include "repositories/purchases_stock.hpp"
-#include "repositories/purchases_stock_check.hpp"
+#include "repositories/billing/billing.hpp"
+#include "repositories/stock/stock.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "database/connection.hpp"
 #include "large_shop.hpp"
 #include "ratio_report.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "command_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
-#include "repositories/jobs.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "repositories/purchases_stock.hpp"
+#include "repositories/stock/stock.hpp"
 
 namespace orvo::bench {
 

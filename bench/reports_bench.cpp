@@ -12,7 +12,7 @@
 #include "command_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
-#include "repositories/reports.hpp"
+#include "repositories/reports/reports.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "commands/patterns.hpp"
-#include "repositories/customers.hpp"
+#include "repositories/customers/customers.hpp"
 
 namespace orvo::commands {
 
-void register_customer_commands(CommandTable& table) {
+void register_customers_commands(CommandTable& table) {
   namespace customers = repositories::customers;
   add_write(table, "create_customer", &customers::create_customer, {"request"});
   add_read(table, "list_customers", &customers::list_customers);

@@ -1,9 +1,9 @@
 #include "commands/patterns.hpp"
-#include "repositories/jobs.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::commands {
 
-void register_job_commands(CommandTable& table) {
+void register_jobs_commands(CommandTable& table) {
   namespace jobs = repositories::jobs;
   add_write(table, "create_job", &jobs::create_job, {"request"});
   add_write(table, "update_job", &jobs::update_job, {"request"});

@@ -3,7 +3,7 @@
 #include "platform/links.hpp"
 #include "platform/pdf.hpp"
 #include "platform/pickers.hpp"
-#include "repositories/business_data.hpp"
+#include "repositories/platform/platform.hpp"
 
 namespace orvo::commands {
 namespace {
@@ -18,7 +18,7 @@ Result<void> clear_business_data(const AppHandle& app, Database& database, const
 
 }  // namespace
 
-void register_desktop_commands(CommandTable& table) {
+void register_platform_commands(CommandTable& table) {
   // The desktop integrations need neither the database nor the application handle, and save nothing.
   add_direct(table, "browse_backup_file", [](const AppHandle&, Database&) { return platform::browse_backup_file(); });
   add_direct(table, "browse_backup_folder",

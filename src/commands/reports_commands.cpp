@@ -1,9 +1,9 @@
 #include "commands/patterns.hpp"
-#include "repositories/reports.hpp"
+#include "repositories/reports/reports.hpp"
 
 namespace orvo::commands {
 
-void register_report_commands(CommandTable& table) {
+void register_reports_commands(CommandTable& table) {
   namespace reports = repositories::reports;
   add_read(table, "gst_report", &reports::gst_report, {"from", "to"});
   add_read(table, "service_report", &reports::service_report, {"from", "to", "outsourcedOnly"});

@@ -5,8 +5,8 @@
 
 #include <fstream>
 
+#include "data_safety/data_safety_support.hpp"
 #include "data_safety/save.hpp"
-#include "data_safety_support.hpp"
 #include "shell/lifecycle.hpp"
 
 namespace orvo::testing {

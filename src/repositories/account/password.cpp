@@ -1,5 +1,5 @@
-#include "repositories/accounts.hpp"
-#include "repositories/accounts_password_hash.hpp"
+#include "repositories/account/account.hpp"
+#include "repositories/account/password_hash.hpp"
 
 namespace orvo::repositories::accounts {
 namespace {

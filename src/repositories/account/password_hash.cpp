@@ -1,4 +1,4 @@
-#include "repositories/accounts_password_hash.hpp"
+#include "repositories/account/password_hash.hpp"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

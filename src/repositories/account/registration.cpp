@@ -3,8 +3,8 @@
 
 #include "core/required_text.hpp"
 #include "core/text.hpp"
-#include "repositories/accounts.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/account/account.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace orvo::repositories::accounts {
 namespace {

@@ -2,14 +2,14 @@
 
 #include "core/gst.hpp"
 #include "core/text.hpp"
-#include "repositories/customers.hpp"
-#include "repositories/document_numbers.hpp"
-#include "repositories/estimates.hpp"
-#include "repositories/estimates_items.hpp"
-#include "repositories/invoices_rows.hpp"
-#include "repositories/invoices_rules.hpp"
-#include "repositories/jobs_placeholder.hpp"
-#include "repositories/purchases_stock_check.hpp"
+#include "repositories/billing/billing.hpp"
+#include "repositories/billing/estimate_items.hpp"
+#include "repositories/billing/invoice_rows.hpp"
+#include "repositories/billing/invoice_rules.hpp"
+#include "repositories/customers/customers.hpp"
+#include "repositories/jobs/jobs.hpp"
+#include "repositories/settings/settings.hpp"
+#include "repositories/stock/stock.hpp"
 
 namespace orvo::repositories::estimates {
 namespace {

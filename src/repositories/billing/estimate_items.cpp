@@ -1,4 +1,4 @@
-#include "repositories/estimates_items.hpp"
+#include "repositories/billing/estimate_items.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -1,5 +1,5 @@
 #include "database/records.hpp"
-#include "repositories/estimates.hpp"
+#include "repositories/billing/billing.hpp"
 
 namespace orvo::repositories::estimates {
 

@@ -1,6 +1,6 @@
 #include "core/text.hpp"
-#include "repositories/document_numbers.hpp"
-#include "repositories/estimates.hpp"
+#include "repositories/billing/billing.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace orvo::repositories::estimates {
 namespace {

@@ -1,4 +1,4 @@
-#include "repositories/invoices.hpp"
+#include "repositories/billing/billing.hpp"
 
 namespace orvo::repositories::invoices {
 

@@ -1,4 +1,4 @@
-#include "repositories/invoices_rows.hpp"
+#include "repositories/billing/invoice_rows.hpp"
 
 namespace orvo::repositories::invoices {
 

@@ -1,4 +1,4 @@
-#include "repositories/invoices_rules.hpp"
+#include "repositories/billing/invoice_rules.hpp"
 
 #include "core/decimal.hpp"
 #include "core/money.hpp"

@@ -1,9 +1,9 @@
 #include "core/text.hpp"
-#include "repositories/invoices.hpp"
-#include "repositories/invoices_rows.hpp"
-#include "repositories/invoices_rules.hpp"
-#include "repositories/purchases_stock_check.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/billing/billing.hpp"
+#include "repositories/billing/invoice_rows.hpp"
+#include "repositories/billing/invoice_rules.hpp"
+#include "repositories/settings/settings.hpp"
+#include "repositories/stock/stock.hpp"
 
 namespace orvo::repositories::invoices {
 namespace {

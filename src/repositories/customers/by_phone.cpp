@@ -1,4 +1,4 @@
-#include "repositories/customers.hpp"
+#include "repositories/customers/customers.hpp"
 
 namespace orvo::repositories::customers {
 namespace {

@@ -1,9 +1,9 @@
-#include "repositories/customers.hpp"
+#include "repositories/customers/customers.hpp"
 
 #include "core/text.hpp"
 #include "database/records.hpp"
-#include "repositories/jobs.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/jobs/jobs.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace orvo::repositories::customers {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/json.hpp"
 #include "core/json_decode.hpp"
 #include "database/sqlite.hpp"
-#include "repositories/jobs_records.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::repositories::customers {
 

@@ -1,5 +1,5 @@
 #include "database/records.hpp"
-#include "repositories/jobs.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::repositories::jobs {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/required_text.hpp"
-#include "repositories/customers.hpp"
-#include "repositories/document_numbers.hpp"
-#include "repositories/jobs.hpp"
+#include "repositories/customers/customers.hpp"
+#include "repositories/jobs/jobs.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace orvo::repositories::jobs {
 namespace {

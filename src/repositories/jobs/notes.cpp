@@ -1,5 +1,5 @@
 #include "core/required_text.hpp"
-#include "repositories/jobs.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::repositories::jobs {
 

@@ -1,6 +1,6 @@
 #include "core/payment_status.hpp"
 #include "core/text.hpp"
-#include "repositories/jobs.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::repositories::jobs {
 namespace {

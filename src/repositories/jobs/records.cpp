@@ -1,4 +1,4 @@
-#include "repositories/jobs_records.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "repositories/jobs.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::repositories::jobs {
 

@@ -1,6 +1,6 @@
 #include "core/text.hpp"
 #include "database/records.hpp"
-#include "repositories/jobs.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::repositories::jobs {
 namespace {

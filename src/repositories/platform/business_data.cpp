@@ -1,4 +1,4 @@
-#include "repositories/business_data.hpp"
+#include "repositories/platform/platform.hpp"
 
 namespace orvo::repositories::business_data {
 namespace {

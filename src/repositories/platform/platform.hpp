@@ -1,5 +1,7 @@
 #pragma once
 
+// What the desktop's commands ask of the database: clearing the business data.
+
 #include "core/app_error.hpp"
 #include "database/sqlite.hpp"
 

@@ -1,5 +1,5 @@
 #include "database/records.hpp"
-#include "repositories/reports.hpp"
+#include "repositories/reports/reports.hpp"
 
 namespace orvo::repositories::reports {
 namespace {

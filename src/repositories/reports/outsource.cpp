@@ -1,6 +1,6 @@
 #include "database/records.hpp"
-#include "repositories/reports.hpp"
-#include "repositories/reports_period.hpp"
+#include "repositories/reports/period.hpp"
+#include "repositories/reports/reports.hpp"
 
 namespace orvo::repositories::reports {
 namespace {

@@ -1,4 +1,4 @@
-#include "repositories/reports_period.hpp"
+#include "repositories/reports/period.hpp"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 #include "database/records.hpp"
-#include "repositories/jobs_placeholder.hpp"
-#include "repositories/reports.hpp"
-#include "repositories/reports_period.hpp"
+#include "repositories/jobs/jobs.hpp"
+#include "repositories/reports/period.hpp"
+#include "repositories/reports/reports.hpp"
 
 namespace orvo::repositories::reports {
 namespace {

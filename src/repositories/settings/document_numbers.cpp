@@ -1,11 +1,10 @@
-#include "repositories/document_numbers.hpp"
+#include "repositories/settings/settings.hpp"
 
 #include <fmt/format.h>
 
 #include <limits>
 
 #include "core/document_number.hpp"
-#include "repositories/settings.hpp"
 
 namespace orvo::repositories::document_numbers {
 

@@ -1,4 +1,4 @@
-#include "repositories/settings.hpp"
+#include "repositories/settings/settings.hpp"
 
 #include "core/text.hpp"
 #include "database/records.hpp"

@@ -1,4 +1,4 @@
-#include "repositories/items_save.hpp"
+#include "repositories/stock/stock.hpp"
 
 #include <unordered_set>
 

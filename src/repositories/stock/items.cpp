@@ -1,4 +1,4 @@
-#include "repositories/items.hpp"
+#include "repositories/stock/stock.hpp"
 
 #include "database/records.hpp"
 

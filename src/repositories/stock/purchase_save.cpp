@@ -1,4 +1,4 @@
-#include "repositories/purchases_save.hpp"
+#include "repositories/stock/stock.hpp"
 
 #include <string>
 #include <unordered_set>
@@ -8,7 +8,7 @@
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"
 #include "database/records.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace orvo::repositories::purchases {
 namespace {

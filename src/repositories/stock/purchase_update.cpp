@@ -1,12 +1,10 @@
-#include "repositories/purchases_update.hpp"
+#include "repositories/stock/stock.hpp"
 
 #include <unordered_set>
 
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"
-#include "repositories/purchases_sales.hpp"
-#include "repositories/purchases_save.hpp"
-#include "repositories/purchases_stock.hpp"
+#include "repositories/stock/sold_rows.hpp"
 
 namespace orvo::repositories::purchases {
 namespace {

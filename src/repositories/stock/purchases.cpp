@@ -1,4 +1,4 @@
-#include "repositories/purchases.hpp"
+#include "repositories/stock/stock.hpp"
 
 #include "database/records.hpp"
 

@@ -1,4 +1,4 @@
-#include "repositories/purchases_sales.hpp"
+#include "repositories/stock/sold_rows.hpp"
 
 namespace orvo::repositories::purchases {
 

@@ -1,4 +1,4 @@
-#include "repositories/purchases_stock_check.hpp"
+#include "repositories/stock/stock.hpp"
 
 #include "core/sale_rows.hpp"
 
@@ -9,7 +9,6 @@
 
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"
-#include "repositories/purchases_stock.hpp"
 
 namespace orvo::repositories::purchases {
 namespace {

@@ -1,11 +1,11 @@
-#include "repositories/purchases_stock.hpp"
+#include "repositories/stock/stock.hpp"
 
 #include <unordered_map>
 #include <unordered_set>
 
 #include "core/money.hpp"
 #include "core/serial_numbers.hpp"
-#include "repositories/purchases_sales.hpp"
+#include "repositories/stock/sold_rows.hpp"
 
 namespace orvo::repositories::purchases {
 namespace {

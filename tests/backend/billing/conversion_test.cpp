@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "billing_test_support.hpp"
+#include "billing/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "billing_test_support.hpp"
+#include "billing/support.hpp"
 
 namespace orvo::testing {
 namespace {

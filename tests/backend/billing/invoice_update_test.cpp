@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "billing_test_support.hpp"
+#include "billing/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "stock_test_support.hpp"
+#include "stock/support.hpp"
 
 namespace orvo::testing {
 

@@ -1,6 +1,6 @@
 // Customers added by hand, their lists and search, and a customer's history.
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -1,6 +1,6 @@
 // How the job commands read their request records, and the texts the page gets for a malformed one.
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Editing a job card with its customer, and the workshop details.
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

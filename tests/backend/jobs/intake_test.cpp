@@ -1,6 +1,6 @@
 // Taking in a device: the job number from the settings, the customer by phone, all in one transaction.
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

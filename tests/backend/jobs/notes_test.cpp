@@ -1,6 +1,6 @@
 // Internal service notes and the recycle bin.
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -1,6 +1,6 @@
 // A job's service source, and the records of work sent to outside agencies with their payment.
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -1,6 +1,6 @@
 // Finding jobs and reading one: the job list, placeholder jobs of direct sales, the detail record.
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

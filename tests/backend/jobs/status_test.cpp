@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 namespace {

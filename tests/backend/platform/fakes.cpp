@@ -1,4 +1,4 @@
-#include "desktop_fakes.hpp"
+#include "platform/fakes.hpp"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "desktop_fakes.hpp"
+#include "platform/fakes.hpp"
 #include "test_support.hpp"
 
 namespace orvo::testing {

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "desktop_fakes.hpp"
+#include "platform/fakes.hpp"
 #include "platform/pdf.hpp"
 #include "platform/process.hpp"
 #include "test_support.hpp"

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-#include "desktop_fakes.hpp"
+#include "platform/fakes.hpp"
 #include "platform/process.hpp"
 #include "test_support.hpp"
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <map>
 
-#include "desktop_fakes.hpp"
+#include "platform/fakes.hpp"
 #include "platform/process.hpp"
 #include "test_support.hpp"
 

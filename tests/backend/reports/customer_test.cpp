@@ -1,6 +1,6 @@
 // The customer report: every customer with its visits and what it has paid.
 
-#include "reports_test_fixture.hpp"
+#include "reports/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The GST sales report: tax invoices issued in a period of UTC days, newest first.
 
-#include "reports_test_fixture.hpp"
+#include "reports/support.hpp"
 
 namespace orvo::testing {
 namespace {

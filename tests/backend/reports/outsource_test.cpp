@@ -1,6 +1,6 @@
 // Outsourced work: the report by sent date, the list of one job, and the totals of each agency.
 
-#include "reports_test_fixture.hpp"
+#include "reports/support.hpp"
 
 namespace orvo::testing {
 namespace {

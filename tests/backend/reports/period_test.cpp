@@ -1,7 +1,7 @@
 // The periods of the three dated reports: two calendar days, both included; anything else matches nothing,
 // even a text that SQLite's date() would read as some other day.
 
-#include "reports_test_fixture.hpp"
+#include "reports/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -1,6 +1,6 @@
 // The service report: live ordinary jobs received in a period of UTC days, with billing, source and notes.
 
-#include "reports_test_fixture.hpp"
+#include "reports/support.hpp"
 
 namespace orvo::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "jobs_test_fixture.hpp"
+#include "jobs/support.hpp"
 
 namespace orvo::testing {
 

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "database/connection.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/settings/settings.hpp"
 #include "test_support.hpp"
 
 namespace orvo::testing {

@@ -4,8 +4,8 @@
 
 #include "core/sale_rows.hpp"
 #include "database/connection.hpp"
-#include "repositories/purchases_stock_check.hpp"
-#include "stock_test_support.hpp"
+#include "repositories/stock/stock.hpp"
+#include "stock/support.hpp"
 
 namespace orvo::testing {
 namespace {

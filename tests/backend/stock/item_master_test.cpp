@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "stock_test_support.hpp"
+#include "stock/support.hpp"
 
 namespace orvo::testing {
 namespace {

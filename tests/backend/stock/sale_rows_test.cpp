@@ -8,7 +8,7 @@
 #include <fstream>
 #include <limits>
 
-#include "billing_test_support.hpp"
+#include "billing/support.hpp"
 #include "core/json.hpp"
 #include "core/sale_rows.hpp"
 #include "core/text.hpp"
