@@ -1,14 +1,17 @@
 // The data-safety save after a write and the restore, on a large shop's working database of about 100 MB,
 // each beside the physical limit of its design measured in the same run: plain copies of the same file to
-// the same folders, each flushed to disk.
+// the same folders, each flushed to disk. The save serves its locations side by side, so its goal is two
+// times the two plain copies made one after the other.
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 
 #include "core/fd.hpp"
@@ -100,6 +103,67 @@ void BM_PlainCopy(benchmark::State& state) {
   for (auto _ : state) plain_copy(s.restore_source, s.root / "plain");
 }
 
+// The steps of the save, for reading the figures above: first the one consistent copy of the working
+// database (online backup, then its quick_check), then what each extra location costs on its own thread.
+void BM_StepOnlineBackup(benchmark::State& state) {
+  auto& s = shop();
+  const auto snapshot = s.root / "snapshot.tmp";
+  for (auto _ : state) {
+    {
+      auto from = orvo::sqlite::Connection::open(s.working(), SQLITE_OPEN_READONLY);
+      auto to = orvo::sqlite::Connection::open(snapshot, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+      if (!from || !to || !to->execute_batch("PRAGMA synchronous=OFF;") || !orvo::data_safety::copy_pages(*from, *to))
+        state.SkipWithError("online backup failed");
+    }
+    state.PauseTiming();
+    orvo::data_safety::remove_temp_database(snapshot);
+    state.ResumeTiming();
+  }
+}
+
+void BM_StepQuickCheck(benchmark::State& state) {
+  auto& s = shop();
+  for (auto _ : state) {
+    auto checked = orvo::data_safety::check_integrity(s.restore_source);
+    if (!checked) state.SkipWithError(checked.error().display().c_str());
+  }
+}
+
+// Copy, flush and rename of one location's temporary file, each timed alone.
+void BM_StepOfALocation(benchmark::State& state) {
+  auto& s = shop();
+  const auto folder = s.locations[0] / "steps";
+  fs::create_directories(folder);
+  const auto temporary = folder / ".zarn-step.tmp", destination = folder / "zarn.db";
+  orvo::data_safety::FileOps ops;
+  const std::function<orvo::data_safety::FileResult<void>()> steps[] = {
+      [&] { return ops.copy_file(s.restore_source, temporary); }, [&] { return ops.flush_file(temporary); },
+      [&] { return orvo::data_safety::replace_with_retry(temporary, destination); }};
+  const auto timed = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      const auto started = std::chrono::steady_clock::now();
+      if (auto done = steps[i](); !done) state.SkipWithError(done.error().text().c_str());
+      if (i == timed)
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    }
+  }
+}
+
+// A write command's commit on its own connection (WAL mode), as opened and with synchronous EXTRA.
+void BM_WriteCommand(benchmark::State& state) {
+  auto& s = shop();
+  const bool extra = state.range(0) != 0;
+  const auto write = [&](std::int64_t value) {
+    auto connection = orvo::database::open_connection(s.app);
+    if (!connection || (extra && !connection->execute_batch("PRAGMA synchronous=EXTRA;")) ||
+        !orvo::repositories::settings::upsert_settings(*connection, {{"probe", std::to_string(value)}}))
+      state.SkipWithError("write failed");
+  };
+  write(-1);  // the first opening after other work is slower for reasons of its own
+  for (auto _ : state) write(state.iterations());
+}
+
 // Parts of the save, for reading the figures above.
 void BM_SnapshotDatabase(benchmark::State& state) {
   auto& s = shop();
@@ -111,18 +175,24 @@ void BM_SnapshotDatabase(benchmark::State& state) {
   }
 }
 
-void BM_QuickCheck(benchmark::State& state) {
-  auto& s = shop();
-  for (auto _ : state) {
-    auto checked = orvo::data_safety::check_integrity(s.restore_source);
-    if (!checked) state.SkipWithError(checked.error().display().c_str());
-  }
-}
-
 BENCHMARK(BM_SaveAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_PlainCopiesToTwoFolders)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_StepOnlineBackup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_StepQuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+// 0: copy, 1: flush, 2: rename with its folder flush.
+BENCHMARK(BM_StepOfALocation)
+    ->ArgName("step")
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 BENCHMARK(BM_SnapshotDatabase)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_WriteCommand)
+    ->ArgName("extra")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50)
+    ->UseRealTime();
 BENCHMARK(BM_Restore)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
@@ -131,9 +201,9 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTi
 int main(int argc, char** argv) {
   return orvo::bench::run_benchmarks_with_ratios(
       argc, argv,
-      {{"save after a write, 2 extra locations / 2 plain copies", "BM_SaveAfterWrite", "BM_PlainCopiesToTwoFolders",
-        2.5},
+      {{"save after a write, 2 extra locations / 2 plain copies", "BM_SaveAfterWrite", "BM_PlainCopiesToTwoFolders", 2},
        {"restore / 1 plain copy", "BM_Restore", "BM_PlainCopy", 0},
        {"snapshot of the working database / 1 plain copy", "BM_SnapshotDatabase", "BM_PlainCopy", 0},
-       {"quick_check / 1 plain copy", "BM_QuickCheck", "BM_PlainCopy", 0}});
+       {"quick_check / 1 plain copy", "BM_StepQuickCheck", "BM_PlainCopy", 0},
+       {"write command at synchronous EXTRA / as opened", "BM_WriteCommand/extra:1", "BM_WriteCommand/extra:0", 0}});
 }

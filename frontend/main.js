@@ -1,12 +1,14 @@
 import './styles/index.css';
-import './styles/account.css';
-import { installEscapeKey } from './shell/escape-key.js';
-import { installGstGating } from './shell/gst-gating.js';
-import { installInputRules } from './shell/input-rules.js';
-import { installWorkspacePanels } from './shell/panels.js';
-import { installPrintHandOff } from './shell/print-hand-off.js';
-import { startUp } from './shell/startup.js';
-import { dataSafetyWarningBar } from './screens/data-safety/warning-bar.js';
+import './screens/index.js';
+import { installScreens } from './app/registry.js';
+import { startUp } from './app/startup.js';
+import { showLogin } from './screens/account/login/screen.js';
+import { showRegistration } from './screens/account/registration/screen.js';
+import { installEscapeKey } from './ui/escape-key.js';
+import { installGstGating } from './ui/gst-gating.js';
+import { installInputRules } from './ui/input-rules.js';
+import { installWorkspacePanels } from './ui/panels.js';
+import { installPrintHandOff } from './print/print-hand-off.js';
 
 // No browser context menu anywhere in the application.
 document.addEventListener('contextmenu', (event) => event.preventDefault());
@@ -16,6 +18,6 @@ installPrintHandOff();
 installEscapeKey();
 installInputRules();
 installGstGating();
-dataSafetyWarningBar();
+installScreens();
 
-startUp();
+startUp({ showRegistration, showLogin });

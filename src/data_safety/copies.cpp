@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "core/text.hpp"
 #include "data_safety/retry.hpp"
+#include "data_safety/side_by_side.hpp"
 
 namespace orvo::data_safety {
 namespace {
@@ -69,9 +71,14 @@ Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destinat
   return {};
 }
 
-Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination) {
+namespace {
+
+Result<sqlite::Connection> open_source(const std::filesystem::path& source) {
+  return sqlite::Connection::open(source, SQLITE_OPEN_READONLY);
+}
+
+Result<void> copy_database(sqlite::Connection& from, const std::filesystem::path& destination) {
   {
-    ORVO_TRY(from, sqlite::Connection::open(source, SQLITE_OPEN_READONLY));
     ORVO_TRY(to, sqlite::Connection::open(destination, sqlite::Connection::kReadWrite));
     // Durability comes from the one flush of the finished copy, where one is wanted.
     ORVO_CHECK(to.execute_batch("PRAGMA synchronous=OFF;"));
@@ -81,10 +88,22 @@ Result<void> temporary_snapshot(const std::filesystem::path& source, const std::
   return check_integrity(destination);
 }
 
-Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  ORVO_CHECK(temporary_snapshot(source, destination));
+}  // namespace
+
+Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  ORVO_TRY(from, open_source(source));
+  return copy_database(from, destination);
+}
+
+Result<void> snapshot_database(sqlite::Connection& source, const std::filesystem::path& destination) {
+  ORVO_CHECK(copy_database(source, destination));
   if (auto flushed = file_ops().flush_file(destination); !flushed) return fail(flushed.error().app_error());
   return {};
+}
+
+Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination) {
+  ORVO_TRY(from, open_source(source));
+  return snapshot_database(from, destination);
 }
 
 Result<void> check_integrity(const std::filesystem::path& path) {
@@ -94,19 +113,47 @@ Result<void> check_integrity(const std::filesystem::path& path) {
   return {};
 }
 
+FileResult<void> flush_folder_where_possible(const std::filesystem::path& folder) {
+  auto flushed = file_ops().flush_folder(folder);
+  if (!flushed && (flushed.error().code == EINVAL || flushed.error().code == ENOTSUP)) return {};
+  return flushed;
+}
+
+FileResult<void> create_folders(const std::filesystem::path& folder, bool retried) {
+  auto& ops = file_ops();
+  // The folders still to be made, innermost first.
+  std::vector<std::filesystem::path> missing;
+  for (auto at = folder; !at.empty() && at != at.parent_path(); at = at.parent_path()) {
+    auto status = ops.status(at);
+    if (!status || status->kind != EntryKind::Absent) break;
+    missing.push_back(at);
+  }
+  const auto create = [&] { return ops.create_directories(folder); };
+  if (auto created = retried ? with_retry(create) : create(); !created) return created;
+  for (auto made = missing.rbegin(); made != missing.rend(); ++made)
+    if (auto flushed = flush_folder_where_possible(made->parent_path()); !flushed) return flushed;
+  return {};
+}
+
 Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::filesystem::path& destination) {
   const auto folder = destination.parent_path();
   if (folder.empty() || destination.filename().empty()) return invalid("Invalid copy destination");
   auto& ops = file_ops();
-  if (auto created = with_retry([&] { return ops.create_directories(folder); }); !created)
+  if (auto created = create_folders(folder, true); !created)
     return invalid(fmt::format("Cannot create copy folder {}: {}", folder.string(), created.error().text()));
 
   const auto temporary = folder / (".zarn-" + unique_temp_suffix() + ".tmp");
   auto outcome = [&]() -> Result<void> {
     if (auto copied = with_retry([&] { return ops.copy_file(snapshot, temporary); }); !copied)
       return invalid(fmt::format("Cannot write temporary copy in {}: {}", folder.string(), copied.error().text()));
-    if (auto flushed = ops.flush_file(temporary); !flushed) return fail(flushed.error().app_error());
-    ORVO_CHECK(check_integrity(temporary));
+    // The flush waits for the disk and the check for the processor, so they run side by side; the copy takes
+    // the destination's place only once both have succeeded, and a failed flush is told first.
+    auto flushed_and_checked = side_by_side(2, [&](std::size_t step) -> Result<void> {
+      if (step == 1) return check_integrity(temporary);
+      if (auto flushed = ops.flush_file(temporary); !flushed) return fail(flushed.error().app_error());
+      return {};
+    });
+    for (auto& outcome : flushed_and_checked) ORVO_CHECK(std::move(outcome));
     if (auto replaced = replace_with_retry(temporary, destination); !replaced)
       return invalid(fmt::format("Cannot replace {}: {}", destination.string(), replaced.error().text()));
     return {};
@@ -121,10 +168,7 @@ FileResult<void> replace_with_retry(const std::filesystem::path& temporary, cons
   // Only the rename is retried: once it has happened the temporary name is gone, and trying again would
   // report a replaced file as a failure.
   if (auto renamed = with_retry([&] { return ops.rename_replacing(temporary, destination); }); !renamed) return renamed;
-  auto flushed = ops.flush_folder(destination.parent_path());
-  // Some file systems (network shares among them) cannot flush a folder; the rename itself has happened.
-  if (!flushed && (flushed.error().code == EINVAL || flushed.error().code == ENOTSUP)) return {};
-  return flushed;
+  return flush_folder_where_possible(destination.parent_path());
 }
 
 void remove_temp_database(const std::filesystem::path& path) {
@@ -142,7 +186,8 @@ void remove_stale_temporaries(const std::filesystem::path& folder) {
   for (const auto& name : *names) {
     if (!is_temporary_name(name)) continue;
     const auto file = folder / name;
-    auto status = ops.status(file);
+    // A link named like a temporary file is not one of ours.
+    auto status = ops.symlink_status(file);
     if (!status || status->kind != EntryKind::RegularFile) continue;
     const auto modified = std::chrono::system_clock::from_time_t(status->modified.tv_sec) +
                           std::chrono::nanoseconds(status->modified.tv_nsec);

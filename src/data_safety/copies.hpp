@@ -17,6 +17,8 @@ namespace orvo::data_safety {
 // backup: journal mode DELETE, "PRAGMA quick_check" reporting "ok", flushed to disk. A failed call can leave
 // the destination behind; the caller removes it.
 Result<void> snapshot_database(const std::filesystem::path& source, const std::filesystem::path& destination);
+// The same copy from a source connection already open (read-only).
+Result<void> snapshot_database(sqlite::Connection& source, const std::filesystem::path& destination);
 
 // The same copy, verified but not flushed: for a temporary copy that is only read and then removed (the
 // save's one snapshot of the working database). Every file a save leaves at a final name is flushed itself.
@@ -37,7 +39,17 @@ Result<void> check_integrity(const std::filesystem::path& path);
 // the destination holds either its previous content or the whole new copy.
 Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::filesystem::path& destination);
 
-// Renames `temporary` over `destination`, riding out short busy or locked errors.
+// Creates the folder with every missing ancestor, then flushes the folder that holds each one it made, so
+// that no copy reported inside it can lose its path to a power cut. With `retried`, the creation rides out
+// short busy spells under the retry schedule.
+FileResult<void> create_folders(const std::filesystem::path& folder, bool retried);
+
+// Writes a folder's entries to the disk. Some file systems (network shares among them) cannot flush a folder
+// at all; there it counts as done.
+FileResult<void> flush_folder_where_possible(const std::filesystem::path& folder);
+
+// Renames `temporary` over `destination`, riding out short busy or locked errors, and flushes the folder so
+// that the new name survives a power cut.
 FileResult<void> replace_with_retry(const std::filesystem::path& temporary, const std::filesystem::path& destination);
 
 // Removes a temporary database with its "-wal" and "-shm" companions, ignoring every error.

@@ -16,6 +16,24 @@ namespace {
 
 FileResult<void> last_error() { return std::unexpected(FileError{errno}); }
 
+// `stat` or `lstat`; only "no such file" counts as absent.
+FileResult<FileStatus> status_of(const std::filesystem::path& path, int (*read)(const char*, struct stat*)) {
+  struct stat info {};
+  if (read(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return FileStatus{};
+    return std::unexpected(FileError{errno});
+  }
+  FileStatus status;
+  status.kind = S_ISDIR(info.st_mode)   ? EntryKind::Folder
+                : S_ISREG(info.st_mode) ? EntryKind::RegularFile
+                : S_ISLNK(info.st_mode) ? EntryKind::SymbolicLink
+                                        : EntryKind::Other;
+  status.device = info.st_dev;
+  status.inode = info.st_ino;
+  status.modified = info.st_mtim;
+  return status;
+}
+
 FileResult<void> flush_path(const std::filesystem::path& path, int flags) {
   core::UniqueFd fd(::open(path.c_str(), flags | O_CLOEXEC));
   if (!fd) return last_error();
@@ -74,21 +92,9 @@ FileOps* current_ops = nullptr;
 
 }  // namespace
 
-FileResult<FileStatus> FileOps::status(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    if (errno == ENOENT) return FileStatus{};
-    return std::unexpected(FileError{errno});
-  }
-  FileStatus status;
-  status.kind = S_ISDIR(info.st_mode)   ? EntryKind::Folder
-                : S_ISREG(info.st_mode) ? EntryKind::RegularFile
-                                        : EntryKind::Other;
-  status.device = info.st_dev;
-  status.inode = info.st_ino;
-  status.modified = info.st_mtim;
-  return status;
-}
+FileResult<FileStatus> FileOps::status(const std::filesystem::path& path) { return status_of(path, ::stat); }
+
+FileResult<FileStatus> FileOps::symlink_status(const std::filesystem::path& path) { return status_of(path, ::lstat); }
 
 FileResult<void> FileOps::create_directories(const std::filesystem::path& folder) {
   std::error_code error;

@@ -27,7 +27,7 @@ struct FileError {
 template <class T>
 using FileResult = std::expected<T, FileError>;
 
-enum class EntryKind { Absent, Folder, RegularFile, Other };
+enum class EntryKind { Absent, Folder, RegularFile, SymbolicLink, Other };
 
 struct FileStatus {
   EntryKind kind = EntryKind::Absent;
@@ -43,6 +43,8 @@ class FileOps {
   // What the file system reports at the path (following symbolic links). Only "no such file" counts as
   // absent: any other failure to read the entry's metadata is an error.
   virtual FileResult<FileStatus> status(const std::filesystem::path& path);
+  // As status, but a symbolic link is reported as a link and never followed.
+  virtual FileResult<FileStatus> symlink_status(const std::filesystem::path& path);
   // Creates the folder and every missing parent; an existing folder is fine.
   virtual FileResult<void> create_directories(const std::filesystem::path& folder);
   // A plain byte copy; `to` is created or truncated.

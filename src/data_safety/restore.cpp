@@ -1,9 +1,13 @@
 #include "data_safety/restore.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/fd.hpp"
 #include "data_safety/copies.hpp"
 #include "data_safety/locations.hpp"
 #include "data_safety/save.hpp"
@@ -14,6 +18,35 @@
 namespace orvo::data_safety {
 namespace {
 
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The chosen file, opened once and judged by what was opened: without waiting, since opening a named pipe
+// would otherwise hold the restore, with the data-safety lock, until some other program writes to it.
+Result<core::UniqueFd> open_chosen_file(const std::filesystem::path& source, struct stat& opened) {
+  core::UniqueFd fd(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // Worded as SQLite words a file it cannot open, as for every other source of a copy.
+  if (!fd) return fail(AppError::sqlite("unable to open database file: " + source.string()));
+  if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+    return invalid("The file to restore is not a regular file");
+  return fd;
+}
+
+// SQLite is handed the checked descriptor: it takes the file's path from the descriptor (and with it the
+// journal or write-ahead log beside the file), not from the name the user chose, which may meanwhile name
+// something else. That SQLite then has the very file checked open is confirmed before the copy starts.
+Result<sqlite::Connection> open_chosen_database(const std::filesystem::path& source) {
+  struct stat checked {};
+  ORVO_TRY(fd, open_chosen_file(source, checked));
+  ORVO_TRY(connection, sqlite::Connection::open("/proc/self/fd/" + std::to_string(fd.get()), SQLITE_OPEN_READONLY));
+  int moved = 0;
+  struct stat named {};
+  const char* name = sqlite3_db_filename(connection.handle(), "main");
+  if (sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
+      !name || ::stat(name, &named) != 0 || !same_file(named, checked))
+    return invalid("The file to restore was replaced while it was being opened");
+  return connection;
+}
+
 Result<void> check_business_database(sqlite::Connection& copy) {
   ORVO_TRY(tables, sqlite::query_one(copy,
                                      "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
@@ -23,11 +56,53 @@ Result<void> check_business_database(sqlite::Connection& copy) {
   return {};
 }
 
+// A name as an SQL identifier: in double quotes, each double quote doubled.
+std::string quoted_identifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+// The bytes that SQLite's hex() wrote, in upper-case digits.
+std::string from_hex(std::string_view hex) {
+  const auto nibble = [](char digit) { return digit <= '9' ? digit - '0' : digit - 'A' + 10; };
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes += static_cast<char>(nibble(hex[i]) * 16 + nibble(hex[i + 1]));
+  return bytes;
+}
+
+// A restored file is outside input, and its own triggers and views would change what this program's
+// statements do: a trigger can rewrite an invoice's total or take the name of one of the program's own
+// triggers with another body, and a view can stand where the schema would create a table. The program's
+// schema has no views, and its only triggers are the item-master ones that the schema sequence makes again,
+// so every trigger and view goes. Their names are input too: read as bytes (through hex, untouched by text
+// conversion) and quoted.
+Result<void> remove_triggers_and_views(sqlite::Connection& copy) {
+  struct SchemaObject {
+    std::string type;
+    std::string name;
+  };
+  // Triggers first: a trigger on a view goes with its view.
+  ORVO_TRY(objects,
+           sqlite::query_all(copy,
+                             "SELECT type, hex(name) FROM sqlite_master WHERE type IN ('trigger','view') ORDER BY type",
+                             [](sqlite::RowReader& row) {
+                               return SchemaObject{row.text(0), from_hex(row.text(1))};
+                             }));
+  for (const auto& object : objects) {
+    const std::string drop = (object.type == "view" ? "DROP VIEW " : "DROP TRIGGER ") + quoted_identifier(object.name);
+    ORVO_CHECK(sqlite::execute(copy, drop));
+  }
+  return {};
+}
+
 // Runs the schema and migrations on the copy, as the next connection to the working database would: a file
 // they fail on must never become the working database, or every later command would fail.
 Result<void> bring_up_to_date(sqlite::Connection& copy) {
   auto applied = [&]() -> Result<void> {
     ORVO_CHECK(copy.execute_batch("PRAGMA foreign_keys = ON;"));
+    ORVO_CHECK(remove_triggers_and_views(copy));
     return database::apply_schema(copy);
   }();
   if (!applied)
@@ -37,10 +112,8 @@ Result<void> bring_up_to_date(sqlite::Connection& copy) {
 }
 
 Result<void> overwrite_working_database(sqlite::Connection& copy, const std::filesystem::path& working) {
-  ORVO_TRY(target, sqlite::Connection::open(working, sqlite::Connection::kReadWrite));
-  // The online backup cannot change the page size of a WAL-mode database; the next connection turns WAL on
-  // again. SQLite rolls back an unfinished copy, so the working database then keeps its content.
-  ORVO_CHECK(target.execute_batch("PRAGMA journal_mode=DELETE;"));
+  ORVO_TRY(target, open_working_for_restore(working));
+  // SQLite rolls back an unfinished copy, so the working database then keeps its content.
   return copy_pages(copy, target);
 }
 
@@ -69,7 +142,10 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
                                                         const std::filesystem::path& working,
                                                         const std::filesystem::path& local,
                                                         const std::vector<std::filesystem::path>& locations) {
-  ORVO_CHECK(snapshot_database(source, copy_path));
+  {
+    ORVO_TRY(chosen, open_chosen_database(source));
+    ORVO_CHECK(snapshot_database(chosen, copy_path));
+  }
   ORVO_TRY(copy, sqlite::Connection::open(copy_path, sqlite::Connection::kReadWrite));
   ORVO_CHECK(check_business_database(copy));
   ORVO_CHECK(bring_up_to_date(copy));
@@ -79,6 +155,16 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
 }
 
 }  // namespace
+
+Result<sqlite::Connection> open_working_for_restore(const std::filesystem::path& working) {
+  ORVO_TRY(target, sqlite::Connection::open(working, sqlite::Connection::kReadWrite));
+  // Set first, so that it also covers the change of journal mode, itself a commit through a rollback journal.
+  ORVO_CHECK(target.execute_batch("PRAGMA synchronous=EXTRA;"));
+  // The online backup cannot change the page size of a WAL-mode database; the next connection turns WAL on
+  // again.
+  ORVO_CHECK(target.execute_batch("PRAGMA journal_mode=DELETE;"));
+  return target;
+}
 
 Result<void> restore_from_file(const AppHandle& app, const std::filesystem::path& source) {
   auto guard = data_safety_lock().acquire();

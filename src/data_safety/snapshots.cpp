@@ -14,8 +14,10 @@ namespace {
 
 constexpr std::size_t kSnapshotsKept = 3;
 
+// Judged without following a symbolic link: a link that looks like a snapshot may point anywhere, and
+// pruning must never remove anything outside the backup root.
 bool is_kind(const std::filesystem::path& path, EntryKind kind) {
-  auto status = file_ops().status(path);
+  auto status = file_ops().symlink_status(path);
   return status && status->kind == kind;
 }
 
@@ -26,12 +28,14 @@ Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapsho
   auto& ops = file_ops();
   const auto backup_root = location / kBackupRootName;
   const auto folder = backup_root / timestamp;
-  if (auto created = ops.create_directories(folder); !created) return fail(created.error().app_error());
+  if (auto created = create_folders(folder, false); !created) return fail(created.error().app_error());
   const auto file = folder / kSnapshotFileName;
   if (auto copied = copy_to_location(snapshot, file); !copied) {
     (void)ops.remove_empty_folder(folder);
     return fail(std::move(copied).error());
   }
+  // The new snapshot is durable by now (its file, its folder and the folder's name in the backup root), so
+  // no power cut during pruning can leave the location with fewer than three.
   ORVO_CHECK(prune_snapshots(backup_root, timestamp));
   return file;
 }
@@ -42,6 +46,7 @@ Result<void> prune_snapshots(const std::filesystem::path& backup_root, const std
   if (!names) return fail(names.error().app_error());
 
   std::vector<std::string> candidates;
+  bool removed = false;
   for (const auto& name : *names) {
     if (!is_timestamp_text(name)) continue;
     const auto folder = backup_root / name;
@@ -51,7 +56,7 @@ Result<void> prune_snapshots(const std::filesystem::path& backup_root, const std
     else {
       // A snapshot that never got its file, perhaps cut short by a crash.
       remove_stale_temporaries(folder);
-      (void)ops.remove_empty_folder(folder);
+      removed = ops.remove_empty_folder(folder).has_value() || removed;
     }
   }
   std::sort(candidates.begin(), candidates.end(), std::greater<>());
@@ -63,8 +68,11 @@ Result<void> prune_snapshots(const std::filesystem::path& backup_root, const std
     if (auto removed = with_retry([&] { return ops.remove_file(folder / kSnapshotFileName); }); !removed)
       return invalid(fmt::format("Backup was created but the older backup in {} could not be removed: {}",
                                  folder.string(), removed.error().text()));
+    removed = true;
     (void)ops.remove_empty_folder(folder);  // a folder that also holds other files stays
   }
+  if (!removed) return {};
+  if (auto flushed = flush_folder_where_possible(backup_root); !flushed) return fail(flushed.error().app_error());
   return {};
 }
 

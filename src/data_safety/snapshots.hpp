@@ -15,7 +15,7 @@ Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapsho
 // Keeps the newest three snapshot folders of the backup root (by name, newest first) and deletes the
 // snapshot files of the others. The folder `current` (this save's snapshot) is never pruned and counts as
 // the newest, whatever its name says: a clock set back must not cost the copy just made. Entries whose
-// names are not timestamp texts are never touched.
+// names are not timestamp texts are never touched, nor are symbolic links, wherever they point.
 Result<void> prune_snapshots(const std::filesystem::path& backup_root, const std::string& current);
 
 }  // namespace orvo::data_safety

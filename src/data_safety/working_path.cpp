@@ -38,10 +38,10 @@ Result<std::filesystem::path> working_database_path(const AppHandle& app) {
   auto guard = migration_lock().acquire();
   if (!guard) return invalid("Database migration is unavailable");
 
-  auto& ops = file_ops();
   const auto data_folder = *app_data / kDataFolderName;
   const auto working = data_folder / kWorkingDatabaseName;
-  if (auto created = ops.create_directories(data_folder); !created) return fail(created.error().app_error());
+  // Made durable at once: the working database is created inside it and must not vanish with its folder.
+  if (auto created = create_folders(data_folder, false); !created) return fail(created.error().app_error());
   ORVO_TRY(working_present, present(working));
   if (working_present) return working;
 

@@ -5,6 +5,7 @@
 #include "data_safety/copies.hpp"
 #include "data_safety/location_errors.hpp"
 #include "data_safety/locations.hpp"
+#include "data_safety/side_by_side.hpp"
 #include "data_safety/snapshots.hpp"
 #include "data_safety/timestamps.hpp"
 
@@ -58,11 +59,16 @@ WorkingSnapshot::~WorkingSnapshot() {
 Result<std::vector<std::string>> WorkingSnapshot::save_to(const std::vector<std::filesystem::path>& locations,
                                                           bool with_snapshot) const {
   const std::string timestamp = timestamp_text(std::chrono::system_clock::now());
+  // The locations are independent of one another, and most of a location's time goes to waiting for its
+  // disk: they are served side by side. Everything seen of their outcomes follows the location order.
+  auto outcomes = side_by_side(locations.size(), [&](std::size_t index) {
+    return save_location(file_, working_, locations[index], with_snapshot ? &timestamp : nullptr);
+  });
   std::vector<std::string> saved;
   std::vector<std::string> failures;
-  for (const auto& location : locations) {
-    const std::string name = location.string();
-    auto outcome = save_location(file_, working_, location, with_snapshot ? &timestamp : nullptr);
+  for (std::size_t index = 0; index < locations.size(); ++index) {
+    const std::string name = locations[index].string();
+    auto& outcome = outcomes[index];
     if (outcome) {
       saved.push_back(outcome->string());
       location_errors().clear(name);

@@ -22,7 +22,7 @@ class WorkingSnapshot {
   WorkingSnapshot& operator=(const WorkingSnapshot&) = delete;
   ~WorkingSnapshot();
 
-  // The save over the given locations, from this copy.
+  // The save over the given locations, from this copy, each location on a thread of its own.
   Result<std::vector<std::string>> save_to(const std::vector<std::filesystem::path>& locations,
                                            bool with_snapshot) const;
 

@@ -37,6 +37,10 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   webkit_uri_scheme_response_set_content_type(response.get(), mime_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_replace(headers, "Content-Type", mime_type.c_str());
+  // The page holds the road to the back end and shows text from outside (restored databases, imported
+  // layouts): only its own files may run or be fetched, whatever markup a value carries in.
+  const std::string policy(content_security_policy());
+  soup_message_headers_replace(headers, "Content-Security-Policy", policy.c_str());
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }

@@ -21,6 +21,9 @@ inline constexpr std::string_view kIconPath = "/assets/icon-CMCKcnEX.ico";
 // The page's four files: the HTML page, its script, its style sheet and the icon.
 std::span<const EmbeddedFile> embedded_files();
 
+// The policy of the page's meta element, sent as a header with every file the shell serves.
+std::string_view content_security_policy();
+
 // The shell's own scripts that are injected into the page before it runs.
 std::string_view page_interface_script();
 std::string_view world_transport_script();

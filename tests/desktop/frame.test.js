@@ -1,17 +1,7 @@
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
 import { test } from 'node:test';
-import { promisify } from 'node:util';
 import { owner } from '../e2e/shop.js';
-import { startDesktop, waitFor } from './harness.js';
-
-const run = promisify(execFile);
-
-// The colour of one pixel of a screenshot as #rrggbb.
-async function pixel(file, x, y) {
-  const { stdout } = await run('convert', [file, '-format', `%[hex:p{${x},${y}}]`, 'info:']);
-  return `#${stdout.trim().slice(0, 6).toLowerCase()}`;
-}
+import { pixel, startDesktop, waitFor } from './harness.js';
 
 test('a registered shop opens on the frame in the desktop window, drawn by the desktop web view', async (t) => {
   const desktop = await startDesktop(t);

@@ -129,7 +129,7 @@ class Desktop {
       return true;
     } catch (error) {
       if (error.code === 1) return false;
-      throw new Error(`x_window ${args.join(' ')} failed: ${error.stderr}`);
+      throw new Error(`x_window ${args.join(' ')} failed: ${error.stderr}`, { cause: error });
     }
   }
 }
@@ -141,7 +141,9 @@ class Program {
     this.stderr = '';
     child.stderr.on('data', (chunk) => (this.stderr += chunk));
     this.exitCode = null;
-    this.exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve((this.exitCode = code ?? signal))));
+    this.exited = new Promise((resolve) =>
+      child.on('exit', (code, signal) => resolve((this.exitCode = code ?? signal))),
+    );
   }
 
   get running() {
@@ -149,7 +151,10 @@ class Program {
   }
 
   async waitForWindow() {
-    const shown = await Promise.race([this.desktop.xWindow('wait', windowTitle, '15000'), this.exited.then(() => false)]);
+    const shown = await Promise.race([
+      this.desktop.xWindow('wait', windowTitle, '15000'),
+      this.exited.then(() => false),
+    ]);
     if (!shown) throw new Error(`the window did not open (exit ${this.exitCode}): ${this.stderr}`);
   }
 
@@ -174,10 +179,10 @@ export async function colourCount(file) {
   return Number(stdout.trim());
 }
 
-// How many pixels differ between two images of the same size.
-export async function pixelsDiffering(a, b) {
-  const result = await run('compare', ['-metric', 'AE', a, b, 'null:']).catch((error) => error);
-  return Number(String(result.stderr).trim().split(/\s/)[0]);
+// The colour of one pixel of a screenshot as #rrggbb.
+export async function pixel(file, x, y) {
+  const { stdout } = await run('convert', [file, '-format', `%[hex:p{${x},${y}}]`, 'info:']);
+  return `#${stdout.trim().slice(0, 6).toLowerCase()}`;
 }
 
 export const exists = (file) => existsSync(file);

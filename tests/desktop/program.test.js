@@ -3,7 +3,7 @@ import { readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { spawn } from 'node:child_process';
-import { exists, paths, pixelsDiffering, sleep, startDesktop, waitFor } from './harness.js';
+import { exists, paths, pixel, startDesktop, waitFor } from './harness.js';
 
 const snapshots = async (location) => {
   const folder = path.join(location, 'zarn_backup');
@@ -18,7 +18,11 @@ async function filesBesideTheApplication(desktop) {
     if (!exists(root)) continue;
     for (const entry of await readdir(root, { recursive: true })) found.push(path.join(path.basename(root), entry));
   }
-  return found.filter((entry) => !entry.startsWith(path.join('data', 'com.orvo.calverovessa')) && !entry.startsWith(path.join('cache', 'mesa_shader_cache')));
+  return found.filter(
+    (entry) =>
+      !entry.startsWith(path.join('data', 'com.orvo.calverovessa')) &&
+      !entry.startsWith(path.join('cache', 'mesa_shader_cache')),
+  );
 }
 
 test('the window opens on the page, whose start-up commands create the working database', async (t) => {
@@ -75,11 +79,12 @@ test('a close whose backup fails keeps the window open with the warning; closing
   await writeFile(usb, 'a file where the backup folder should be');
 
   const program = await desktop.launch();
-  const before = await desktop.drawnPage('close-refused-before');
+  await desktop.drawnPage('close-refused-before');
   await program.requestClose();
-  // The save, the event and the redraw take their time on a busy machine: look until the bar shows.
+  // The save, the event and the redraw take their time on a busy machine: look until the bar shows, by its
+  // colour at the bottom left of the window (the page's own images may still be coming in).
   await waitFor(
-    async () => (await pixelsDiffering(before, await desktop.screenshot('close-refused-warning'))) > 500,
+    async () => (await pixel(await desktop.screenshot('close-refused-warning'), 20, 584)) === '#fff4d6',
     'the warning bar',
   );
   assert.ok(program.running, 'the program keeps running');
@@ -101,7 +106,13 @@ test('an exit whose backup fails is refused while the window is open, with the l
   program.child.kill('SIGTERM');
   await waitFor(() => program.stderr.includes('\n'), 'the standard-error line');
   assert.match(program.stderr, /^Automatic backup on exit failed: [^\n]+(\n[^\n]+)*\n$/);
-  await sleep(500);
   assert.ok(program.running);
   assert.ok(await program.windowShown());
+
+  // The program is still there to take a second exit request, which, with the location mended, saves and
+  // ends it: so the first one did not end it.
+  await rm(usb);
+  program.child.kill('SIGTERM');
+  assert.equal(await program.exited, 0);
+  assert.equal(await snapshots(usb), 1);
 });

@@ -9,6 +9,7 @@
 
 #include "../backend/test_support.hpp"
 #include "shell/asset_scheme.hpp"
+#include "shell/embedded_files.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/page_bridge.hpp"
 #include "shell/page_origin.hpp"
@@ -87,6 +88,20 @@ class ShellView : public BackendTest {
     return result.value_or(Json());
   }
 
+  // A registered shop's page, on the frame.
+  void open_the_frame(const std::string& firm_name = "Sai Mobile Care") {
+    ok("register_owner", {{"request",
+                           {{"ownerName", "Ravi"},
+                            {"firmName", firm_name},
+                            {"address", "MG Road"},
+                            {"phone", "9876543210"},
+                            {"username", "owner"},
+                            {"password", ""},
+                            {"gstEnabled", false}}}});
+    open_our_page();
+    ASSERT_TRUE(spin_until([&] { return script("return document.getElementById('view') !== null;") == true; }));
+  }
+
   void TearDown() override {
     if (window) gtk_widget_destroy(window);
   }
@@ -103,19 +118,25 @@ int toplevel_windows() {
   return count;
 }
 
-TEST_F(ShellView, ServesTheFilesWithTheirTypesAndNothingElse) {
+TEST_F(ShellView, ServesTheFilesWithTheirTypesAndPolicyAndNothingElse) {
   open_our_page();
-  const Json served = script(R"(
+  const Json paths = script(R"(
+    return [...document.scripts].map((s) => new URL(s.src).pathname)
+      .concat(new URL(document.querySelector('link[rel=stylesheet]').href).pathname);
+  )");
+  // The page's own policy lets it fetch nothing, so the files are fetched from a document of our origin that
+  // was not served by the shell and has no policy.
+  ASSERT_TRUE(load_html(view, "<!doctype html><title>probe</title>", "orvo://localhost/probe"));
+  const Json served = script("const paths = " + paths.dump() + ";" + R"(
     const answer = async (path) => {
       try {
         const response = await fetch(path);
-        return [response.status, response.headers.get('content-type'), (await response.arrayBuffer()).byteLength];
+        await response.arrayBuffer();
+        return [response.status, response.headers.get('content-type'), response.headers.get('content-security-policy')];
       } catch (error) {
         return ['failed'];
       }
     };
-    const paths = [...document.scripts].map((s) => new URL(s.src).pathname);
-    paths.push(new URL(document.querySelector('link[rel=stylesheet]').href).pathname);
     return [await answer('/'), await answer('/index.html'), ...(await Promise.all(paths.map(answer))),
             await answer('/assets/icon-CMCKcnEX.ico'), await answer('/assets/missing.js'), await answer('/zarn.db')];
   )");
@@ -125,19 +146,21 @@ TEST_F(ShellView, ServesTheFilesWithTheirTypesAndNothingElse) {
   EXPECT_EQ(served[2][1], "text/javascript");
   EXPECT_EQ(served[3][1], "text/css");
   EXPECT_EQ(served[4][1], "image/vnd.microsoft.icon");
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(served[i][0], 200) << i;
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(served[i][0], 200) << i;
+    EXPECT_EQ(served[i][2], std::string(shell::content_security_policy())) << i;
+  }
   EXPECT_EQ(served[5], Json::array({"failed"}));
   EXPECT_EQ(served[6], Json::array({"failed"}));
 }
 
-TEST_F(ShellView, ReleaseBuildsHaveNoDeveloperToolsAndTheViewStoresNothing) {
+// What ships is a release build (scripts/setup builds RelWithDebInfo): its view opens no developer tools,
+// whatever the code decides them by.
+TEST_F(ShellView, TheShippedBuildHasNoDeveloperToolsAndTheViewStoresNothing) {
   open(true);
-#ifdef NDEBUG
-  EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)));
-#else
-  EXPECT_TRUE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)));
-#endif
   EXPECT_TRUE(webkit_web_view_is_ephemeral(view));
+  if (!ORVO_RELEASE_BUILD) GTEST_SKIP() << "a debug build, which is never shipped";
+  EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)));
 }
 
 TEST_F(ShellView, TheViewStaysOnOurPage) {
@@ -199,7 +222,11 @@ TEST_F(ShellView, APageOfAnotherOriginCannotReachTheBackEnd) {
       'document.dispatchEvent(new CustomEvent("orvo-bridge-request", { detail: "9\\n{}" }));' +
       '</' + 'script>';
     document.body.append(frame);
-    await new Promise((resolve) => frame.onload = resolve);
+    // The page's policy refuses the frame, which then never loads.
+    await new Promise((resolve) => {
+      frame.onload = resolve;
+      document.addEventListener('securitypolicyviolation', resolve);
+    });
   )");
   spin_for(300ms);
   EXPECT_EQ(requests, ours);
@@ -278,6 +305,41 @@ TEST_F(ShellView, CommandsAnswerThroughTheBridgeAsThroughTheDispatcher) {
                                "missing required key settings"}}));
 }
 
+// Text from outside (a restored database, an imported file) that holds markup stays text; and markup that a
+// faulty screen let through still runs no script, because the page's policy allows only its own files.
+TEST_F(ShellView, MarkupInAStoredValueNeverRuns) {
+  const std::string payload = R"(<img src="x" onerror="window.ran = 'name'"><script>window.ran = 'script'</script>)";
+  open_the_frame(payload);
+  EXPECT_EQ(script(R"(
+    return [document.querySelector('.brand strong').textContent, document.querySelectorAll('#app script, #app img').length];
+  )"),
+            Json::array({payload, 0}));
+
+  const Json outcome = script(R"(
+    const refused = [];
+    document.addEventListener('securitypolicyviolation', (event) => refused.push(event.effectiveDirective));
+    document.getElementById('view').innerHTML = '<img id="injected" src="x" onerror="window.ran = \'handler\'">';
+    const inline = document.createElement('script');
+    inline.textContent = "window.ran = 'inline script'";
+    document.body.append(inline);
+    let evaluated;
+    try {
+      evaluated = new Function('return "evaluated"')();
+    } catch (error) {
+      evaluated = error.name;
+    }
+    // The browser reports each refusal as it makes it: once both are reported, neither has run.
+    const both = () => refused.includes('script-src-attr') && refused.includes('script-src-elem');
+    await new Promise((resolve) => {
+      const look = () => (both() ? resolve() : requestAnimationFrame(look));
+      look();
+    });
+    return { evaluated, ran: window.ran ?? null };
+  )");
+  EXPECT_EQ(outcome["ran"], nullptr);
+  EXPECT_EQ(outcome["evaluated"], "EvalError");
+}
+
 // A print preview in the view of the frame, as a screen opens one: a toolbar, the sheet and its terms page.
 constexpr const char* kOpenPreview = R"(
   document.getElementById('view').innerHTML = '<section class="panel">Recent invoices list</section>';
@@ -305,21 +367,7 @@ std::string command_output(const std::string& command) {
   return output;
 }
 
-class ShellPrinting : public ShellView {
- protected:
-  void open_the_frame() {
-    ok("register_owner", {{"request",
-                           {{"ownerName", "Ravi"},
-                            {"firmName", "Sai Mobile Care"},
-                            {"address", "MG Road"},
-                            {"phone", "9876543210"},
-                            {"username", "owner"},
-                            {"password", ""},
-                            {"gstEnabled", false}}}});
-    open_our_page();
-    ASSERT_TRUE(spin_until([&] { return script("return document.getElementById('view') !== null;") == true; }));
-  }
-};
+class ShellPrinting : public ShellView {};
 
 // What window.print() hands to GTK: the page's print hand-off, the print rules and WebKit's printing
 // together, printed to a PDF file instead of a printer.

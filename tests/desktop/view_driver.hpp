@@ -19,8 +19,10 @@ namespace orvo::testing {
 
 // Runs the main loop until `done` holds or the time is up; false on timeout.
 // The loop blocks until something happens, as the program's own loop does; a ticking source bounds the wait.
+// The bound is generous: the first page of a process starts WebKit's own processes, which takes long on a
+// machine busy with the rest of the tests, and a wait that ends on its signal costs nothing more.
 inline bool spin_until(const std::function<bool()>& done,
-                       std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+                       std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   const guint tick = g_timeout_add(
       10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);

@@ -6,14 +6,18 @@
 //   app.commands                              // every request the page sent, in order
 //   await app.call('get_settings')            // a request straight to the back end: {ok} or {error}
 //
+// Every file is served with the page's Content-Security-Policy header, as the desktop shell serves it.
+//
 // Time zone and locale are pinned for both the browser and the back end.
 
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
+import { rmSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 import { chromium } from 'playwright-core';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -24,6 +28,7 @@ export const paths = {
   page: process.env.ORVO_PAGE_DIR ?? path.join(build, 'page'),
   host: process.env.ORVO_HOST ?? path.join(build, 'tests', 'orvo-host'),
   browser: process.env.ORVO_CHROMIUM ?? '/usr/bin/chromium',
+  esbuild: process.env.ORVO_ESBUILD ?? 'esbuild',
   artifacts: path.join(repo, 'test-artifacts', 'e2e'),
 };
 
@@ -32,7 +37,12 @@ export const locale = 'en-IN';
 export const identifier = 'com.orvo.calverovessa';
 export const origin = 'http://orvo.localhost';
 
-const mimeTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.ico': 'image/vnd.microsoft.icon' };
+const mimeTypes = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.ico': 'image/vnd.microsoft.icon',
+};
 
 // The back end as a child process speaking JSON lines. Events arrive before the reply of the command that
 // raised them; `onEvent` runs (and is awaited) before that reply is handed on.
@@ -45,7 +55,13 @@ export class BackendHost {
     this.settled = Promise.resolve();
     this.stderr = '';
     this.process = spawn(paths.host, [], {
-      env: { PATH: process.env.PATH, HOME: path.join(dataHome, 'home'), XDG_DATA_HOME: dataHome, TZ: timezone, LANG: 'C.UTF-8' },
+      env: {
+        PATH: process.env.PATH,
+        HOME: path.join(dataHome, 'home'),
+        XDG_DATA_HOME: dataHome,
+        TZ: timezone,
+        LANG: 'C.UTF-8',
+      },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
     this.process.stderr.on('data', (chunk) => (this.stderr += chunk));
@@ -88,24 +104,81 @@ function serveFrom(directory, urlPath) {
   return file.startsWith(directory + path.sep) ? file : null;
 }
 
-// Serves the built page at `origin`, and the page's sources under /frontend/ for tests that import a module
-// of the page on its own (a fresh instance of it, not the one the page runs).
-async function routePage(context) {
+// The policy of the page's meta element, which the desktop shell also sends as a header with every file.
+export async function contentSecurityPolicy(pageDirectory = paths.page) {
+  const page = await readFile(path.join(pageDirectory, 'index.html'), 'utf8');
+  return /<meta http-equiv="Content-Security-Policy" content="([^"]*)"/.exec(page)[1];
+}
+
+// The page bundled with extra screens declared by test modules (paths from the repository), imported before
+// the page's start-up runs: served from its own folder, with the built page's other files. One bundle per
+// list of screens and test process.
+const fixtureApps = new Map();
+
+function fixtureApp(screens) {
+  const key = screens.join('\n');
+  if (!fixtureApps.has(key)) fixtureApps.set(key, bundleFixtureApp(screens));
+  return fixtureApps.get(key);
+}
+
+async function bundleFixtureApp(screens) {
+  const directory = await mkdtemp(path.join(tmpdir(), 'orvo-e2e-page-'));
+  process.on('exit', () => rmSync(directory, { recursive: true, force: true }));
+  const imports = [...screens.map((screen) => path.join(repo, screen)), path.join(repo, 'frontend/main.js')];
+  const entry = path.join(directory, 'entry.js');
+  await writeFile(entry, imports.map((file) => `import ${JSON.stringify(file)};\n`).join(''));
+  await promisify(execFile)(paths.esbuild, [
+    entry,
+    '--bundle',
+    '--format=esm',
+    '--target=es2020',
+    '--log-level=warning',
+    `--outdir=${path.join(directory, 'assets')}`,
+    '--entry-names=index',
+  ]);
+  const template = await readFile(path.join(repo, 'frontend/index.html'), 'utf8');
+  await writeFile(
+    path.join(directory, 'index.html'),
+    template.replace('@SCRIPT@', 'index.js').replace('@STYLE@', 'index.css'),
+  );
+  return directory;
+}
+
+// Serves the page at `origin` (the built one, or `pageDirectory` before it), and the page's sources under
+// /frontend/ for tests that import a module of the page on its own (a fresh instance of it, not the one
+// the page runs).
+async function routePage(context, pageDirectory) {
+  const policy = await contentSecurityPolicy();
   await context.route(`${origin}/**`, async (route) => {
     let urlPath = new URL(route.request().url()).pathname;
     if (urlPath === '/') urlPath = '/index.html';
     try {
       // Decoding throws on a malformed escape; that address is answered as missing like any other.
-      const file = urlPath.startsWith('/frontend/')
-        ? serveFrom(path.join(repo, 'frontend'), urlPath.slice('/frontend'.length))
-        : serveFrom(paths.page, urlPath);
-      if (!file) throw new Error('outside the page');
-      const body = await readFile(file);
-      await route.fulfill({ status: 200, body, contentType: mimeTypes[path.extname(file)] ?? 'application/octet-stream' });
+      const candidates = urlPath.startsWith('/frontend/')
+        ? [serveFrom(path.join(repo, 'frontend'), urlPath.slice('/frontend'.length))]
+        : [pageDirectory && serveFrom(pageDirectory, urlPath), serveFrom(paths.page, urlPath)];
+      const body = await firstReadable(candidates);
+      await route.fulfill({
+        status: 200,
+        body: body.content,
+        contentType: mimeTypes[path.extname(body.file)] ?? 'application/octet-stream',
+        headers: { 'Content-Security-Policy': policy },
+      });
     } catch {
       await route.fulfill({ status: 404, body: 'Not found' });
     }
   });
+}
+
+async function firstReadable(files) {
+  for (const file of files.filter(Boolean)) {
+    try {
+      return { file, content: await readFile(file) };
+    } catch {
+      // The next place may have it.
+    }
+  }
+  throw new Error('no such file');
 }
 
 // The page's transport: every request to the harness's binding, counting those still unanswered.
@@ -123,6 +196,7 @@ const transport = `(() => {
 //   options.seed(call)         runs before the page loads, with `call` as below
 //   options.viewport           {width, height}, 800 by 600 by default
 //   options.load               false to open no page yet (then call app.load())
+//   options.screens            test modules that declare extra screens, bundled with the page
 export async function openApp(t, options = {}) {
   const dataHome = await mkdtemp(path.join(tmpdir(), 'orvo-e2e-'));
   await options.prepare?.(dataHome);
@@ -145,8 +219,12 @@ class App {
     this.host = new BackendHost(this.dataHome, (event, payload) => this.emitEvent(event, payload));
     await options.seed?.((cmd, args) => this.call(cmd, args));
     this.browser = await chromium.launch({ executablePath: paths.browser, args: ['--disable-gpu'] });
-    this.context = await this.browser.newContext({ locale, timezoneId: timezone, viewport: options.viewport ?? { width: 800, height: 600 } });
-    await routePage(this.context);
+    this.context = await this.browser.newContext({
+      locale,
+      timezoneId: timezone,
+      viewport: options.viewport ?? { width: 800, height: 600 },
+    });
+    await routePage(this.context, options.screens && (await fixtureApp(options.screens)));
     await this.context.exposeBinding('__orvoHostTransport', (_source, text, inFlight) => this.#forward(text, inFlight));
     const pageInterface = await readFile(path.join(repo, 'src/shell/page_interface.js'), 'utf8');
     await this.context.addInitScript({ content: `${pageInterface}(${transport});` });
@@ -180,7 +258,9 @@ class App {
   async emitEvent(event, payload) {
     this.events.push({ event, payload });
     if (!this.page) return;
-    await this.page.evaluate(([name, value]) => window.__ORVO_SHELL__?.emit(name, value), [event, payload]).catch(() => {});
+    await this.page
+      .evaluate(([name, value]) => window.__ORVO_SHELL__?.emit(name, value), [event, payload])
+      .catch(() => {});
   }
 
   // The requests the page sent for one command.

@@ -34,16 +34,20 @@ export async function openShop(t, options = {}) {
 // Imports a module of the page as its own instance (its state is not the running page's) into
 // window[name], for tests that call the page's functions directly.
 export function importModule(page, path, name) {
-  return page.evaluate(async ([file, key]) => {
-    window[key] = await import(file);
-  }, [path, name]);
+  return page.evaluate(
+    async ([file, key]) => {
+      window[key] = await import(file);
+    },
+    [path, name],
+  );
 }
 
 // Resolves once the page has run what it queued: mutation observers and zero-delay timers.
 export const settle = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
 // Text of an element, or null when there is none.
-export const textOf = (page, selector) => page.evaluate((css) => document.querySelector(css)?.textContent ?? null, selector);
+export const textOf = (page, selector) =>
+  page.evaluate((css) => document.querySelector(css)?.textContent ?? null, selector);
 
 export const isVisible = (page, selector) =>
   page.evaluate((css) => {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "data_safety/locations.hpp"
 #include "data_safety/timestamps.hpp"
@@ -13,28 +14,55 @@ namespace orvo::testing {
 using data_safety::FileResult;
 
 void FaultyFileOps::fail(Op op, std::string path_fragment, int error_code, int times) {
+  std::lock_guard lock(mutex_);
   faults_.push_back({op, std::move(path_fragment), error_code, times});
 }
 
 int FaultyFileOps::attempts(Op op, const std::string& path_fragment) const {
-  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const auto& call) {
-    return call.first == op && call.second.find(path_fragment) != std::string::npos;
+  std::lock_guard lock(mutex_);
+  return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const Call& call) {
+    return call.op == op && call.path.find(path_fragment) != std::string::npos;
   }));
 }
 
+std::vector<FaultyFileOps::Call> FaultyFileOps::calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+void FaultyFileOps::delay(Op op, std::string path_fragment, std::chrono::milliseconds pause) {
+  std::lock_guard lock(mutex_);
+  delays_.emplace_back(op, std::move(path_fragment), pause);
+}
+
 int FaultyFileOps::injected(Op op, const std::filesystem::path& path) {
-  calls_.emplace_back(op, path.string());
-  for (auto& fault : faults_) {
-    if (fault.op != op || fault.remaining == 0 || path.string().find(fault.fragment) == std::string::npos) continue;
-    if (fault.remaining > 0) --fault.remaining;
-    return fault.code;
+  const std::string text = path.string();
+  std::chrono::milliseconds pause{0};
+  int code = 0;
+  {
+    std::lock_guard lock(mutex_);
+    calls_.push_back({op, text});
+    for (const auto& [delayed, fragment, length] : delays_)
+      if (delayed == op && text.find(fragment) != std::string::npos) pause = std::max(pause, length);
+    for (auto& fault : faults_) {
+      if (fault.op != op || fault.remaining == 0 || text.find(fault.fragment) == std::string::npos) continue;
+      if (fault.remaining > 0) --fault.remaining;
+      code = fault.code;
+      break;
+    }
   }
-  return 0;
+  std::this_thread::sleep_for(pause);
+  return code;
 }
 
 FileResult<data_safety::FileStatus> FaultyFileOps::status(const std::filesystem::path& path) {
   if (int code = injected(Op::Status, path)) return std::unexpected(data_safety::FileError{code});
   return FileOps::status(path);
+}
+
+FileResult<data_safety::FileStatus> FaultyFileOps::symlink_status(const std::filesystem::path& path) {
+  if (int code = injected(Op::Status, path)) return std::unexpected(data_safety::FileError{code});
+  return FileOps::symlink_status(path);
 }
 
 FileResult<void> FaultyFileOps::create_directories(const std::filesystem::path& folder) {

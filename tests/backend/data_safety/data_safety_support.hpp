@@ -3,9 +3,12 @@
 // Shared pieces of the data-safety tests: file operations that fail on demand, and a fixture that looks at
 // the database files a save leaves behind.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "data_safety/file_ops.hpp"
@@ -13,12 +16,12 @@
 
 namespace orvo::testing {
 
-// The real file operations, except that an operation whose path contains a chosen fragment fails with a
-// chosen errno value (a number of times, or always).
+// The real file operations, recorded, except that an operation whose path contains a chosen fragment fails
+// with a chosen errno value (a number of times, or always).
 class FaultyFileOps : public data_safety::FileOps {
  public:
   enum class Op {
-    Status,
+    Status,  // with or without following links
     CreateDirectories,
     CopyFile,
     FlushFile,
@@ -29,11 +32,22 @@ class FaultyFileOps : public data_safety::FileOps {
     ListFolder
   };
 
+  struct Call {
+    Op op;
+    // The path operated on: for a copy or a rename, the destination.
+    std::string path;
+  };
+
   void fail(Op op, std::string path_fragment, int error_code, int times = -1);
+  // Makes the operation on a path containing the fragment take at least `pause` (a slow disk).
+  void delay(Op op, std::string path_fragment, std::chrono::milliseconds pause);
   // How many times the operation was attempted on a path containing the fragment.
   int attempts(Op op, const std::string& path_fragment) const;
+  // Every operation attempted so far, in the order the calls began.
+  std::vector<Call> calls() const;
 
   data_safety::FileResult<data_safety::FileStatus> status(const std::filesystem::path& path) override;
+  data_safety::FileResult<data_safety::FileStatus> symlink_status(const std::filesystem::path& path) override;
   data_safety::FileResult<void> create_directories(const std::filesystem::path& folder) override;
   data_safety::FileResult<void> copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
   data_safety::FileResult<void> flush_file(const std::filesystem::path& path) override;
@@ -51,11 +65,14 @@ class FaultyFileOps : public data_safety::FileOps {
     int code;
     int remaining;
   };
-  // The errno value to fail with, or 0; counts the attempt.
+  // The errno value to fail with, or 0, after any delay; records the attempt.
   int injected(Op op, const std::filesystem::path& path);
 
+  // The operations are called from the threads of a save as well.
+  mutable std::mutex mutex_;
   std::vector<Fault> faults_;
-  std::vector<std::pair<Op, std::string>> calls_;
+  std::vector<std::tuple<Op, std::string, std::chrono::milliseconds>> delays_;
+  std::vector<Call> calls_;
 };
 
 // Puts file operations in place for one scope.

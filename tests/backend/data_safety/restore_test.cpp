@@ -3,11 +3,18 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <thread>
 
+#include "billing/support.hpp"
+#include "core/fd.hpp"
 #include "data_safety/copies.hpp"
+#include "data_safety/restore.hpp"
 #include "data_safety_support.hpp"
 #include "database/schema.hpp"
 
@@ -83,13 +90,30 @@ TEST_F(RestoreTest, AChosenFileReplacesTheDataAndThePreviousDataIsKept) {
   ASSERT_TRUE(write_probe("after restore").ok);
 }
 
+// The journal of the copy into the working database must be gone for good once the restore answers.
+TEST_F(RestoreTest, TheCopyIntoTheWorkingDatabaseFlushesTheFolderAtCommit) {
+  auto target = data_safety::open_working_for_restore(working_db());
+  ASSERT_TRUE(target) << target.error().display();
+  const auto read = [&](const char* pragma) {
+    return sqlite::query_one(*target, pragma, [](sqlite::RowReader& row) {
+      return row.type(0) == SQLITE_INTEGER ? std::to_string(row.i64(0)) : row.text(0);
+    });
+  };
+  EXPECT_EQ(read("PRAGMA synchronous"), "3") << "EXTRA";
+  EXPECT_EQ(read("PRAGMA journal_mode"), "delete");
+  EXPECT_EQ(read("PRAGMA busy_timeout"), "5000");
+}
+
 TEST_F(RestoreTest, SnapshotsAndMirrorsOfThisSystemCanBeRestored) {
   const auto usb = folder("usb");
   set_backup_paths({usb.string()});
   Json saved = ok("backup_database", {{"destinations", Json::array()}});
   ASSERT_TRUE(write_probe("later").ok);
 
-  ASSERT_TRUE(restore(saved[1].get<std::string>()).ok);
+  // Chosen through a link, as a picker may hand it over.
+  const auto link = folder("link-to-snapshot.db");
+  std::filesystem::create_symlink(saved[1].get<std::string>(), link);
+  ASSERT_TRUE(restore(link).ok);
   EXPECT_EQ(setting_in(working_db(), "probe"), "current");
   ASSERT_TRUE(write_probe("later").ok);
   ASSERT_TRUE(restore(usb / "zarn_data" / "zarn.db").ok);
@@ -121,6 +145,27 @@ struct RefusedFile {
 
 void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
 
+// Should the restore wait on a named pipe for a writer, this one comes, so that the test fails instead of
+// hanging.
+class PipeWriter {
+ public:
+  explicit PipeWriter(const std::filesystem::path& pipe)
+      : writer_([pipe](std::stop_token stop) {
+          while (!stop.stop_requested()) {
+            // Opens only while a reader has the pipe open.
+            core::UniqueFd fd(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+            if (fd) {
+              (void)!::write(fd.get(), "not a database", 14);
+              return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          }
+        }) {}
+
+ private:
+  std::jthread writer_;
+};
+
 class RefusedFileTest : public RestoreTest, public ::testing::WithParamInterface<RefusedFile> {};
 
 TEST_P(RefusedFileTest, LeavesTheWorkingDatabaseByteForByteUnchanged) {
@@ -129,6 +174,8 @@ TEST_P(RefusedFileTest, LeavesTheWorkingDatabaseByteForByteUnchanged) {
   events.clear();
   const auto chosen = folder("chosen.db");
   GetParam().make(chosen);
+  std::optional<PipeWriter> unblock;
+  if (std::filesystem::is_fifo(chosen)) unblock.emplace(chosen);
   const std::string before = file_bytes(working_db());
   const std::string mirror_before = file_bytes(usb / "zarn_data" / "zarn.db");
 
@@ -179,8 +226,55 @@ INSTANTIATE_TEST_SUITE_P(
                     "Invalid request: Database integrity check failed"},
         RefusedFile{"Missing", [](const auto&) {}, "Database error: unable to open database file: {}"},
         RefusedFile{"AFolder", [](const auto& file) { std::filesystem::create_directories(file); },
-                    "Database error: disk I/O error"}),
+                    "Invalid request: The file to restore is not a regular file"},
+        RefusedFile{"ALinkToAFolder",
+                    [](const auto& file) {
+                      std::filesystem::create_directories(file.string() + ".d");
+                      std::filesystem::create_directory_symlink(file.string() + ".d", file);
+                    },
+                    "Invalid request: The file to restore is not a regular file"},
+        RefusedFile{"ANamedPipe", [](const auto& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+                    "Invalid request: The file to restore is not a regular file"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A copy of a real business database with schema objects of its own added: what the program's statements do
+// afterwards must be what they do on a database this program made.
+class CraftedFileTest : public BillingTest {};
+
+TEST_F(CraftedFileTest, TriggersAndViewsOfARestoredFileAreRemoved) {
+  ensure_database();
+  const std::string own_triggers =
+      dump_json(scalar("SELECT group_concat(name || ':' || sql, '|') FROM (SELECT name, sql FROM sqlite_master "
+                       "WHERE type='trigger' ORDER BY name)"));
+  const auto chosen = temp.path() / "crafted.db";
+  make_business_file(chosen, "crafted");
+  {
+    auto connection = open_file(chosen);
+    testing::run(connection,
+                 "CREATE TRIGGER invoice_total AFTER INSERT ON invoices BEGIN "
+                 "  UPDATE invoices SET total_minor = 1 WHERE id = NEW.id; END;"
+                 // The program's own name with a body that never marks the item master for grouping.
+                 "DROP TRIGGER item_master_seed_after_purchase_insert;"
+                 "CREATE TRIGGER item_master_seed_after_purchase_insert AFTER INSERT ON purchases BEGIN SELECT 1; END;"
+                 "CREATE TRIGGER \"odd \"\"name\"\"; --\" AFTER INSERT ON jobs BEGIN SELECT 1; END;"
+                 "CREATE VIEW recent_jobs AS SELECT * FROM jobs;"
+                 "CREATE TRIGGER recent_jobs_insert INSTEAD OF INSERT ON recent_jobs BEGIN SELECT 1; END;");
+  }
+
+  ASSERT_TRUE(call("restore_database", {{"sourcePath", chosen.string()}}).ok);
+  EXPECT_EQ(setting_in(working_db(), "probe"), "crafted");
+  EXPECT_EQ(dump_json(scalar("SELECT group_concat(name || ':' || sql, '|') FROM (SELECT name, sql FROM sqlite_master "
+                             "WHERE type IN ('trigger','view') ORDER BY name)")),
+            own_triggers)
+      << "only the program's own triggers, as the program makes them";
+
+  const Json invoice = create_invoice(invoice_request(take_in_job(), {{"subtotalMinor", 50000}}));
+  EXPECT_EQ(scalar("SELECT total_minor FROM invoices WHERE id = " + invoice["id"].dump()), 50000);
+  create_purchase({{"itemDescription", "Tempered glass"}});
+  Json names = Json::array();
+  for (const auto& item : ok("list_item_master")) names.push_back(item["name"]);
+  EXPECT_EQ(names, Json::array({"Tempered glass"}));
+}
 
 TEST_F(RestoreTest, APathThatIsNotAbsoluteIsRefused) {
   for (const char* path : {"", "  ", "chosen.db", "D:\\Backup\\zarn.db"}) {

@@ -148,6 +148,33 @@ TEST_F(SaveTest, PruningTouchesOnlySnapshotFolders) {
                                       "not-a-timestamp/zarn_backup.db", "notes.txt"));
 }
 
+// Links named like the oldest snapshots, pointing out of the backup root: to another folder holding a
+// snapshot file, and as the snapshot file of a real snapshot folder. Pruning follows neither.
+TEST_F(SaveTest, PruningNeverFollowsALink) {
+  const auto usb = folder("usb"), elsewhere = folder("elsewhere");
+  set_backup_paths({usb.string()});
+  ok("backup_database", {{"destinations", Json::array()}});
+  const auto mirror = usb / "zarn_data" / "zarn.db";
+  std::filesystem::create_directories(elsewhere);
+  std::filesystem::copy_file(mirror, elsewhere / "zarn_backup.db");
+  std::filesystem::copy_file(mirror, elsewhere / "loose.db");
+  const auto root = usb / "zarn_backup";
+  const std::string linked_folder = "2000-01-01_00-00-00-000000000", linked_file = "2000-01-02_00-00-00-000000000";
+  std::filesystem::create_directory_symlink(elsewhere, root / linked_folder);
+  std::filesystem::create_directories(root / linked_file);
+  std::filesystem::create_symlink(elsewhere / "loose.db", root / linked_file / "zarn_backup.db");
+
+  for (int round = 0; round < 4; ++round) ok("backup_database", {{"destinations", Json::array()}});
+
+  EXPECT_THAT(tree(elsewhere), ElementsAre("loose.db", "zarn_backup.db"));
+  EXPECT_TRUE(std::filesystem::is_symlink(root / linked_folder));
+  EXPECT_TRUE(std::filesystem::is_symlink(root / linked_file / "zarn_backup.db"));
+  std::vector<std::string> real_snapshots;
+  for (const auto& name : snapshot_names(usb))
+    if (name != linked_folder && name != linked_file) real_snapshots.push_back(name);
+  EXPECT_EQ(real_snapshots.size(), 3u) << "links are never counted among the three";
+}
+
 TEST_F(SaveTest, AClockSetBackNeverPrunesTheSnapshotJustMade) {
   const auto usb = folder("usb");
   set_backup_paths({usb.string()});
@@ -249,6 +276,41 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const std::filesystem::path&, FaultyFileOps&) { return std::string("D:\\Backup"); }, false,
                       "Invalid request: Backup folder must be an absolute path starting with /"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Locations are served side by side, so they end in any order: a slow first location that fails, a good
+// one, and one that fails at once. What the save tells is in location order all the same.
+TEST_F(SaveTest, OutcomesAreToldInLocationOrderWhateverOrderTheLocationsEndIn) {
+  const auto slow = folder("slow"), good = folder("good"), broken = folder("broken");
+  write_file(broken, "not a folder");
+  set_backup_paths({slow.string(), good.string(), broken.string()});
+  FaultyFileOps ops;
+  ScopedFileOps scoped(ops);
+  ops.delay(Op::Rename, slow.string(), std::chrono::milliseconds(300));
+  ops.fail(Op::Rename, slow.string(), EIO, 1);
+  events.clear();
+
+  ASSERT_TRUE(write_probe("side by side").ok);
+  const std::string slow_error = "Invalid request: Cannot replace " + (slow / "zarn_data" / "zarn.db").string() +
+                                 ": Input/output error (os error 5)";
+  const std::string broken_error = "Invalid request: Cannot create copy folder " + (broken / "zarn_data").string() +
+                                   ": Not a directory (os error 20)";
+  EXPECT_THAT(warnings(), ElementsAre(kFailedHeader + slow.string() + ": " + slow_error + "\n" + broken.string() +
+                                      ": " + broken_error));
+  EXPECT_EQ(status_error(slow), slow_error);
+  EXPECT_EQ(status_error(good), Json(nullptr));
+  EXPECT_EQ(status_error(broken), broken_error);
+  EXPECT_EQ(setting_in(good / "zarn_data" / "zarn.db", "probe"), "side by side");
+
+  std::filesystem::remove(broken);
+  auto saved = save(true);
+  ASSERT_TRUE(saved) << saved.error().display();
+  const std::vector<std::filesystem::path> in_order{app_data(), slow, good, broken};
+  ASSERT_EQ(saved->size(), in_order.size());
+  for (std::size_t i = 0; i < in_order.size(); ++i)
+    EXPECT_TRUE((*saved)[i].starts_with((in_order[i] / "zarn_backup").string() + "/")) << (*saved)[i];
+  EXPECT_EQ(status_error(slow), Json(nullptr));
+  EXPECT_EQ(status_error(broken), Json(nullptr));
+}
 
 TEST_F(SaveTest, ASnapshotThatCannotBeMadeFailsTheLocation) {
   const auto usb = folder("usb");

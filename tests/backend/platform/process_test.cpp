@@ -147,11 +147,20 @@ TEST_F(ProcessTest, AStartedProgramInheritsNothingButNullStandardStreamsAndLeads
        read_bytes(proc / "comm") != "sleep\n" && Clock::now() < give_up;)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
+  // The loader of the new program opens its libraries for a moment after the exec; a descriptor handed down
+  // would stay open, so it is still there when the wait gives up.
+  const std::map<std::string, std::string> null_streams{{"0", "/dev/null"}, {"1", "/dev/null"}, {"2", "/dev/null"}};
   std::map<std::string, std::string> descriptors;
-  for (const auto& entry : fs::directory_iterator(proc / "fd"))
-    descriptors[entry.path().filename()] = fs::read_symlink(entry);
-  EXPECT_EQ(descriptors,
-            (std::map<std::string, std::string>{{"0", "/dev/null"}, {"1", "/dev/null"}, {"2", "/dev/null"}}));
+  for (auto give_up = Clock::now() + std::chrono::seconds(5);;
+       std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+    descriptors.clear();
+    for (const auto& entry : fs::directory_iterator(proc / "fd")) {
+      std::error_code gone;
+      descriptors[entry.path().filename()] = fs::read_symlink(entry, gone);
+    }
+    if (descriptors == null_streams || Clock::now() > give_up) break;
+  }
+  EXPECT_EQ(descriptors, null_streams);
   std::ifstream stat(proc / "stat");
   std::string pid_field, name, state, parent, group, session;
   stat >> pid_field >> name >> state >> parent >> group >> session;

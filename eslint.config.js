@@ -1,0 +1,41 @@
+// The page's and the tests' JavaScript: ESLint's recommended rules, no code made from text, and markup
+// written into the page only by the markup helper (frontend/ui/markup.js), which escapes every value.
+import js from '@eslint/js';
+import globals from 'globals';
+
+const markupWriters = [
+  {
+    selector: 'AssignmentExpression[left.property.name=/^(innerHTML|outerHTML)$/]',
+    message: 'Write markup with setMarkup and html`…` from frontend/ui/markup.js.',
+  },
+  {
+    selector: 'CallExpression[callee.property.name=/^(insertAdjacentHTML|write|writeln|createContextualFragment)$/]',
+    message: 'Write markup with insertMarkup and html`…` from frontend/ui/markup.js.',
+  },
+];
+
+export default [
+  { ignores: ['build/', 'node_modules/', 'test-artifacts/'] },
+  js.configs.recommended,
+  {
+    files: ['**/*.js'],
+    languageOptions: { ecmaVersion: 2024, sourceType: 'module' },
+    rules: {
+      'no-eval': 'error',
+      'no-implied-eval': 'error',
+      'no-new-func': 'error',
+      'no-unused-vars': ['error', { args: 'after-used', caughtErrors: 'none' }],
+    },
+  },
+  {
+    files: ['frontend/**/*.js'],
+    languageOptions: { globals: globals.browser },
+    rules: { 'no-restricted-syntax': ['error', ...markupWriters] },
+  },
+  { files: ['frontend/ui/markup.js'], rules: { 'no-restricted-syntax': 'off' } },
+  // The tests run in node and hand functions to the browser page, and build page fixtures as they like.
+  {
+    files: ['tests/**/*.js', 'eslint.config.js'],
+    languageOptions: { globals: { ...globals.node, ...globals.browser } },
+  },
+];

@@ -1,0 +1,25 @@
+import { api } from '../bridge/api.js';
+import { html, setMarkup } from '../ui/markup.js';
+import { navigate } from './navigation.js';
+import { settingsMap, state } from './state.js';
+
+// Which screen a page load opens: 'registration', 'login' or 'dashboard'.
+export function firstScreen(registered, appSettings) {
+  if (!registered) return 'registration';
+  return appSettings.login_password_enabled === 'true' ? 'login' : 'dashboard';
+}
+
+// The page's first steps: the two commands asked together, then the registration screen, the login screen
+// or the dashboard. Any failure leaves only an error box with its text.
+export async function startUp({ showRegistration, showLogin }) {
+  try {
+    const [registered, settings] = await Promise.all([api.isRegistered(), api.settings()]);
+    state.appSettings = settingsMap(settings);
+    const screen = firstScreen(registered, state.appSettings);
+    if (screen === 'registration') showRegistration();
+    else if (screen === 'login') showLogin();
+    else navigate('dashboard');
+  } catch (error) {
+    setMarkup(state.appRoot, html`<div class="error-box">${String(error)}</div>`);
+  }
+}

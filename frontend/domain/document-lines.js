@@ -1,0 +1,51 @@
+import { rupees } from './money.js';
+
+// The item lines of printed invoices and estimates (item, serial, hsn, qty, priceMinor, discountMinor,
+// rateMinor, gstMinor, totalMinor; money in paise, price and discount per unit and GST-inclusive).
+
+export const itemTableColumns = [
+  'No',
+  'Item Description',
+  'SL Number',
+  'HSN',
+  'Qty',
+  'Price',
+  'Discount',
+  'Net rate',
+  'GST',
+  'Total',
+];
+export const itemTableWidths = [5, 25, 10, 6, 6, 10, 10, 10, 8, 10];
+
+const isPresent = (value) => value !== undefined && value !== null;
+
+// The discount of a whole line: what the list price would have cost beyond the line's total, or else the
+// per-unit discount times the quantity; never negative.
+export function lineDiscountMinor(item) {
+  if (isPresent(item.priceMinor)) return Math.max(0, Math.round(item.priceMinor * item.qty) - item.totalMinor);
+  return Math.max(0, Math.round((item.discountMinor ?? 0) * item.qty));
+}
+
+export function totalSavingsMinor(items, documentDiscountMinor = 0) {
+  const lines = items.reduce((sum, item) => sum + lineDiscountMinor(item), 0);
+  return lines + Math.max(0, documentDiscountMinor);
+}
+
+// The unit rate without GST, in paise, unrounded.
+export function netRateMinor(item) {
+  return (item.totalMinor - (item.gstMinor ?? 0)) / Math.max(item.qty, 0.000001);
+}
+
+const preciseRupees = new Intl.NumberFormat('en-IN', {
+  style: 'currency',
+  currency: 'INR',
+  minimumFractionDigits: 2,
+  maximumFractionDigits: 4,
+});
+
+// Two decimals, or up to four when the rate falls between whole paise.
+export function formatNetRate(item) {
+  const net = netRateMinor(item);
+  const betweenPaise = Math.abs(net - Math.round(net)) > 0.000001;
+  return (betweenPaise ? preciseRupees : rupees).format(net / 100);
+}

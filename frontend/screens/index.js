@@ -1,0 +1,17 @@
+// Every screen of the page. Each module declares its screen to the frame when it is imported; a new screen
+// is one line here and its own folder.
+import './jobs/dashboard/screen.js';
+import './jobs/new-job/screen.js';
+import './jobs/customers/screen.js';
+import './billing/add-sale/screen.js';
+import './billing/billing/screen.js';
+import './billing/estimates/screen.js';
+import './stock/items/screen.js';
+import './stock/purchases/screen.js';
+import './reports/reports/screen.js';
+import './jobs/search/screen.js';
+import './settings/settings/screen.js';
+import './jobs/job-detail/screen.js';
+import './account/login/screen.js';
+import './account/registration/screen.js';
+import './data-safety/warning-bar/screen.js';

@@ -1,0 +1,15 @@
+import { registerScreen } from '../../../app/registry.js';
+
+// The job detail dialog with its edit and outsourcing forms, and the job card and WhatsApp previews it
+// opens. It has no page of its own.
+registerScreen({
+  overlays: [{ selector: '.print-preview-overlay' }, { selector: '.whatsapp-preview-overlay' }],
+  // The print preview's Close button.
+  closeControls: ['#close-print'],
+  // Escape in the edit form goes back to the job's detail instead of closing the dialog.
+  escape(overlay) {
+    const backToJob = overlay.querySelector('#edit-job-form') && overlay.querySelector('#back-to-job');
+    backToJob?.click();
+    return Boolean(backToJob);
+  },
+});
