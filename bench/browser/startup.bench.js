@@ -8,7 +8,10 @@ try {
     async () => {
       await shop.page.reload();
       // Milliseconds from the start of the navigation to the first frame that shows the frame.
-      return shop.timeInPage(() => window.__bench.until(() => document.querySelector('.app-shell')));
+      const drawn = await shop.timeInPage(() => window.__bench.until(() => document.querySelector('.app-shell')));
+      // The dashboard's own command is still running in the back end: the commands timed next wait for it.
+      await shop.page.waitForSelector('#view:not(:has(> .loading))', { timeout: 120000 });
+      return drawn;
     },
     () => shop.timeCommands([['is_registered'], ['get_settings']]),
   );

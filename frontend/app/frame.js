@@ -1,3 +1,4 @@
+import { imageSource } from '../domain/image-source.js';
 import { icon } from '../ui/icons.js';
 import { html, setMarkup } from '../ui/markup.js';
 import { navigate } from './navigation.js';
@@ -71,17 +72,23 @@ function searchFromHeader(event) {
   input?.focus();
 }
 
+// Every element under `root` with a data-page attribute goes to the page it names when clicked: the frame's
+// own, and those of a page that draws its view again once its data has come.
+export function bindPageLinks(root) {
+  for (const element of root.querySelectorAll('[data-page]'))
+    element.addEventListener('click', () => navigate(element.dataset.page));
+}
+
 // Draws the frame (dock, header, tabs) around a page's markup, which becomes the content of #view. The
 // markup is made with `html`; a plain text is shown as text.
 export function renderShell(pageMarkup) {
   state.pageRefresher = null;
   const name = businessName(state.appSettings);
-  const logo = state.appSettings.business_logo ?? '';
+  const logo = imageSource(state.appSettings.business_logo);
   const main = html`<main>${headerMarkup(name)}${tabsMarkup()}<section id="view">${pageMarkup}</section></main>`;
   setMarkup(state.appRoot, html`<div class="app-shell modern-shell">${dockMarkup(name, logo)}${main}</div>`);
 
-  for (const element of state.appRoot.querySelectorAll('[data-page]'))
-    element.addEventListener('click', () => navigate(element.dataset.page));
+  bindPageLinks(state.appRoot);
 
   const shell = state.appRoot.querySelector('.app-shell');
   const toggle = shell.querySelector('#navigation-toggle');
@@ -92,4 +99,13 @@ export function renderShell(pageMarkup) {
   });
 
   shell.querySelector('#workspace-search').addEventListener('submit', searchFromHeader);
+}
+
+// Shows the business name of the settings in the frame on show (the dock's brand, the header and its
+// avatar) without drawing the frame again, after the settings were saved.
+export function showBusinessName() {
+  const name = businessName(state.appSettings);
+  for (const selector of ['.brand strong', '.header-business strong'])
+    for (const element of state.appRoot.querySelectorAll(selector)) element.textContent = name;
+  for (const avatar of state.appRoot.querySelectorAll('.business-avatar')) avatar.textContent = businessAvatar(name);
 }

@@ -10,11 +10,17 @@ export function parseStoredTimestamp(text) {
   return moment.getUTCMonth() === month - 1 && moment.getUTCDate() === day ? moment : null;
 }
 
+// One formatter for every date shown, made at the first use: making one per date, as toLocaleDateString
+// does, costs far more than the formatting when a list shows a hundred of them.
+let userDateFormat = null;
+
 // The local calendar date of a stored timestamp in the user's date format; a text that is no timestamp
 // is shown as it is.
 export function formatStoredDate(text) {
   const moment = parseStoredTimestamp(text);
-  return moment ? moment.toLocaleDateString() : String(text ?? '');
+  if (!moment) return String(text ?? '');
+  userDateFormat ??= new Intl.DateTimeFormat();
+  return userDateFormat.format(moment);
 }
 
 // The local calendar date of a moment as an ISO date (year-month-day), e.g. today for a date field.

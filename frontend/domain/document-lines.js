@@ -19,11 +19,19 @@ export const itemTableWidths = [5, 25, 10, 6, 6, 10, 10, 10, 8, 10];
 
 const isPresent = (value) => value !== undefined && value !== null;
 
+// A line's quantity when it is a number above 0, else null. Stored rows may come from a restored or older
+// database with 0, a negative or no quantity, of which no unit figure can be made.
+export function unitQuantity(item) {
+  return typeof item.qty === 'number' && Number.isFinite(item.qty) && item.qty > 0 ? item.qty : null;
+}
+
 // The discount of a whole line: what the list price would have cost beyond the line's total, or else the
-// per-unit discount times the quantity; never negative.
+// per-unit discount times the quantity; never negative, and 0 for a line without a usable quantity.
 export function lineDiscountMinor(item) {
-  if (isPresent(item.priceMinor)) return Math.max(0, Math.round(item.priceMinor * item.qty) - item.totalMinor);
-  return Math.max(0, Math.round((item.discountMinor ?? 0) * item.qty));
+  const qty = unitQuantity(item);
+  if (qty === null) return 0;
+  if (isPresent(item.priceMinor)) return Math.max(0, Math.round(item.priceMinor * qty) - item.totalMinor);
+  return Math.max(0, Math.round((item.discountMinor ?? 0) * qty));
 }
 
 export function totalSavingsMinor(items, documentDiscountMinor = 0) {
@@ -31,9 +39,11 @@ export function totalSavingsMinor(items, documentDiscountMinor = 0) {
   return lines + Math.max(0, documentDiscountMinor);
 }
 
-// The unit rate without GST, in paise, unrounded.
+// The unit rate without GST, in paise, unrounded; null for a line without a usable quantity.
 export function netRateMinor(item) {
-  return (item.totalMinor - (item.gstMinor ?? 0)) / Math.max(item.qty, 0.000001);
+  const qty = unitQuantity(item);
+  if (qty === null) return null;
+  return (item.totalMinor - (item.gstMinor ?? 0)) / Math.max(qty, 0.000001);
 }
 
 const preciseRupees = new Intl.NumberFormat('en-IN', {
@@ -43,9 +53,10 @@ const preciseRupees = new Intl.NumberFormat('en-IN', {
   maximumFractionDigits: 4,
 });
 
-// Two decimals, or up to four when the rate falls between whole paise.
+// Two decimals, or up to four when the rate falls between whole paise; empty without a usable quantity.
 export function formatNetRate(item) {
   const net = netRateMinor(item);
+  if (net === null) return '';
   const betweenPaise = Math.abs(net - Math.round(net)) > 0.000001;
   return (betweenPaise ? preciseRupees : rupees).format(net / 100);
 }

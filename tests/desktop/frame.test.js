@@ -14,5 +14,6 @@ test('a registered shop opens on the frame in the desktop window, drawn by the d
     file = await desktop.screenshot('frame-desktop-800x600');
     return (await pixel(file, 20, 580)) === '#152238' && (await pixel(file, 795, 5)) === '#ffffff';
   }, 'the frame to be drawn');
-  assert.equal(await pixel(file, 500, 400), '#f3f5f9', 'the view shows the page background');
+  // The view's left margin, beside the dashboard's panels.
+  assert.equal(await pixel(file, 200, 400), '#f3f5f9', 'the view shows the page background');
 });

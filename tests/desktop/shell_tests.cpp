@@ -357,16 +357,6 @@ constexpr const char* kOpenPreview = R"(
   addEventListener('afterprint', () => printEvents.push('after: ' + where()));
 )";
 
-std::string command_output(const std::string& command) {
-  std::string output;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, read);
-    pclose(pipe);
-  }
-  return output;
-}
-
 class ShellPrinting : public ShellView {};
 
 // What window.print() hands to GTK: the page's print hand-off, the print rules and WebKit's printing
@@ -374,46 +364,17 @@ class ShellPrinting : public ShellView {};
 TEST_F(ShellPrinting, WindowPrintPrintsThePreviewOnShowAndEveryPageOfIt) {
   open_the_frame();
   script(kOpenPreview);
-  struct Printing {
-    std::string uri;
-    bool requested = false;
-    bool done = false;
-    std::string failure;
-  } printing{"file://" + (temp.path() / "printed.pdf").string()};
-  const gulong handler = g_signal_connect(
-      view, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, gpointer data) -> gboolean {
-        auto& printing = *static_cast<Printing*>(data);
-        printing.requested = true;
-        shell::GObjectPtr<GtkPrintSettings> settings(gtk_print_settings_new());
-        gtk_print_settings_set_printer(settings.get(), "Print to File");
-        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, printing.uri.c_str());
-        gtk_print_settings_set(settings.get(), GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-        webkit_print_operation_set_print_settings(operation, settings.get());
-        g_signal_connect(
-            operation, "finished",
-            G_CALLBACK(+[](WebKitPrintOperation*, gpointer done) { static_cast<Printing*>(done)->done = true; }), data);
-        g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer done) {
-                           static_cast<Printing*>(done)->failure = error->message;
-                         }),
-                         data);
-        webkit_print_operation_print(operation);
-        return TRUE;  // printed here instead of through the dialog
-      }),
-      &printing);
-  script("setTimeout(() => window.print());");
-  ASSERT_TRUE(spin_until([&] { return printing.done || !printing.failure.empty(); }, 30s));
-  g_signal_handler_disconnect(view, handler);
-  ASSERT_EQ(printing.failure, "");
+  const auto pdf = temp.path() / "printed.pdf";
+  ASSERT_EQ(print_to_pdf(view, pdf, [&] { script("setTimeout(() => window.print());"); }), "");
   ASSERT_TRUE(spin_until([&] { return script("return printEvents.length;") == 2; }));
   EXPECT_EQ(script("return printEvents;"), Json::array({"before: BODY", "after: view"}));
 
-  const std::string pdf = (temp.path() / "printed.pdf").string();
-  const std::string text = command_output("pdftotext -layout '" + pdf + "' -");
+  const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
   EXPECT_NE(text.find("JOB CARD SHEET"), std::string::npos) << text;
   EXPECT_NE(text.find("TERMS PAGE"), std::string::npos) << text;
   EXPECT_EQ(text.find("Recent invoices"), std::string::npos) << text;
   EXPECT_EQ(text.find("Service Job Card"), std::string::npos) << text;
-  EXPECT_NE(command_output("pdfinfo '" + pdf + "'").find("Pages:           2"), std::string::npos);
+  EXPECT_NE(command_output("pdfinfo '" + pdf.string() + "'").find("Pages:           2"), std::string::npos);
 }
 
 // Nothing in the shell stands between window.print() and GTK's own print dialog.

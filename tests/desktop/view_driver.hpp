@@ -7,7 +7,9 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdio>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +105,79 @@ inline GtkWidget* show_in_window(WebKitWebView* view) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
   return window;
+}
+
+// What a command writes to its standard output (a shell command line of the test's own).
+inline std::string command_output(const std::string& command) {
+  std::string output;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, read);
+    pclose(pipe);
+  }
+  return output;
+}
+
+// Prints what the page hands to GTK when `start` makes it print (window.print()) into a PDF file, as the
+// print dialog would with "Print to File", on the given page setup when there is one. The failure's text,
+// or an empty text once the file is written.
+inline std::string print_to_pdf(WebKitWebView* view, const std::filesystem::path& pdf,
+                                const std::function<void()>& start, GtkPageSetup* page_setup = nullptr) {
+  struct Printing {
+    std::string uri;
+    GtkPageSetup* page_setup;
+    bool requested = false;
+    bool done = false;
+    std::string failure;
+  } printing{"file://" + pdf.string(), page_setup};
+  const gulong handler = g_signal_connect(
+      view, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation* operation, gpointer data) -> gboolean {
+        auto& printing = *static_cast<Printing*>(data);
+        printing.requested = true;
+        GtkPrintSettings* settings = gtk_print_settings_new();
+        gtk_print_settings_set_printer(settings, "Print to File");
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, printing.uri.c_str());
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        webkit_print_operation_set_print_settings(operation, settings);
+        g_object_unref(settings);
+        if (printing.page_setup) webkit_print_operation_set_page_setup(operation, printing.page_setup);
+        g_signal_connect(
+            operation, "finished",
+            G_CALLBACK(+[](WebKitPrintOperation*, gpointer done) { static_cast<Printing*>(done)->done = true; }), data);
+        g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer done) {
+                           static_cast<Printing*>(done)->failure = error->message;
+                         }),
+                         data);
+        webkit_print_operation_print(operation);
+        return TRUE;  // printed here instead of through the dialog
+      }),
+      &printing);
+  start();
+  const bool ended = spin_until([&] { return printing.done || !printing.failure.empty(); });
+  g_signal_handler_disconnect(view, handler);
+  if (!ended) return printing.requested ? "the print did not finish" : "the page did not print";
+  return printing.failure;
+}
+
+// Writes what the view shows into a PNG file; false when no picture could be taken.
+inline bool save_snapshot(WebKitWebView* view, const std::filesystem::path& png) {
+  struct Snapshot {
+    bool done = false;
+    cairo_surface_t* surface = nullptr;
+  } snapshot;
+  webkit_web_view_get_snapshot(
+      view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        auto& out = *static_cast<Snapshot*>(data);
+        out.surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        out.done = true;
+      },
+      &snapshot);
+  if (!spin_until([&] { return snapshot.done; }) || !snapshot.surface) return false;
+  std::filesystem::create_directories(png.parent_path());
+  const bool written = cairo_surface_write_to_png(snapshot.surface, png.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(snapshot.surface);
+  return written;
 }
 
 }  // namespace orvo::testing

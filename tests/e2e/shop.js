@@ -27,9 +27,13 @@ export async function openShop(t, options = {}) {
       }
     },
   });
-  if (appOptions.load !== false) await app.page.waitForSelector('.app-shell');
+  if (appOptions.load !== false) await pageLoaded(app.page);
   return app;
 }
+
+// Resolves once the frame is drawn and its page has loaded (no loading text left in the view), so what a test
+// then puts into the view stays.
+export const pageLoaded = (page) => page.waitForSelector('.app-shell #view:not(:has(> .loading))');
 
 // Imports a module of the page as its own instance (its state is not the running page's) into
 // window[name], for tests that call the page's functions directly.

@@ -14,10 +14,11 @@ test('markup in stored settings is shown as text and never runs', async (t) => {
   const shown = await app.page.evaluate(() => ({
     brand: document.querySelector('.brand strong').textContent,
     header: document.querySelector('.header-business strong').textContent,
-    logo: [...document.querySelector('.sidebar-business-logo').attributes].map((attribute) => attribute.name),
+    // A logo that is no image data is no logo at all.
+    logo: document.querySelector('.sidebar-business-logo'),
     injected: document.querySelectorAll('#app script, #app img:not(.sidebar-business-logo)').length,
   }));
-  assert.deepEqual(shown, { brand: payload, header: payload, logo: ['class', 'src', 'alt'], injected: 0 });
+  assert.deepEqual(shown, { brand: payload, header: payload, logo: null, injected: 0 });
   assert.equal(await app.page.evaluate(() => window.ran ?? null), null);
 });
 

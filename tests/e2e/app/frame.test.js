@@ -222,7 +222,8 @@ test('navigation keeps a back stack that Escape walks back to the dashboard', as
   await app.page.keyboard.press('Escape');
   assert.deepEqual(await where(), { title: 'Dashboard', tab: null, dock: ['Dashboard'], tabsLabel: null });
 
-  // On the dashboard Escape only empties the stack.
+  // On the dashboard Escape only empties the stack. The dashboard has drawn its figures first.
+  await app.page.waitForSelector('.dashboard-view');
   await mark();
   await app.page.keyboard.press('Escape');
   assert.ok(await marked(), 'nothing is drawn again');

@@ -22,6 +22,9 @@ test('a line discount is what the list price would have cost beyond the total, o
     [{ discountMinor: -10, qty: 2, totalMinor: 100 }, 0],
     [{ qty: 2, totalMinor: 100 }, 0],
     [{ priceMinor: null, discountMinor: 40, qty: 2, totalMinor: 100 }, 80],
+    [{ priceMinor: 11800, totalMinor: 500 }, 0],
+    [{ discountMinor: 40, qty: -2, totalMinor: 100 }, 0],
+    [{ discountMinor: 40, qty: '2', totalMinor: 100 }, 0],
   ];
   for (const [item, discount] of cases) assert.equal(lineDiscountMinor(item), discount, JSON.stringify(item));
 });
@@ -44,7 +47,11 @@ test('the net rate is the unit rate without GST, shown with four decimals only b
     [{ totalMinor: 12345.678, qty: 1 }, 12345.678, '₹123.4568'],
     [{ totalMinor: 10000, gstMinor: 0, qty: 3 }, 10000 / 3, '₹33.3333'],
     [{ totalMinor: 150000000, gstMinor: 0, qty: 1 }, 150000000, '₹15,00,000.00'],
-    [{ totalMinor: 100, qty: 0 }, 100 / 0.000001, '₹10,00,000.00'],
+    [{ totalMinor: 100, qty: 0.0000001 }, 100 / 0.000001, '₹10,00,000.00'],
+    // A stored line without a usable quantity has no unit rate.
+    [{ totalMinor: 100, qty: 0 }, null, ''],
+    [{ totalMinor: 100, qty: -2 }, null, ''],
+    [{ totalMinor: 100 }, null, ''],
   ];
   for (const [item, rate, text] of cases) {
     assert.equal(netRateMinor(item), rate, JSON.stringify(item));

@@ -1,0 +1,25 @@
+// The print engine as the printouts use it: layout documents, their renderings and the print utilities
+// that the built-in forms share. frontend/print/README.md tells which printout calls what.
+export { parseLayout } from './layout-document.js';
+export { renderLayout } from './layout-render.js';
+export { isCompactA5, previewLayout, renderInvoiceLayout, renderJobCardLayout } from './layouts.js';
+export { businessFields, isInterState } from './document-fields.js';
+export { discountDetailsAppendix, termsAppendix } from './appendices.js';
+export { applyPrintStyle, printFontFamily } from './print-style.js';
+export {
+  defaultInvoiceLayout,
+  defaultInvoiceLayoutJson,
+  defaultJobCardLayout,
+  defaultJobCardLayoutJson,
+} from './default-layouts.js';
+export { shareOnWhatsApp } from './share-whatsapp.js';
+export { termsForDocument } from '../domain/document-terms.js';
+export {
+  formatNetRate,
+  itemTableColumns,
+  itemTableWidths,
+  lineDiscountMinor,
+  netRateMinor,
+  totalSavingsMinor,
+  unitQuantity,
+} from '../domain/document-lines.js';

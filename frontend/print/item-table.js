@@ -1,0 +1,68 @@
+// The item table of a layout document: one column per header, each cell chosen by its header's name.
+
+import { formatNetRate, unitQuantity } from '../domain/document-lines.js';
+import { formatMoney } from '../domain/money.js';
+import { html } from '../ui/markup.js';
+import { multiline, quantityText, unitDiscountText } from './appendices.js';
+import { printFontFamily } from './print-style.js';
+
+const isPresent = (value) => value !== undefined && value !== null;
+
+const textCell = (value) => (isPresent(value) ? multiline(value) : '');
+
+// The unit price: the line's own, else its total over its quantity.
+function priceText(item) {
+  if (isPresent(item.priceMinor)) return formatMoney(item.priceMinor);
+  const qty = unitQuantity(item);
+  return qty === null ? '' : formatMoney(Math.round(item.totalMinor / qty));
+}
+
+function gstPercentText(item) {
+  const net = item.totalMinor - item.gstMinor;
+  return `${(net === 0 ? 0 : (item.gstMinor * 100) / net).toFixed(2)}%`;
+}
+
+// The first rule whose test holds for the header (trimmed, lower-cased) gives the cell.
+const cellRules = [
+  [(h) => h.includes('description') || h === 'item', (item) => textCell(item.item)],
+  [(h) => h.includes('sl') || h.includes('serial'), (item) => textCell(item.serial)],
+  [(h) => h === 'hsn', (item) => textCell(item.hsn)],
+  [(h) => h === 'qty' || h.includes('quantity'), quantityText],
+  [(h) => h.includes('discount'), unitDiscountText],
+  [(h) => h === 'price' || h === 'mrp', priceText],
+  [(h) => h === 'net rate', formatNetRate],
+  [(h) => h === 'rate', (item) => formatMoney(item.rateMinor)],
+  [(h) => h.includes('cgst') || h.includes('sgst'), (item) => formatMoney(Math.round(item.gstMinor / 2))],
+  [(h) => h.includes('igst') || h === 'gst' || h.includes('gst amt'), (item) => formatMoney(item.gstMinor)],
+  [(h) => h.includes('gst %'), gstPercentText],
+  [(h) => h.includes('net'), (item) => formatMoney(item.totalMinor - item.gstMinor)],
+  [(h) => h.includes('total') || h.includes('amount'), (item) => formatMoney(item.totalMinor)],
+  [(h) => h === 'no' || h.includes('number'), (_item, index) => index + 1],
+];
+
+// What the column under `header` shows for the line at `index` (from 0).
+export function itemCell(header, item, index) {
+  const name = header.trim().toLowerCase();
+  const rule = cellRules.find(([matches]) => matches(name));
+  return rule ? rule[1](item, index) : '';
+}
+
+// The table of a table element (see layoutElement) for the lines. A compact table (compact print, or no
+// lines between rows) has compact rows and exactly one empty row that takes the rest of its height; an
+// ordinary one adds empty rows until it has `rows` body rows.
+export function itemTable(element, items, compact) {
+  const lined = element.horizontalLines;
+  const isCompact = compact || !lined;
+  const columns = element.headers.map((_, index) => html`<col style="width:${element.columnWidths[index]}%">`);
+  const head = element.headers.map((header) => html`<th>${header}</th>`);
+  const body = items.map(
+    (item, index) =>
+      html`<tr class="item-row">${element.headers.map((header) => html`<td>${itemCell(header, item, index)}</td>`)}</tr>`,
+  );
+  const emptyCount = isCompact ? 1 : Math.max(0, element.rows - items.length);
+  const emptyCells = element.headers.map(() => html`<td></td>`);
+  for (let row = 0; row < emptyCount; row += 1) body.push(html`<tr class="empty-row">${emptyCells}</tr>`);
+  const classes = ['custom-print-table', isCompact ? 'compact' : '', lined ? '' : 'unlined'].filter(Boolean).join(' ');
+  const style = `color:${element.color};font-size:${element.fontSize}px;font-family:${printFontFamily(element.font)}`;
+  return html`<table class="${classes}" style="${style}"><colgroup>${columns}</colgroup><thead><tr>${head}</tr></thead><tbody>${body}</tbody></table>`;
+}

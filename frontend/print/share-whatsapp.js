@@ -1,0 +1,61 @@
+// Sharing a printed sheet with a customer: the back end prints a stand-alone copy of the sheet to a PDF and
+// shows its folder, then opens the WhatsApp chat with the customer and a prepared message. The user attaches
+// the PDF by hand.
+
+import { api } from '../bridge/api.js';
+import { showNotice } from '../ui/notices.js';
+
+export const whatsAppLinkPrefix = 'https://wa.me/';
+
+// The page's style rules as one text; a sheet whose rules cannot be read adds an empty text.
+function pageStyleRules() {
+  return [...document.styleSheets]
+    .map((sheet) => {
+      try {
+        return [...sheet.cssRules].map((rule) => rule.cssText).join('\n');
+      } catch {
+        return '';
+      }
+    })
+    .join('\n');
+}
+
+// The stand-alone document of a sheet: the page's rules, then a page of the given CSS size without margins.
+// The page's frame keeps the body one window high without scrolling; the document lets it grow, so a sheet
+// with pages after it (terms, discount details) prints every page.
+export function sheetDocument(styleRules, pageSize, sheetMarkup) {
+  return (
+    `<!doctype html><html><head><meta charset="utf-8"><style>${styleRules}\n` +
+    `@page{size:${pageSize};margin:0}html,body{margin:0;background:#fff}` +
+    'html,body{height:auto!important;overflow:visible!important}' +
+    '.invoice-sheet,.print-sheet,.custom-print-sheet{margin:0!important;box-shadow:none!important}' +
+    '@media print{body.pdf-export>*{display:block!important;visibility:visible!important}}' +
+    `</style></head><body class="pdf-export">${sheetMarkup}</body></html>`
+  );
+}
+
+const errorText = (error) => (error instanceof Error ? error.message : String(error));
+
+// fileName: the PDF's base name; sheet: the element of the rendered sheet; pageSize: "A4 portrait" or
+// "A5 landscape"; phone: as stored; message: the chat text; button: the one that started it, disabled
+// and reading "Preparing PDF…" meanwhile.
+export async function shareOnWhatsApp(fileName, sheet, pageSize, phone, message, button) {
+  const digits = String(phone ?? '').replace(/[^0-9]/g, '');
+  if (!digits) {
+    showNotice('Enter a valid customer phone number.', 'error');
+    return;
+  }
+  const label = button.textContent ? [...button.childNodes] : [document.createTextNode('WhatsApp')];
+  button.disabled = true;
+  button.textContent = 'Preparing PDF…';
+  try {
+    await api.createWhatsAppPdf(fileName, sheetDocument(pageStyleRules(), pageSize, sheet.outerHTML));
+    await api.openWhatsApp(`${whatsAppLinkPrefix}${digits}?text=${encodeURIComponent(message)}`);
+    showNotice('PDF created. The exact Orvo PDFs folder is open for attachment.', 'success');
+  } catch (error) {
+    showNotice(errorText(error), 'error');
+  } finally {
+    button.disabled = false;
+    button.replaceChildren(...label);
+  }
+}

@@ -1,0 +1,237 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { openShop, settle, textOf } from '../shop.js';
+import { failCommand, holdReplies, ok, openSeededShop, takeIn } from './jobs-shop.js';
+
+async function openNewJob(t, seed = async () => {}) {
+  const app = await openSeededShop(t, seed);
+  await app.page.click('.navigation-dock [data-page="new-job"]');
+  await app.page.waitForSelector('#job-form');
+  return app;
+}
+
+const field = (name) => `#job-form [name="${name}"]`;
+
+async function fillIntake(page, texts) {
+  for (const [name, text] of Object.entries(texts)) {
+    if (name === 'priority') await page.selectOption(field(name), text);
+    else await page.fill(field(name), text);
+  }
+}
+
+const required = { customerName: 'Anita Rao', phone: '9876500000', deviceType: 'Laptop', issueDescription: 'No power' };
+
+const formValues = (page) =>
+  page.$$eval('#job-form :is(input, select, textarea)', (fields) =>
+    Object.fromEntries(fields.map((f) => [f.name, f.value])),
+  );
+
+const buttonsDisabled = (page) =>
+  page.$$eval('#new-job-print, #new-job-whatsapp', (buttons) => buttons.map((button) => button.disabled));
+
+test('a device taken in is saved as a job card, reported with its number, and the form is emptied', async (t) => {
+  const app = await openNewJob(t);
+  const { page } = app;
+  assert.equal(await textOf(page, 'header h1'), 'New service job');
+  assert.deepEqual(await buttonsDisabled(page), [true, true]);
+  const fresh = await formValues(page);
+  assert.deepEqual(
+    Object.entries(fresh).filter(([, value]) => value !== ''),
+    [['priority', 'normal']],
+    'a fresh form is empty, with priority Normal',
+  );
+  await app.screenshot('new-job-800x600');
+
+  // Texts go as typed; the blank condition notes and the cost's own field are not sent.
+  const typed = {
+    ...required,
+    email: 'anita@example.in',
+    brand: 'Dell',
+    model: ' Inspiron 15 ',
+    serialNumber: 'SN-1',
+    priority: 'urgent',
+    promisedAt: '2024-03-20',
+    accessories: 'Charger, bag',
+  };
+  await fillIntake(page, { ...typed, estimatedCost: '1499.99', conditionNotes: '   ' });
+  await page.click('text=Save service job');
+  await page.waitForSelector('#form-message .form-message.success');
+
+  const [sent] = app.sent('create_job');
+  assert.deepEqual(sent.args, { request: { ...typed, estimatedCostMinor: 149999 } });
+  assert.deepEqual(
+    app.sent('get_job_detail').map((entry) => entry.args),
+    [{ jobId: sent.reply.ok.id }],
+  );
+  assert.equal(await textOf(page, '#form-message'), 'Job JOB-00001 saved. You can print or send it now.');
+  assert.equal(await textOf(page, '#notice .notice.success'), 'Job JOB-00001 saved successfully.');
+  assert.deepEqual(await formValues(page), fresh);
+  // The job card print and the WhatsApp update come later; until then both stay disabled.
+  assert.deepEqual(await buttonsDisabled(page), [true, true]);
+  const stored = await ok(app.call.bind(app), 'get_job_detail', { jobId: sent.reply.ok.id });
+  assert.equal(stored.estimatedCostMinor, 149999);
+  assert.equal(stored.status, 'received');
+
+  // With only the required fields nothing else is sent.
+  const another = { ...required, customerName: 'Vikram', phone: '9000000002' };
+  await fillIntake(page, another);
+  await page.click('text=Save service job');
+  await page.waitForFunction(() => document.querySelector('#form-message').textContent.includes('JOB-00002'));
+  assert.deepEqual(app.sent('create_job')[1].args.request, { ...another, priority: 'normal' });
+
+  await page.setViewportSize({ width: 1440, height: 900 });
+  await app.screenshot('new-job-1440x900');
+  assert.deepEqual(app.pageErrors, []);
+});
+
+test('a save in progress takes no second submission', async (t) => {
+  const app = await openNewJob(t);
+  const { page } = app;
+  await fillIntake(page, required);
+  const held = await holdReplies(page, 'create_job');
+  await page.click('text=Save service job');
+  assert.equal(await textOf(page, '#job-form button[type="submit"]'), 'Saving…');
+  await page.evaluate(() => document.getElementById('job-form').requestSubmit());
+  await page.press(field('phone'), 'Enter');
+  await held.release();
+  await page.waitForSelector('#form-message .success');
+  assert.equal(app.sent('create_job').length, 1);
+  assert.equal(await textOf(page, '#job-form button[type="submit"]'), 'Save service job');
+});
+
+test('a refused intake keeps the form; an empty required field flashes instead of saving', async (t) => {
+  const app = await openNewJob(t);
+  const { page } = app;
+  const fresh = await formValues(page);
+  // A name of blanks passes the page's check and is left out, so the back end names it as missing.
+  await fillIntake(page, { ...required, customerName: '   ', brand: 'Dell' });
+  await page.click('text=Save service job');
+  await page.waitForSelector('#form-message .form-message');
+  const refusal = 'invalid args `request` for command `create_job`: missing field `customerName`';
+  assert.equal(await textOf(page, '#form-message'), refusal);
+  assert.equal(await page.$eval('#form-message p', (p) => p.className), 'form-message');
+  assert.equal(await textOf(page, '#notice .notice.error'), refusal);
+  assert.deepEqual(await formValues(page), { ...fresh, ...required, customerName: '   ', brand: 'Dell' });
+
+  // The device type left empty: no request, the message cleared, the field flashing and focused.
+  await fillIntake(page, { customerName: 'Anita Rao', deviceType: '' });
+  await page.click(field('issueDescription'));
+  await page.click('text=Save service job');
+  assert.equal(app.sent('create_job').length, 1);
+  assert.equal(await textOf(page, '#form-message'), '');
+  assert.deepEqual(
+    await page.$eval(field('deviceType'), (input) => [
+      input.classList.contains('required-field-flash'),
+      input === document.activeElement,
+    ]),
+    [true, true],
+  );
+  // The flash ends by itself; a negative cost flashes its field too.
+  await page.waitForFunction(
+    (selector) => !document.querySelector(selector).classList.contains('required-field-flash'),
+    field('deviceType'),
+  );
+  await fillIntake(page, { deviceType: 'Laptop', estimatedCost: '-5' });
+  await page.click('text=Save service job');
+  assert.equal(
+    await page.$eval(field('estimatedCost'), (input) => input.classList.contains('required-field-flash')),
+    true,
+  );
+  assert.equal(app.sent('create_job').length, 1);
+});
+
+test('a job saved but not read back is reported saved, the form emptied, print and WhatsApp kept off', async (t) => {
+  const app = await openNewJob(t);
+  const { page } = app;
+  const fresh = await formValues(page);
+  await failCommand(page, 'get_job_detail', 'Database error: disk I/O error');
+  await fillIntake(page, required);
+  await page.click('text=Save service job');
+  await page.waitForSelector('#form-message .form-message');
+  assert.equal(app.sent('create_job').length, 1);
+  assert.equal(await textOf(page, '#form-message .form-message.success'), 'Job JOB-00001 saved.');
+  assert.equal(
+    await textOf(page, '#notice .notice.error'),
+    'Job JOB-00001 was saved, but it could not be reloaded: Database error: disk I/O error',
+  );
+  assert.deepEqual(await formValues(page), fresh);
+  assert.deepEqual(await buttonsDisabled(page), [true, true]);
+  // The job is there, once.
+  const jobs = await ok(app.call.bind(app), 'search_jobs', { term: '' });
+  assert.deepEqual(
+    jobs.map((job) => job.jobNumber),
+    ['JOB-00001'],
+  );
+});
+
+test('customer suggestions: the hand-added list at first, the back end’s answer from two letters, a choice fills the customer', async (t) => {
+  const app = await openNewJob(t, async (call) => {
+    await ok(call, 'create_customer', {
+      request: { name: 'Ravi Kumar', phone: '9000000001', email: 'ravi@example.in', address: 'MG Road, Kochi' },
+    });
+    await ok(call, 'create_customer', { request: { name: 'Rahul', phone: '9000000002' } });
+    // A customer of an intake only, found by a search but not in the hand-added list.
+    await takeIn(call, { customerName: 'Raman', phone: '9000000003', email: 'raman@example.in' });
+  });
+  const { page } = app;
+  const suggestions = () =>
+    page.$$eval('#customer-suggestions option', (options) => options.map((option) => option.value));
+  await page.waitForFunction(() => document.querySelectorAll('#customer-suggestions option').length === 2);
+  assert.deepEqual(await suggestions(), ['Rahul — 9000000002', 'Ravi Kumar — 9000000001']);
+  assert.equal(await page.getAttribute(field('customerName'), 'list'), 'customer-suggestions');
+  assert.equal(await page.getAttribute(field('customerName'), 'autocomplete'), 'off');
+
+  await page.fill(field('customerName'), ' r ');
+  await settle(page);
+  assert.equal(app.sent('search_customers').length, 0, 'no search under two characters');
+  await page.fill(field('customerName'), 'ra');
+  await page.waitForFunction(() => document.querySelectorAll('#customer-suggestions option').length === 3);
+  assert.deepEqual(
+    app.sent('search_customers').map((entry) => entry.args),
+    [{ term: 'ra' }],
+  );
+  assert.deepEqual(await suggestions(), ['Rahul — 9000000002', 'Raman — 9000000003', 'Ravi Kumar — 9000000001']);
+
+  // Choosing a suggestion puts its text into the field as an input, which fills the customer at once.
+  const choose = async (text) => {
+    await page.$eval(
+      field('customerName'),
+      (input, value) => {
+        input.value = value;
+        input.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertReplacementText' }));
+      },
+      text,
+    );
+  };
+  const customer = () =>
+    page.$$eval('#job-form :is([name=customerName], [name=phone], [name=email], [name=address])', (fields) =>
+      fields.map((input) => input.value),
+    );
+  await choose('Ravi Kumar — 9000000001');
+  assert.deepEqual(await customer(), ['Ravi Kumar', '9000000001', 'ravi@example.in', 'MG Road, Kochi']);
+  // One without e-mail and address empties those fields.
+  await choose('Rahul — 9000000002');
+  assert.deepEqual(await customer(), ['Rahul', '9000000002', '', '']);
+  // A name typed exactly as a suggestion's name fills it when the field changes.
+  await page.fill(field('customerName'), 'Raman');
+  await page.press(field('customerName'), 'Tab');
+  assert.deepEqual(await customer(), ['Raman', '9000000003', 'raman@example.in', '']);
+  // Anything else fills nothing.
+  await page.fill(field('phone'), '9111111111');
+  await page.fill(field('customerName'), 'raman');
+  await page.press(field('customerName'), 'Tab');
+  assert.deepEqual(await customer(), ['raman', '9111111111', 'raman@example.in', '']);
+});
+
+test('suggestions that cannot load leave the list empty and say nothing', async (t) => {
+  const app = await openShop(t);
+  const { page } = app;
+  await failCommand(page, 'list_customers', 'Database error: disk I/O error');
+  await failCommand(page, 'search_customers', 'Database error: disk I/O error');
+  await page.click('.navigation-dock [data-page="new-job"]');
+  await page.fill(field('customerName'), 'Ravi');
+  await settle(page);
+  assert.equal(await page.locator('#customer-suggestions option').count(), 0);
+  assert.equal(await textOf(page, '#form-message'), '');
+  assert.equal(await textOf(page, '#notice'), '');
+});
