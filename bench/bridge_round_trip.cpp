@@ -1,5 +1,6 @@
-// The round trip of a command through the real bridge (page script to the dispatcher on the main thread
-// and back) beside the same command through the test host's pipes, in the same run. Needs a display:
+// The round trip of a command through the program's window (page script, bridge, the command queue's worker
+// and back to the main thread) beside the same command answered inside the bridge on the main thread, and
+// through the test host's pipes, in the same run. Needs a display:
 //   xvfb-run -a build/bench/bridge_round_trip [calls]
 
 #include <sys/wait.h>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "commands/dispatcher.hpp"
+#include "shell/asset_scheme.hpp"
+#include "shell/desktop_shell.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/web_view.hpp"
 #include "view_driver.hpp"
@@ -99,27 +102,36 @@ int main(int argc, char** argv) {
   fs::create_directories(scratch / "bridge");
   fs::create_directories(scratch / "host");
 
-  orvo::AppHandle app(scratch / "bridge" / "com.orvo.calverovessa", [](std::string_view, const orvo::Json&) {});
+  fs::create_directories(scratch / "inline");
+
+  const fs::path window_data = scratch / "bridge" / "com.orvo.calverovessa";
+  orvo::shell::DesktopShell window(window_data, *orvo::shell::find_embedded_file(orvo::shell::kIconPath), [] {});
+
+  orvo::AppHandle app(scratch / "inline" / "com.orvo.calverovessa", [](std::string_view, const orvo::Json&) {});
   orvo::Database database;
   int requests = 0;
-  WebKitWebView* view = orvo::shell::create_page_view([&](std::string_view command, const orvo::Json& arguments) {
-    ++requests;
-    auto reply = orvo::commands::invoke_handler(app, database, command, arguments);
-    return reply ? *reply : orvo::commands::command_not_found(command);
-  });
+  WebKitWebView* view =
+      orvo::shell::create_page_view([&](std::string command, orvo::Json arguments, orvo::shell::PageReply reply) {
+        ++requests;
+        auto answer = orvo::commands::invoke_handler(app, database, command, arguments);
+        reply.answer(answer ? *answer : orvo::commands::command_not_found(command));
+      });
   orvo::testing::show_in_window(view);
   if (!orvo::testing::load_uri(view, orvo::shell::kStartUri) ||
-      !orvo::testing::spin_until([&] { return requests >= 2; })) {
-    std::fprintf(stderr, "the page did not start\n");
+      !orvo::testing::spin_until([&] { return requests >= 2 && fs::exists(window_data / "zarn_data"); })) {
+    std::fprintf(stderr, "the pages did not start\n");
     return 1;
   }
 
   Host host(scratch / "host");
   for (const char* command : {"no_such_command", "get_settings"}) {
-    const double bridge = through_bridge(view, command, calls);
+    const double queued = through_bridge(window.view(), command, calls);
+    const double inline_ = through_bridge(view, command, calls);
     const double piped = host.per_call(command, calls);
-    std::printf("round trip of %s (mean of %d): bridge %.1f us, orvo-host %.1f us, ratio %.2f\n", command, calls,
-                bridge, piped, bridge / piped);
+    std::printf(
+        "round trip of %s (mean of %d): window %.1f us, answered on the main thread %.1f us, orvo-host %.1f us; "
+        "window / main thread %.2f, window / orvo-host %.2f\n",
+        command, calls, queued, inline_, piped, queued / inline_, queued / piped);
   }
   fs::remove_all(scratch);
   return 0;

@@ -103,8 +103,9 @@ void BM_PlainCopy(benchmark::State& state) {
   for (auto _ : state) plain_copy(s.restore_source, s.root / "plain");
 }
 
-// The steps of the save, for reading the figures above: first the one consistent copy of the working
-// database (online backup, then its quick_check), then what each extra location costs on its own thread.
+// The steps of the save, for reading the figures above: first the online backup of the working database into
+// its one consistent copy, then, side by side, that copy's quick_check and what each extra location costs on
+// its own thread (copy; flush beside its own quick_check; rename once the copy's check has passed).
 void BM_StepOnlineBackup(benchmark::State& state) {
   auto& s = shop();
   const auto snapshot = s.root / "snapshot.tmp";

@@ -55,6 +55,8 @@ const pageProbe = `(() => {
 // Opens the page on a fresh copy of the large shop, registered as the browser tests' owner.
 //   options.viewport   {width, height}, 1280 by 800 by default
 //   options.settings   setting key to value, saved before the page loads
+//   options.reshape    async (working database path) run on the copy before the back end starts, e.g. to
+//                      keep a tenth of its purchases
 export async function openLargeShop(options = {}) {
   const cleanups = [];
   const context = { after: (cleanup) => cleanups.push(cleanup) };
@@ -65,6 +67,7 @@ export async function openLargeShop(options = {}) {
       const appData = path.join(dataHome, identifier);
       await mkdir(appData, { recursive: true });
       await run(makeLargeShop, [appData], { maxBuffer: 1 << 20 });
+      await options.reshape?.(path.join(appData, 'zarn_data', 'zarn.db'));
     },
     seed: async (call) => {
       const registered = await call('register_owner', { request: owner });
@@ -167,7 +170,8 @@ export function report(rows) {
           `commands ${median(row.command).toFixed(1).padStart(8)} ms  ratio ${ratio.toFixed(2)}  ${verdict}`,
       );
     } else {
-      const verdict = row.limit === undefined ? '' : row.value <= row.limit ? `within ${row.limit}` : `OVER ${row.limit}`;
+      const verdict =
+        row.limit === undefined ? '' : row.value <= row.limit ? `within ${row.limit}` : `OVER ${row.limit}`;
       console.log(`${row.label.padEnd(48)} ${row.value.toFixed(1).padStart(8)} ${row.unit ?? 'ms'}  ${verdict}`);
     }
   }

@@ -6,6 +6,7 @@ import './jobs/customers/screen.js';
 import './billing/add-sale/screen.js';
 import './billing/billing/screen.js';
 import './billing/estimates/screen.js';
+import './stock/controls/index.js';
 import './stock/items/screen.js';
 import './stock/purchases/screen.js';
 import './reports/reports/screen.js';

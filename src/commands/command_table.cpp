@@ -18,6 +18,11 @@ const Handler* CommandTable::find(std::string_view name) const {
   return it == entries_.end() ? nullptr : &it->second.handler;
 }
 
+std::optional<CommandKind> CommandTable::kind(std::string_view name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? std::nullopt : std::optional(it->second.kind);
+}
+
 std::vector<std::pair<std::string, CommandKind>> CommandTable::entries() const {
   std::vector<std::pair<std::string, CommandKind>> entries;
   for (const auto& [name, entry] : entries_) entries.emplace_back(name, entry.kind);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +15,15 @@ using Handler = std::function<Reply(const AppHandle& app, Database& database, co
 
 // How a command treats the database: a read opens a connection and writes nothing; a write is followed by
 // the data-safety save when it succeeds; a direct command opens no connection for itself. The backup saves
-// with a snapshot as its own work, and the restore is followed by the save after a change.
-enum class CommandKind { Read, Write, Direct, Backup, Restore };
+// with a snapshot as its own work, and the restore is followed by the save after a change. A dialog command
+// is a direct one that waits for the user in a dialog of its own, which is modal to the window.
+enum class CommandKind { Read, Write, Direct, Backup, Restore, Dialog };
 
 class CommandTable {
  public:
   void add(std::string name, CommandKind kind, Handler handler);
   const Handler* find(std::string_view name) const;
+  std::optional<CommandKind> kind(std::string_view name) const;
   std::vector<std::pair<std::string, CommandKind>> entries() const;
 
  private:

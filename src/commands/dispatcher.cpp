@@ -11,6 +11,8 @@ Reply command_not_found(std::string_view command) {
   return {false, Json("Command " + std::string(command) + " not found")};
 }
 
+bool shows_modal_dialog(std::string_view command) { return command_table().kind(command) == CommandKind::Dialog; }
+
 std::optional<Reply> invoke_handler(const AppHandle& app, Database& database, std::string_view command,
                                     const Json& arguments) {
   const Handler* handler = command_table().find(command);

@@ -19,6 +19,9 @@ struct Reply {
 std::optional<Reply> invoke_handler(const AppHandle& app, Database& database, std::string_view command,
                                     const Json& arguments);
 
+// True for a command that waits for the user in a dialog of its own, during which the window takes no input.
+bool shows_modal_dialog(std::string_view command);
+
 // The reply of a request whose command is not handled.
 Reply command_not_found(std::string_view command);
 

@@ -20,15 +20,18 @@ Result<void> clear_business_data(const AppHandle& app, Database& database, const
 
 void register_platform_commands(CommandTable& table) {
   // The desktop integrations need neither the database nor the application handle, and save nothing.
-  add_direct(table, "browse_backup_file", [](const AppHandle&, Database&) { return platform::browse_backup_file(); });
-  add_direct(table, "browse_backup_folder",
-             [](const AppHandle&, Database&) { return platform::browse_backup_folder(); });
+  add_direct(
+      table, "browse_backup_file", [](const AppHandle&, Database&) { return platform::browse_backup_file(); }, {},
+      CommandKind::Dialog);
+  add_direct(
+      table, "browse_backup_folder", [](const AppHandle&, Database&) { return platform::browse_backup_folder(); }, {},
+      CommandKind::Dialog);
   add_direct<std::string, std::string>(
       table, "export_csv",
       [](const AppHandle&, Database&, const std::string& filename, const std::string& content) {
         return platform::export_csv(filename, content);
       },
-      {"filename", "content"});
+      {"filename", "content"}, CommandKind::Dialog);
   add_direct<std::string, std::string>(
       table, "create_whatsapp_pdf",
       [](const AppHandle&, Database&, const std::string& filename, const std::string& html) {

@@ -78,14 +78,11 @@ Result<sqlite::Connection> open_source(const std::filesystem::path& source) {
 }
 
 Result<void> copy_database(sqlite::Connection& from, const std::filesystem::path& destination) {
-  {
-    ORVO_TRY(to, sqlite::Connection::open(destination, sqlite::Connection::kReadWrite));
-    // Durability comes from the one flush of the finished copy, where one is wanted.
-    ORVO_CHECK(to.execute_batch("PRAGMA synchronous=OFF;"));
-    ORVO_CHECK(copy_pages(from, to));
-    ORVO_CHECK(to.execute_batch("PRAGMA journal_mode=DELETE;"));
-  }
-  return check_integrity(destination);
+  ORVO_TRY(to, sqlite::Connection::open(destination, sqlite::Connection::kReadWrite));
+  // Durability comes from the one flush of the finished copy, where one is wanted.
+  ORVO_CHECK(to.execute_batch("PRAGMA synchronous=OFF;"));
+  ORVO_CHECK(copy_pages(from, to));
+  return to.execute_batch("PRAGMA journal_mode=DELETE;");
 }
 
 }  // namespace
@@ -97,6 +94,7 @@ Result<void> temporary_snapshot(const std::filesystem::path& source, const std::
 
 Result<void> snapshot_database(sqlite::Connection& source, const std::filesystem::path& destination) {
   ORVO_CHECK(copy_database(source, destination));
+  ORVO_CHECK(check_integrity(destination));
   if (auto flushed = file_ops().flush_file(destination); !flushed) return fail(flushed.error().app_error());
   return {};
 }
@@ -135,7 +133,13 @@ FileResult<void> create_folders(const std::filesystem::path& folder, bool retrie
   return {};
 }
 
-Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::filesystem::path& destination) {
+const Result<void>& SourceCheck::outcome() const {
+  std::call_once(once_, [this] { outcome_ = check_integrity(source_); });
+  return outcome_;
+}
+
+Result<void> copy_to_location(const std::filesystem::path& snapshot, const SourceCheck& snapshot_check,
+                              const std::filesystem::path& destination) {
   const auto folder = destination.parent_path();
   if (folder.empty() || destination.filename().empty()) return invalid("Invalid copy destination");
   auto& ops = file_ops();
@@ -154,6 +158,7 @@ Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::
       return {};
     });
     for (auto& outcome : flushed_and_checked) ORVO_CHECK(std::move(outcome));
+    ORVO_CHECK(snapshot_check.outcome());
     if (auto replaced = replace_with_retry(temporary, destination); !replaced)
       return invalid(fmt::format("Cannot replace {}: {}", destination.string(), replaced.error().text()));
     return {};

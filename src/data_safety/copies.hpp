@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <utility>
 
 #include "core/app_error.hpp"
 #include "data_safety/file_ops.hpp"
@@ -20,8 +22,9 @@ Result<void> snapshot_database(const std::filesystem::path& source, const std::f
 // The same copy from a source connection already open (read-only).
 Result<void> snapshot_database(sqlite::Connection& source, const std::filesystem::path& destination);
 
-// The same copy, verified but not flushed: for a temporary copy that is only read and then removed (the
-// save's one snapshot of the working database). Every file a save leaves at a final name is flushed itself.
+// The same copy, neither verified nor flushed: for a temporary copy that is only read and then removed (the
+// save's one snapshot of the working database), whose check runs beside the copies made from it (see
+// SourceCheck). Every file a save leaves at a final name is flushed itself.
 Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination);
 
 // The online backup of one open database into another, 256 pages a step. Between steps it pauses 10 ms where
@@ -34,10 +37,28 @@ Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destinat
 // "PRAGMA quick_check" on the database file at the path must answer "ok".
 Result<void> check_integrity(const std::filesystem::path& path);
 
-// Puts a copy of the snapshot file (one written by snapshot_database) at `destination`: through a temporary
-// file in the destination's folder that is flushed, checked and only then renamed over the destination, so
-// the destination holds either its previous content or the whole new copy.
-Result<void> copy_to_location(const std::filesystem::path& snapshot, const std::filesystem::path& destination);
+// The integrity check of a copy's source, run once by whichever thread first asks for its outcome; others
+// asking meanwhile wait for that run. A save starts it on a thread of its own while its locations already copy
+// from the source, and no copy takes its final name before the source has passed.
+class SourceCheck {
+ public:
+  explicit SourceCheck(std::filesystem::path source) : source_(std::move(source)) {}
+  SourceCheck(const SourceCheck&) = delete;
+  SourceCheck& operator=(const SourceCheck&) = delete;
+
+  const Result<void>& outcome() const;
+
+ private:
+  std::filesystem::path source_;
+  mutable std::once_flag once_;
+  mutable Result<void> outcome_;
+};
+
+// Puts a copy of the snapshot file at `destination`: through a temporary file in the destination's folder
+// that is flushed and checked, and renamed over the destination only once the snapshot itself has passed its
+// check, so the destination holds either its previous content or the whole new copy of a sound snapshot.
+Result<void> copy_to_location(const std::filesystem::path& snapshot, const SourceCheck& snapshot_check,
+                              const std::filesystem::path& destination);
 
 // Creates the folder with every missing ancestor, then flushes the folder that holds each one it made, so
 // that no copy reported inside it can lose its path to a power cut. With `retried`, the creation rides out

@@ -23,12 +23,25 @@ Result<std::vector<std::string>> save_to_locations(const std::filesystem::path& 
   return current.save_to(locations, with_snapshot);
 }
 
-Result<std::vector<std::string>> run_data_safety_save(const AppHandle& app, Database&, bool snapshot) {
+std::expected<std::vector<std::string>, SaveFailure> save_everywhere(const AppHandle& app, bool snapshot) {
+  const auto working_failed = [](AppError error) { return std::unexpected(SaveFailure{std::move(error), true}); };
   auto guard = data_safety_lock().acquire();
-  if (!guard) return invalid("Data safety operation is unavailable");
-  ORVO_TRY(working, working_database_path(app));
-  ORVO_TRY(locations, backup_locations(app));
-  return save_to_locations(working, locations, snapshot);
+  if (!guard) return working_failed(AppError::invalid_request("Data safety operation is unavailable"));
+  auto working = working_database_path(app);
+  if (!working) return working_failed(std::move(working).error());
+  auto locations = backup_locations(app);
+  if (!locations) return working_failed(std::move(locations).error());
+  auto current = WorkingSnapshot::take(*working);
+  if (!current) return working_failed(std::move(current).error());
+  auto saved = current->save_to(*locations, snapshot);
+  if (!saved) return std::unexpected(SaveFailure{std::move(saved).error(), false});
+  return std::move(*saved);
+}
+
+Result<std::vector<std::string>> run_data_safety_save(const AppHandle& app, Database&, bool snapshot) {
+  auto saved = save_everywhere(app, snapshot);
+  if (!saved) return fail(std::move(saved).error().error);
+  return std::move(*saved);
 }
 
 void save_after_write(const AppHandle& app, Database& database) {

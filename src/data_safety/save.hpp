@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <expected>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,6 +26,17 @@ PoisonableLock& data_safety_lock();
 // Copies the working database to every location (with `snapshot`, also into a new timestamped snapshot
 // there, keeping the newest three). One text per location saved, or the error listing failed locations.
 Result<std::vector<std::string>> run_data_safety_save(const AppHandle& app, Database& database, bool snapshot);
+
+// A failed save, telling which side failed. On the working database's side the save is unavailable, or the
+// working database could not be found, opened or read, so no location was tried and none can help; on the
+// locations' side the working database was read and is intact, and only some locations missed their copy.
+struct SaveFailure {
+  AppError error;
+  bool working_database_failed;
+};
+
+// `run_data_safety_save`, with the side that failed.
+std::expected<std::vector<std::string>, SaveFailure> save_everywhere(const AppHandle& app, bool snapshot);
 
 // Runs after every successful change, once the command's connection is closed. It never fails: a failed
 // save reaches the page as the event "zarn-data-safety-warning", and the command replies as it would have.

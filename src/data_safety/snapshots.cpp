@@ -23,14 +23,14 @@ bool is_kind(const std::filesystem::path& path, EntryKind kind) {
 
 }  // namespace
 
-Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapshot,
+Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapshot, const SourceCheck& snapshot_check,
                                             const std::filesystem::path& location, const std::string& timestamp) {
   auto& ops = file_ops();
   const auto backup_root = location / kBackupRootName;
   const auto folder = backup_root / timestamp;
   if (auto created = create_folders(folder, false); !created) return fail(created.error().app_error());
   const auto file = folder / kSnapshotFileName;
-  if (auto copied = copy_to_location(snapshot, file); !copied) {
+  if (auto copied = copy_to_location(snapshot, snapshot_check, file); !copied) {
     (void)ops.remove_empty_folder(folder);
     return fail(std::move(copied).error());
   }

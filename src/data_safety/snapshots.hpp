@@ -4,12 +4,13 @@
 #include <string>
 
 #include "core/app_error.hpp"
+#include "data_safety/copies.hpp"
 
 namespace orvo::data_safety {
 
 // Makes `<location>/zarn_backup/<timestamp>/zarn_backup.db` from the save's snapshot, then prunes the
 // location's snapshots to the newest three. Returns the snapshot file's path.
-Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapshot,
+Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapshot, const SourceCheck& snapshot_check,
                                             const std::filesystem::path& location, const std::string& timestamp);
 
 // Keeps the newest three snapshot folders of the backup root (by name, newest first) and deletes the

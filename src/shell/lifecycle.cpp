@@ -10,30 +10,29 @@ namespace {
 
 constexpr const char* kCloseCancelled =
     "Close was cancelled because a backup failed. Your working data is saved. Check the locations and close again. ";
-constexpr const char* kExitCancelled =
-    "Close was cancelled because a backup failed. Your working data is saved. Check the locations and try closing "
-    "again. ";
+
+void report_exit_failure(const AppError& error) {
+  std::fprintf(stderr, "Automatic backup on exit failed: %s\n", error.display().c_str());
+  std::fflush(stderr);
+}
 
 }  // namespace
 
 bool Lifecycle::on_close_requested() {
-  auto saved = data_safety::run_data_safety_save(app_, database_, true);
+  auto saved = data_safety::save_everywhere(app_, true);
   data_safety::exit_backup_done().store(saved.has_value());
   if (saved) return false;
-  app_.emit(data_safety::kWarningEvent, Json(kCloseCancelled + saved.error().display()));
+  if (saved.error().working_database_failed) {
+    report_exit_failure(saved.error().error);
+    return false;
+  }
+  app_.emit(data_safety::kWarningEvent, Json(kCloseCancelled + saved.error().error.display()));
   return true;
 }
 
-bool Lifecycle::on_exit_requested(bool window_remains) {
-  if (data_safety::exit_backup_done().exchange(false)) return true;
-  auto saved = data_safety::run_data_safety_save(app_, database_, true);
-  if (saved) return true;
-  const std::string error = saved.error().display();
-  std::fprintf(stderr, "Automatic backup on exit failed: %s\n", error.c_str());
-  std::fflush(stderr);
-  if (!window_remains) return true;
-  app_.emit(data_safety::kWarningEvent, Json(kExitCancelled + error));
-  return false;
+void Lifecycle::on_exit_requested() {
+  if (data_safety::exit_backup_done().exchange(false)) return;
+  if (auto saved = data_safety::run_data_safety_save(app_, database_, true); !saved) report_exit_failure(saved.error());
 }
 
 }  // namespace orvo::shell

@@ -17,18 +17,6 @@ struct Bridge {
   RequestHandler handler;
 };
 
-std::string reply_text(const commands::Reply& reply) {
-  return dump_json(Json{{reply.ok ? "ok" : "error", reply.value}});
-}
-
-commands::Reply answer(Bridge& bridge, const char* text) {
-  auto request = parse_request(text);
-  if (!request || !request->is_object() || !request->contains("cmd") || !(*request)["cmd"].is_string())
-    return {false, Json("The request is not a command")};
-  const Json arguments = request->contains("args") ? (*request)["args"] : Json::object();
-  return bridge.handler((*request)["cmd"].get_ref<const std::string&>(), arguments);
-}
-
 gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
   auto& bridge = *static_cast<Bridge*>(data);
   const char* page = webkit_web_view_get_uri(bridge.view);
@@ -38,9 +26,14 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     return TRUE;
   }
   GCharPtr text(jsc_value_to_string(message));
-  const std::string result = reply_text(answer(bridge, text.get()));
-  GObjectPtr<JSCValue> value(jsc_value_new_string(jsc_value_get_context(message), result.c_str()));
-  webkit_script_message_reply_return_value(reply, value.get());
+  PageReply pending(reply, jsc_value_get_context(message));
+  auto request = parse_request(text.get());
+  if (!request || !request->is_object() || !request->contains("cmd") || !(*request)["cmd"].is_string()) {
+    pending.answer({false, Json("The request is not a command")});
+    return TRUE;
+  }
+  Json arguments = request->contains("args") ? std::move((*request)["args"]) : Json::object();
+  bridge.handler(std::move((*request)["cmd"].get_ref<std::string&>()), std::move(arguments), std::move(pending));
   return TRUE;
 }
 
@@ -56,6 +49,29 @@ void add_script(WebKitUserContentManager* manager, const std::string& source, co
 }
 
 }  // namespace
+
+PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* context)
+    : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+
+PageReply::PageReply(PageReply&& other) noexcept : reply_(other.reply_), context_(other.context_) {
+  other.reply_ = nullptr;
+  other.context_ = nullptr;
+}
+
+PageReply::~PageReply() {
+  if (reply_) answer({false, Json("The application is closing")});
+}
+
+void PageReply::answer(const commands::Reply& reply) {
+  if (!reply_) return;
+  const std::string text = dump_json(Json{{reply.ok ? "ok" : "error", reply.value}});
+  GObjectPtr<JSCValue> value(jsc_value_new_string(context_, text.c_str()));
+  webkit_script_message_reply_return_value(reply_, value.get());
+  webkit_script_message_reply_unref(reply_);
+  g_object_unref(context_);
+  reply_ = nullptr;
+  context_ = nullptr;
+}
 
 void install_page_bridge(WebKitWebView* view, RequestHandler handler) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);

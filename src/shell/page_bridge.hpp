@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "commands/dispatcher.hpp"
@@ -10,8 +11,26 @@
 
 namespace orvo::shell {
 
-// Answers one command request of the page, on the main thread, before it returns.
-using RequestHandler = std::function<commands::Reply(std::string_view command, const Json& arguments)>;
+// The answer a request of the page waits for, owned until it is given, on the main thread, once. One
+// dropped unanswered tells the page that the application is closing.
+class PageReply {
+ public:
+  PageReply(WebKitScriptMessageReply* reply, JSCContext* context);
+  PageReply(PageReply&& other) noexcept;
+  PageReply& operator=(PageReply&&) = delete;
+  PageReply(const PageReply&) = delete;
+  PageReply& operator=(const PageReply&) = delete;
+  ~PageReply();
+
+  void answer(const commands::Reply& reply);
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+// Takes one command request of the page, on the main thread, and answers it there, at once or later.
+using RequestHandler = std::function<void(std::string command, Json arguments, PageReply reply)>;
 
 // Defines the page-side interface in the application's own pages and carries their requests to `handler`.
 // The script message handler is visible only in a script world of the shell's own, which only our

@@ -1,5 +1,6 @@
-// The two last-chance saves of the window's close and the application's exit: what each tells the page,
-// and the flag that spares the exit a second save after a good close.
+// The two last-chance saves of the window's close and the system's exit request: what each tells the page
+// or standard error, when the window may go, and the flag that spares the exit a second save after a good
+// close.
 
 #include <gmock/gmock.h>
 
@@ -13,7 +14,7 @@ namespace orvo::testing {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 class CloseAndExitTest : public DataSafetyTest {
@@ -36,7 +37,9 @@ class CloseAndExitTest : public DataSafetyTest {
 TEST_F(CloseAndExitTest, AFailedCloseStaysOpenAndTellsWhyThenAGoodOneSparesTheExitASecondSave) {
   const auto usb = broken_location();
   events.clear();
+  ::testing::internal::CaptureStderr();
   EXPECT_TRUE(lifecycle.on_close_requested()) << "the close is cancelled";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(data_safety::exit_backup_done().load());
   ASSERT_THAT(
       warnings(),
@@ -49,31 +52,53 @@ TEST_F(CloseAndExitTest, AFailedCloseStaysOpenAndTellsWhyThenAGoodOneSparesTheEx
   events.clear();
   EXPECT_FALSE(lifecycle.on_close_requested()) << "the close proceeds";
   EXPECT_TRUE(data_safety::exit_backup_done().load());
-  EXPECT_TRUE(warnings().empty());
+  EXPECT_THAT(warnings(), IsEmpty());
   const auto snapshots = snapshots_in_app_data();
   EXPECT_EQ(snapshots, 2u) << "each close made a snapshot where it could";
 
-  EXPECT_TRUE(lifecycle.on_exit_requested(false));
+  lifecycle.on_exit_requested();
   EXPECT_EQ(snapshots_in_app_data(), snapshots) << "no second save after a good close";
   EXPECT_FALSE(data_safety::exit_backup_done().load());
 }
 
-TEST_F(CloseAndExitTest, AFailedExitIsWrittenToStandardErrorAndPreventedOnlyWhileAWindowRemains) {
+// A working database that cannot be read leaves nothing for any location to do, so a close cancelled for
+// it could never succeed; and "Your working data is saved" would be false.
+TEST_F(CloseAndExitTest, ACloseThatCannotReadTheWorkingDatabaseLetsTheWindowGoWithTheFailureOnStandardError) {
+  const struct {
+    const char* what;
+    bool app_data_known;
+    const char* line;
+  } cases[] = {
+      {"not a database", true, "Automatic backup on exit failed: Database error: file is not a database\n"},
+      {"no application-data folder", false,
+       "Automatic backup on exit failed: Application data directory is unavailable\n"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::create_directories(working_db().parent_path());
+    std::ofstream(working_db(), std::ios::trunc) << std::string(4096, 'x');
+    AppHandle handle(c.app_data_known ? std::optional(app_data()) : std::nullopt,
+                     [this](std::string_view name, const Json& payload) {
+                       events.push_back({std::string(name), payload});
+                     });
+    shell::Lifecycle closing(handle, database);
+    events.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(closing.on_close_requested()) << c.what << ": the window closes";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line) << c.what;
+    EXPECT_THAT(warnings(), IsEmpty()) << c.what;
+    EXPECT_FALSE(data_safety::exit_backup_done().load()) << c.what;
+  }
+}
+
+TEST_F(CloseAndExitTest, AFailedExitIsWrittenToStandardErrorOnlyAndTheExitProceeds) {
   broken_location();
   events.clear();
   ::testing::internal::CaptureStderr();
-  EXPECT_FALSE(lifecycle.on_exit_requested(true)) << "the exit is prevented";
-  const std::string line = ::testing::internal::GetCapturedStderr();
-  EXPECT_THAT(line, StartsWith("Automatic backup on exit failed: Invalid request: The working database is saved."));
-  ASSERT_THAT(warnings(),
-              ElementsAre(StartsWith("Close was cancelled because a backup failed. Your working data is "
-                                     "saved. Check the locations and try closing again. Invalid request: ")));
-
-  events.clear();
-  ::testing::internal::CaptureStderr();
-  EXPECT_TRUE(lifecycle.on_exit_requested(false)) << "with no window left nobody could see the warning";
-  EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("Automatic backup on exit failed: "));
-  EXPECT_TRUE(warnings().empty());
+  lifecycle.on_exit_requested();
+  EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+              StartsWith("Automatic backup on exit failed: Invalid request: The working database is saved. Some data "
+                         "safety locations failed:\n"));
+  EXPECT_THAT(warnings(), IsEmpty()) << "nobody is left to see a warning";
 }
 
 TEST_F(CloseAndExitTest, AChangeAfterAGoodCloseMakesTheExitSaveAgain) {
@@ -82,7 +107,7 @@ TEST_F(CloseAndExitTest, AChangeAfterAGoodCloseMakesTheExitSaveAgain) {
   ASSERT_TRUE(write_probe("after close").ok);
   EXPECT_FALSE(data_safety::exit_backup_done().load());
   const auto snapshots = snapshots_in_app_data();
-  EXPECT_TRUE(lifecycle.on_exit_requested(true));
+  lifecycle.on_exit_requested();
   EXPECT_EQ(snapshots_in_app_data(), snapshots + 1);
 }
 

@@ -23,6 +23,8 @@ const char* kind_name(commands::CommandKind kind) {
       return "backup";
     case commands::CommandKind::Restore:
       return "restore";
+    case commands::CommandKind::Dialog:
+      return "dialog";
   }
   return "?";
 }

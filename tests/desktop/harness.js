@@ -25,7 +25,8 @@ export const windowTitle = 'Orvo Calvero Vessa v5.0';
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-export async function waitFor(condition, what, timeout = 15000) {
+// The bound is generous: on a machine busy with other builds a web view can take many seconds to draw.
+export async function waitFor(condition, what, timeout = 60000) {
   const deadline = Date.now() + timeout;
   while (!(await condition())) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
@@ -150,9 +151,10 @@ class Program {
     return this.exitCode === null;
   }
 
+  // As long a bound as `waitFor`'s: a busy machine has taken over fifteen seconds to show the window.
   async waitForWindow() {
     const shown = await Promise.race([
-      this.desktop.xWindow('wait', windowTitle, '15000'),
+      this.desktop.xWindow('wait', windowTitle, '60000'),
       this.exited.then(() => false),
     ]);
     if (!shown) throw new Error(`the window did not open (exit ${this.exitCode}): ${this.stderr}`);

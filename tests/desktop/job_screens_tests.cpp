@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../backend/test_support.hpp"
+#include "dispatcher_answers.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/web_view.hpp"
 #include "view_driver.hpp"
@@ -31,10 +32,7 @@ class JobScreensWindow : public BackendTest {
                             {"gstEnabled", false}}}});
     ok("set_login_password", {{"password", "counter-42"}});
     ok("save_settings", {{"settings", Json::array({{{"key", "login_password_enabled"}, {"value", "true"}}})}});
-    view = shell::create_page_view([this](std::string_view command, const Json& arguments) {
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
-    });
+    view = shell::create_page_view(dispatcher_answers(app, database));
     window = show_in_window(view);
     ASSERT_TRUE(load_uri(view, shell::kStartUri));
   }

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "../backend/test_support.hpp"
+#include "dispatcher_answers.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/web_view.hpp"
 #include "view_driver.hpp"
@@ -44,10 +45,7 @@ class PrintWindow : public BackendTest {
                             {"username", "owner"},
                             {"password", ""},
                             {"gstEnabled", false}}}});
-    view = shell::create_page_view([this](std::string_view command, const Json& arguments) {
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
-    });
+    view = shell::create_page_view(dispatcher_answers(app, database));
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(choose_file), this);
     window = show_in_window(view);
     ASSERT_TRUE(load_uri(view, shell::kStartUri));

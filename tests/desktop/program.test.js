@@ -1,5 +1,5 @@
 import assert from 'node:assert/strict';
-import { readdir, rm, writeFile } from 'node:fs/promises';
+import { mkdir, readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { spawn } from 'node:child_process';
@@ -96,7 +96,7 @@ test('a close whose backup fails keeps the window open with the warning; closing
   assert.equal(await snapshots(usb), 1, 'the successful close made the one snapshot; the exit made none');
 });
 
-test('an exit whose backup fails is refused while the window is open, with the line on standard error', async (t) => {
+test('SIGTERM with a failing location still ends the program, after the line on standard error', async (t) => {
   const desktop = await startDesktop(t);
   const usb = path.join(desktop.home, 'usb');
   await writeFile(usb, 'a file where the backup folder should be');
@@ -104,15 +104,21 @@ test('an exit whose backup fails is refused while the window is open, with the l
   const program = await desktop.launch();
   await waitFor(() => exists(desktop.database), 'the working database');
   program.child.kill('SIGTERM');
-  await waitFor(() => program.stderr.includes('\n'), 'the standard-error line');
-  assert.match(program.stderr, /^Automatic backup on exit failed: [^\n]+(\n[^\n]+)*\n$/);
-  assert.ok(program.running);
-  assert.ok(await program.windowShown());
-
-  // The program is still there to take a second exit request, which, with the location mended, saves and
-  // ends it: so the first one did not end it.
-  await rm(usb);
-  program.child.kill('SIGTERM');
   assert.equal(await program.exited, 0);
-  assert.equal(await snapshots(usb), 1);
+  assert.match(
+    program.stderr,
+    /^Automatic backup on exit failed: Invalid request: The working database is saved\. Some data safety locations failed:\n[^\n]*usb: [^\n]+\n$/,
+  );
+});
+
+test('with an unreadable working database the first close ends the program, with the failure on standard error', async (t) => {
+  const desktop = await startDesktop(t);
+  await mkdir(path.dirname(desktop.database), { recursive: true });
+  await writeFile(desktop.database, 'x'.repeat(4096));
+  const program = await desktop.launch();
+  await desktop.drawnPage('unreadable-database');
+  await program.requestClose();
+  assert.equal(await program.exited, 0);
+  assert.equal(program.stderr, 'Automatic backup on exit failed: Database error: file is not a database\n');
+  assert.equal(await snapshots(desktop.dataDir), 0);
 });

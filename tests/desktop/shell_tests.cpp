@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "../backend/test_support.hpp"
+#include "dispatcher_answers.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/embedded_files.hpp"
 #include "shell/glib_ptr.hpp"
@@ -67,10 +68,10 @@ TEST(EmbeddedFiles, AreTheBuiltPageThatTheBrowserTestsServe) {
 class ShellView : public BackendTest {
  protected:
   void open(bool confined) {
-    auto handler = [this](std::string_view command, const Json& arguments) {
+    auto handler = [this, answer = dispatcher_answers(app, database)](std::string command, Json arguments,
+                                                                      shell::PageReply reply) {
       ++requests;
-      auto reply = commands::invoke_handler(app, database, command, arguments);
-      return reply ? *reply : commands::command_not_found(command);
+      answer(std::move(command), std::move(arguments), std::move(reply));
     };
     view = confined ? shell::create_page_view(handler) : shell::create_unconfined_page_view(handler);
     window = show_in_window(view);

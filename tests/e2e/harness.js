@@ -15,7 +15,6 @@ import { rmSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { chromium } from 'playwright-core';
@@ -70,8 +69,19 @@ export class BackendHost {
       for (const { reject } of this.pending.values()) reject(new Error(`orvo-host ended (${code}): ${this.stderr}`));
       this.pending.clear();
     });
-    createInterface({ input: this.process.stdout }).on('line', (line) => {
-      this.settled = this.settled.then(() => this.#handleLine(line));
+    // Lines are cut by hand: a reply of tens of megabytes (every purchase of a large shop) arrives in many
+    // chunks, and a reader that scans all it holds again for each chunk takes quadratic time over it.
+    this.process.stdout.setEncoding('utf8');
+    let unfinished = [];
+    this.process.stdout.on('data', (chunk) => {
+      let start = 0;
+      for (let end = chunk.indexOf('\n'); end !== -1; end = chunk.indexOf('\n', start)) {
+        const line = unfinished.join('') + chunk.slice(start, end);
+        unfinished = [];
+        start = end + 1;
+        this.settled = this.settled.then(() => this.#handleLine(line));
+      }
+      if (start < chunk.length) unfinished.push(chunk.slice(start));
     });
   }
 

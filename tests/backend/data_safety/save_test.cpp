@@ -451,6 +451,7 @@ TEST_F(SaveTest, AWorkingDatabaseThatCannotBeCopiedLeavesEveryLocationAsItWas) {
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().display(), "Invalid request: Database integrity check failed");
   EXPECT_EQ(file_bytes(mirror), mirror_before);
+  EXPECT_THAT(temporaries(mirror.parent_path()), IsEmpty());
   EXPECT_THAT(snapshot_names(usb), IsEmpty());
   EXPECT_EQ(status_error(usb), Json(nullptr));
   EXPECT_EQ(status_error(bad), bad_error);

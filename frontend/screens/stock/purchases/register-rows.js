@@ -1,0 +1,44 @@
+import { formatMoney } from '../../../domain/money.js';
+import { html } from '../../../ui/markup.js';
+
+// The purchase register's rows. Each purchase keeps the lower-cased texts of its Vendor cell (name followed
+// directly by the GSTIN) and of its item cell (description followed directly by the HSN and serial line),
+// made once when the list loads, so a keystroke in a filter only compares texts.
+
+const itemLine = (purchase) => `HSN ${purchase.hsnCode} · Serial ${purchase.serialNumber}`;
+
+export function registerEntry(purchase) {
+  return {
+    purchase,
+    vendorKey: `${purchase.vendorName}${purchase.vendorGstin}`.toLowerCase(),
+    itemKey: `${purchase.itemDescription}${itemLine(purchase)}`.toLowerCase(),
+  };
+}
+
+// The entries whose cells contain both filter texts, trimmed and ignoring case; an empty text matches all.
+export function matchingEntries(entries, vendorText, itemText) {
+  const vendor = vendorText.trim().toLowerCase();
+  const item = itemText.trim().toLowerCase();
+  if (vendor === '' && item === '') return entries;
+  return entries.filter((entry) => entry.vendorKey.includes(vendor) && entry.itemKey.includes(item));
+}
+
+export function gstLine(purchase) {
+  const split = purchase.gstType === 'inter' ? 'IGST' : 'CGST + SGST';
+  return `${split} ${purchase.gstRateBasisPoints / 100}%`;
+}
+
+export function registerRowMarkup(purchase) {
+  const tax = purchase.cgstMinor + purchase.sgstMinor + purchase.igstMinor;
+  return html`<tr>
+<td class="purchase-register-date"><strong>${purchase.purchaseDate}</strong><small>${purchase.purchaseInvoiceNumber}</small></td>
+<td><strong>${purchase.vendorName}</strong><small>${purchase.vendorGstin}</small></td>
+<td class="purchase-register-item">${purchase.itemDescription}<small>${itemLine(purchase)}</small></td>
+<td class="purchase-register-amount">${formatMoney(purchase.taxableMinor)}</td>
+<td class="purchase-register-amount">${formatMoney(tax)}<small>${gstLine(purchase)}</small></td>
+<td class="purchase-register-amount"><strong>${formatMoney(purchase.totalMinor)}</strong></td>
+<td><button type="button" class="button secondary" data-edit-purchase="${purchase.id}">Edit</button></td>
+</tr>`;
+}
+
+export const emptyRegisterMarkup = html`<tr><td colspan="7" class="empty">No purchases recorded.</td></tr>`;

@@ -1,0 +1,50 @@
+import { html, insertMarkup, setMarkup } from '../../ui/markup.js';
+
+// A long list drawn a slice at a time: the first slice at once, the next whenever the end of what is drawn
+// comes near the visible part of the view. A shop with tens of thousands of records then opens and filters
+// as fast as one with a few hundred, and every record is still reachable by scrolling.
+//   const list = sliceList(container, { marker: html`<tr data-more-rows><td></td></tr>` });
+//   list.show(records, (record) => markup);   // draws from the top
+// The marker is an element of the container's kind carrying data-more-rows; it stands at the end while more
+// is left.
+export function sliceList(container, { marker, size = 60 }) {
+  let records = [];
+  let markupOf = () => '';
+  let drawn = 0;
+  const observer = new IntersectionObserver(
+    (seen) => {
+      if (seen.some((entry) => entry.isIntersecting)) drawMore();
+    },
+    { root: document.getElementById('view'), rootMargin: '0px 0px 600px 0px' },
+  );
+
+  function nextSlice() {
+    const slice = records.slice(drawn, drawn + size);
+    drawn += slice.length;
+    return html`${slice.map(markupOf)}${drawn < records.length ? marker : ''}`;
+  }
+
+  function watchMarker() {
+    observer.disconnect();
+    const end = container.querySelector('[data-more-rows]');
+    if (end) observer.observe(end);
+  }
+
+  function drawMore() {
+    const end = container.querySelector('[data-more-rows]');
+    if (!end || !container.isConnected) return observer.disconnect();
+    insertMarkup(end, 'beforebegin', nextSlice());
+    end.remove();
+    watchMarker();
+  }
+
+  return {
+    show(list, markup) {
+      records = list;
+      markupOf = markup;
+      drawn = 0;
+      setMarkup(container, nextSlice());
+      watchMarker();
+    },
+  };
+}

@@ -1,0 +1,135 @@
+#include "shell/desktop_shell.hpp"
+
+#include "commands/dispatcher.hpp"
+#include "shell/main_window.hpp"
+#include "shell/page_bridge.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/web_view.hpp"
+
+namespace orvo::shell {
+
+class DesktopShell::Request : public CommandQueue::Job {
+ public:
+  Request(DesktopShell& shell, std::string command, Json arguments, PageReply reply)
+      : shell_(shell),
+        command_(std::move(command)),
+        arguments_(std::move(arguments)),
+        reply_(std::move(reply)),
+        dialog_(commands::shows_modal_dialog(command_)) {
+    if (dialog_) shell_.hold_input();
+  }
+
+  void run() override {
+    auto reply = commands::invoke_handler(shell_.app_, shell_.database_, command_, arguments_);
+    outcome_ = reply ? std::move(*reply) : commands::command_not_found(command_);
+  }
+
+  void deliver() override {
+    reply_.answer(outcome_);
+    if (dialog_) shell_.release_input();
+  }
+
+ private:
+  DesktopShell& shell_;
+  std::string command_;
+  Json arguments_;
+  PageReply reply_;
+  bool dialog_;
+  commands::Reply outcome_;
+};
+
+class DesktopShell::Close : public CommandQueue::Job {
+ public:
+  explicit Close(DesktopShell& shell) : shell_(shell) {}
+  void run() override { cancelled_ = shell_.lifecycle_.on_close_requested(); }
+  void deliver() override { shell_.close_decided(cancelled_); }
+  // Whatever the page sent after the close waits until it is decided, and never runs when the window goes.
+  bool holds_queue() const override { return true; }
+
+ private:
+  DesktopShell& shell_;
+  bool cancelled_ = false;
+};
+
+class DesktopShell::Exit : public CommandQueue::Job {
+ public:
+  explicit Exit(DesktopShell& shell) : shell_(shell) {}
+  void run() override { shell_.lifecycle_.on_exit_requested(); }
+  void deliver() override { shell_.finish(); }
+  bool holds_queue() const override { return true; }
+
+ private:
+  DesktopShell& shell_;
+};
+
+DesktopShell::DesktopShell(std::optional<std::filesystem::path> app_data, const EmbeddedFile& icon,
+                           std::function<void()> on_exit)
+    : app_(std::move(app_data),
+           [this](std::string_view name, const Json& payload) {
+             // Raised off the main thread: delivered there, before the reply of the command that raised it.
+             if (!queue_.collect(name, payload) && view_) emit_to_page(view_, name, payload);
+           }),
+      lifecycle_(app_, database_),
+      on_exit_(std::move(on_exit)),
+      queue_([this](const CommandQueue::Event& event) {
+        if (view_) emit_to_page(view_, event.name, event.payload);
+      }) {
+  view_ = create_page_view([this](std::string command, Json arguments, PageReply reply) {
+    take_request(std::move(command), std::move(arguments), std::move(reply));
+  });
+  window_ = create_main_window(view_, icon);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer shell) -> gboolean {
+                     static_cast<DesktopShell*>(shell)->request_close();
+                     return TRUE;  // the save decides, later
+                   }),
+                   this);
+  webkit_web_view_load_uri(view_, kStartUri);
+}
+
+DesktopShell::~DesktopShell() {
+  queue_.stop();
+  if (window_) gtk_widget_destroy(window_);
+}
+
+void DesktopShell::take_request(std::string command, Json arguments, PageReply reply) {
+  queue_.push(std::make_unique<Request>(*this, std::move(command), std::move(arguments), std::move(reply)));
+}
+
+void DesktopShell::hold_input() {
+  if (input_holds_++ == 0 && window_) gtk_widget_set_sensitive(window_, FALSE);
+}
+
+void DesktopShell::release_input() {
+  if (--input_holds_ == 0 && window_) gtk_widget_set_sensitive(window_, TRUE);
+}
+
+void DesktopShell::request_close() {
+  if (closing_ || exiting_) return;
+  closing_ = true;
+  hold_input();
+  queue_.push(std::make_unique<Close>(*this));
+}
+
+void DesktopShell::request_exit() {
+  if (exiting_) return;
+  exiting_ = true;
+  queue_.push(std::make_unique<Exit>(*this));
+}
+
+void DesktopShell::close_decided(bool cancelled) {
+  if (!cancelled) return finish();
+  closing_ = false;
+  release_input();
+  queue_.resume();
+}
+
+// The queue stops first, so that every request still waiting is answered while the view is there.
+void DesktopShell::finish() {
+  queue_.stop();
+  if (window_) gtk_widget_destroy(window_);
+  window_ = nullptr;
+  view_ = nullptr;
+  if (on_exit_) on_exit_();
+}
+
+}  // namespace orvo::shell

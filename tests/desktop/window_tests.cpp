@@ -1,0 +1,265 @@
+// The program's window with its back end: the page's commands run off the main loop, one at a time in the
+// order sent, while the window goes on drawing; a close waits for them; a file dialog keeps input away.
+// Saves are held at a gate where a test must catch them in progress, so no wait depends on timing.
+
+#include <gmock/gmock.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+#include "../backend/data_safety/data_safety_support.hpp"
+#include "../backend/platform/fakes.hpp"
+#include "data_safety/locations.hpp"
+#include "shell/asset_scheme.hpp"
+#include "shell/desktop_shell.hpp"
+#include "view_driver.hpp"
+
+namespace orvo::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
+
+// The real file operations, except that once the gate is shut a copy into one folder waits until it is
+// opened. Records the folder of every copy made there from then on, relative to it, in order.
+class GatedCopies : public data_safety::FileOps {
+ public:
+  explicit GatedCopies(fs::path folder) : folder_(std::move(folder)) {}
+
+  data_safety::FileResult<void> copy_file(const fs::path& from, const fs::path& to) override {
+    const auto relative = fs::relative(to.parent_path(), folder_);
+    std::unique_lock lock(mutex_);
+    if (shut_ && !relative.empty() && *relative.begin() != "..") {
+      copies_.push_back(relative.string());
+      changed_.wait(lock, [&] { return open_; });
+    }
+    lock.unlock();
+    return FileOps::copy_file(from, to);
+  }
+
+  void shut() {
+    std::lock_guard lock(mutex_);
+    shut_ = true;
+  }
+
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+  std::vector<std::string> copies() const {
+    std::lock_guard lock(mutex_);
+    return copies_;
+  }
+
+ private:
+  fs::path folder_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool shut_ = false;
+  bool open_ = false;
+  std::vector<std::string> copies_;
+};
+
+// Counts the turns of the main loop: a 16 ms timer, as a frame clock would tick.
+class Ticks {
+ public:
+  Ticks()
+      : source_(g_timeout_add(
+            16, +[](gpointer count) -> gboolean { return ++*static_cast<int*>(count), G_SOURCE_CONTINUE; }, &count_)) {}
+  Ticks(const Ticks&) = delete;
+  Ticks& operator=(const Ticks&) = delete;
+  ~Ticks() { g_source_remove(source_); }
+
+  // True once the loop has ticked `turns` more times.
+  bool keep_coming(int turns = 3) const {
+    const int from = count_;
+    return spin_until([&] { return count_ >= from + turns; });
+  }
+
+ private:
+  int count_ = 0;
+  guint source_;
+};
+
+// A click in the view at (at, at) and a press of `key` in the window, handed to GTK as the display would
+// hand them.
+void click_and_type(GtkWidget* window, GtkWidget* view, int at, guint key) {
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  for (GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    GdkEvent* event = gdk_event_new(type);
+    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(view)));
+    event->button.x = at;
+    event->button.y = at;
+    event->button.button = 1;
+    gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+  GdkEvent* press = gdk_event_new(GDK_KEY_PRESS);
+  press->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  press->key.keyval = key;
+  gdk_event_set_device(press, gdk_seat_get_keyboard(seat));
+  gtk_main_do_event(press);
+  gdk_event_free(press);
+}
+
+class DesktopWindow : public DataSafetyTest {
+ protected:
+  // The window on the page, with the copies to `usb` held at the gate from then on.
+  void open() {
+    gate.shut();
+    window = std::make_unique<shell::DesktopShell>(app_data(), *shell::find_embedded_file(shell::kIconPath),
+                                                   [this] { exited = true; });
+    ASSERT_TRUE(page_loaded());
+  }
+
+  bool page_loaded() {
+    return spin_until([&] {
+      auto loaded = run_script(
+          window->view(), "return document.readyState === 'complete' && !!window.__ORVO_SHELL__ && !window.replies;");
+      return loaded && *loaded == true;
+    });
+  }
+
+  Json script(const std::string& body) {
+    auto result = run_script(window->view(), body);
+    EXPECT_TRUE(result) << result.error();
+    return result.value_or(Json());
+  }
+
+  // Sends save_settings for the key "probe" without waiting; its outcome is pushed to window.replies.
+  void send_probe(const std::string& value) {
+    script(
+        "window.replies = window.replies || []; window.__ORVO_SHELL__.invoke('save_settings', { settings: [{ key: "
+        "'probe', "
+        "value: '" +
+        value + "' }] }).then(() => replies.push('" + value + "'), (error) => replies.push(String(error)));");
+  }
+
+  void TearDown() override {
+    gate.open();
+    window.reset();
+  }
+
+  const fs::path usb = folder("usb");
+  GatedCopies gate{usb};
+  ScopedFileOps gated{gate};
+  std::unique_ptr<shell::DesktopShell> window;
+  bool exited = false;
+};
+
+TEST_F(DesktopWindow, TwoWritesSentBackToBackRunOneAtATimeInOrderWhileTheLoopTicks) {
+  set_backup_paths({usb.string()});
+  open();
+  send_probe("first");
+  send_probe("second");
+  ASSERT_TRUE(spin_until([&] { return !gate.copies().empty(); })) << "the first write's save reaches the gate";
+
+  EXPECT_TRUE(Ticks().keep_coming()) << "the main loop runs during the command";
+  EXPECT_EQ(script("return window.replies;"), Json::array()) << "a write answers after its save";
+  EXPECT_EQ(setting_in(working_db(), "probe"), "first") << "the second write waits for the first one's save";
+
+  gate.open();
+  ASSERT_TRUE(spin_until([&] { return script("return window.replies.length;") == 2; }));
+  EXPECT_EQ(script("return window.replies;"), Json::array({"first", "second"}));
+  EXPECT_EQ(setting_in(working_db(), "probe"), "second");
+  EXPECT_EQ(setting_in(data_safety::mirror_path(usb), "probe"), "second");
+  EXPECT_THAT(gate.copies(), ElementsAre("zarn_data", "zarn_data"));
+}
+
+TEST_F(DesktopWindow, AFailingSaveWarnsThePageBeforeItsCommandAnswers) {
+  std::ofstream(usb) << "a file where the folder should be";
+  set_backup_paths({usb.string()});
+  open();
+  const Json seen = script(R"(
+    const shell = window.__ORVO_SHELL__;
+    const seen = [];
+    await shell.invoke('plugin:event|listen', {
+      event: 'zarn-data-safety-warning', target: { kind: 'Any' },
+      handler: shell.transformCallback((event) => seen.push(event.payload)),
+    });
+    await shell.invoke('save_settings', { settings: [{ key: 'probe', value: 'x' }] });
+    seen.push('reply');
+    return seen;
+  )");
+  ASSERT_EQ(seen.size(), 2u) << seen.dump();
+  EXPECT_THAT(seen[0].get<std::string>(), StartsWith("Invalid request: The working database is saved."));
+  EXPECT_EQ(seen[1], "reply");
+}
+
+TEST_F(DesktopWindow, ACloseDuringAWriteWaitsForTheWriteAndItsSaveThenSavesOnceAndGoes) {
+  set_backup_paths({usb.string()});
+  open();
+  send_probe("before close");
+  ASSERT_TRUE(spin_until([&] { return !gate.copies().empty(); }));
+
+  window->request_close();
+  window->request_close();
+  send_probe("after close");
+  EXPECT_FALSE(gtk_widget_is_sensitive(window->window())) << "no input while the close waits";
+  EXPECT_TRUE(Ticks().keep_coming()) << "the window draws while the close waits";
+  EXPECT_FALSE(exited);
+
+  gate.open();
+  ASSERT_TRUE(spin_until([&] { return exited; }));
+  EXPECT_EQ(window->window(), nullptr);
+  EXPECT_EQ(gate.copies().front(), "zarn_data") << "the write's own save came first";
+  const auto snapshots = snapshot_names(usb);
+  ASSERT_EQ(snapshots.size(), 1u) << "one close-time save for the two requests";
+  const auto snapshot = usb / data_safety::kBackupRootName / snapshots[0] / data_safety::kSnapshotFileName;
+  EXPECT_EQ(setting_in(snapshot, "probe"), "before close");
+  EXPECT_EQ(setting_in(working_db(), "probe"), "before close") << "what was sent after the close never ran";
+}
+
+TEST_F(DesktopWindow, RequestsQueuedBeforeAReloadStillRunAndTheNewPageIsAnswered) {
+  set_backup_paths({usb.string()});
+  open();
+  send_probe("before reload");
+  ASSERT_TRUE(spin_until([&] { return !gate.copies().empty(); }));
+  script("window.__ORVO_SHELL__.invoke('get_settings'); setTimeout(() => location.reload());");
+  ASSERT_TRUE(page_loaded());
+
+  gate.open();
+  EXPECT_EQ(script("return (await window.__ORVO_SHELL__.invoke('get_settings')).find((s) => s.key === 'probe').value;"),
+            "before reload");
+}
+
+TEST_F(DesktopWindow, AFileDialogKeepsInputFromTheWindowAndLaterCommandsWaitWhileTheWindowDraws) {
+  FakePrograms fakes(temp.path() / "bin");
+  const auto started = temp.path() / "dialog-open";
+  const auto release = temp.path() / "dialog-release";
+  fakes.add("zenity", ": > '" + started.string() + "'\nwhile [ ! -e '" + release.string() +
+                          "' ]; do /bin/sleep 0.02; done\nprintf '/media/usb\\n'");
+  open();
+  script(R"(
+    window.replies = [];
+    window.input = [];
+    addEventListener('mousedown', (event) => input.push(`click ${event.clientX}`), true);
+    addEventListener('keydown', (event) => input.push(`key ${event.key}`), true);
+    const shell = window.__ORVO_SHELL__;
+    shell.invoke('browse_backup_folder').then((folder) => replies.push(folder));
+    shell.invoke('is_registered').then(() => replies.push('is_registered'));
+  )");
+  ASSERT_TRUE(spin_until([&] { return fs::exists(started); }));
+  // Input that reached WebKit is handled in order, so a click or key let through now would show before
+  // those sent once the dialog has answered.
+  click_and_type(window->window(), GTK_WIDGET(window->view()), 100, GDK_KEY_a);
+  EXPECT_TRUE(Ticks().keep_coming()) << "the window draws while the dialog is open";
+  EXPECT_EQ(script("return window.replies;"), Json::array()) << "the next command waits for the dialog";
+
+  std::ofstream{release};
+  ASSERT_TRUE(spin_until([&] { return script("return window.replies.length;") == 2; }));
+  EXPECT_EQ(script("return window.replies;"), Json::array({"/media/usb", "is_registered"}));
+  click_and_type(window->window(), GTK_WIDGET(window->view()), 200, GDK_KEY_b);
+  ASSERT_TRUE(
+      spin_until([&] { return script("return input.includes('click 200') && input.includes('key b');") == true; }));
+  EXPECT_EQ(script("return window.input.sort();"), Json::array({"click 200", "key b"}))
+      << "only the input sent after the dialog reached the page";
+}
+
+}  // namespace
+}  // namespace orvo::testing
