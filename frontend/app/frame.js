@@ -1,6 +1,6 @@
 import { imageSource } from '../domain/image-source.js';
 import { icon } from '../ui/icons.js';
-import { html, setMarkup } from '../ui/markup.js';
+import { html, insertMarkup, setMarkup } from '../ui/markup.js';
 import { navigate } from './navigation.js';
 import { businessAvatar, businessName, dockButtonActive, dockButtons, groupOf, headerTitle } from './pages.js';
 import { headerSearchPage, pageEntry } from './registry.js';
@@ -14,14 +14,16 @@ function pageButton(className, dataName, value, content, current) {
   return html`<button type="button" class="${classes}"${currentMark} data-${dataName}="${value}">${content}</button>`;
 }
 
+const logoImage = (name, logo) =>
+  logo ? html`<img class="sidebar-business-logo" src="${logo}" alt="${`${name} logo`}">` : '';
+
 function dockMarkup(name, logo) {
-  const logoImage = logo ? html`<img class="sidebar-business-logo" src="${logo}" alt="${`${name} logo`}">` : '';
   const buttons = dockButtons().map((button) => {
     const content = html`<span>${icon(button.icon)}</span>${button.label}`;
     return pageButton('nav-item', 'page', button.page, content, dockButtonActive(button, state.currentPage));
   });
   return html`<aside id="app-navigation" class="navigation-dock" aria-label="Main navigation">${[
-    html`<div class="brand">${logoImage}<strong>${name}</strong></div>`,
+    html`<div class="brand">${logoImage(name, logo)}<strong>${name}</strong></div>`,
     html`<nav class="navigation-icons" aria-label="Workspace">${buttons}</nav>`,
   ]}</aside>`;
 }
@@ -108,4 +110,13 @@ export function showBusinessName() {
   for (const selector of ['.brand strong', '.header-business strong'])
     for (const element of state.appRoot.querySelectorAll(selector)) element.textContent = name;
   for (const avatar of state.appRoot.querySelectorAll('.business-avatar')) avatar.textContent = businessAvatar(name);
+}
+
+// Shows a logo (a data URL, or empty text for none) in the dock's brand without drawing the frame again:
+// the logo a screen is editing shows at once, and the stored one comes back when the frame is next drawn.
+export function showBusinessLogo(logo) {
+  for (const brand of state.appRoot.querySelectorAll('.brand')) {
+    brand.querySelector('.sidebar-business-logo')?.remove();
+    insertMarkup(brand, 'afterbegin', logoImage(businessName(state.appSettings), imageSource(logo)));
+  }
 }

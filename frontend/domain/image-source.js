@@ -6,3 +6,15 @@ const imageDataUrl = /^data:image\/(?:png|jpeg|webp);base64,[A-Za-z0-9+/]*={0,2}
 export function imageSource(value) {
   return typeof value === 'string' && imageDataUrl.test(value) ? value : '';
 }
+
+const imageTypes = ['image/png', 'image/jpeg', 'image/webp'];
+const imageTypesByExtension = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', webp: 'image/webp' };
+
+// The image type of a chosen file ({name, type}) when it is one that may be stored, else null. The platform
+// may give a file no type (WebP often); its extension then tells.
+export function storableImageType(file) {
+  const extension = /\.([A-Za-z0-9]+)$/.exec(file.name ?? '')?.[1].toLowerCase();
+  const byExtension = Object.hasOwn(imageTypesByExtension, extension ?? '') ? imageTypesByExtension[extension] : null;
+  const type = file.type || byExtension;
+  return imageTypes.includes(type) ? type : null;
+}

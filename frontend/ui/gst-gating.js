@@ -8,7 +8,8 @@ import { gstModeEnabled } from '../domain/gst-mode.js';
 
 const fieldsNamed = (form, name) => [...(form?.elements ?? [])].filter((field) => field.name === name);
 
-function setEnabled(fields, enabled) {
+// Enables or disables inputs; the labels of disabled ones are dimmed.
+export function setFieldsEnabled(fields, enabled) {
   for (const field of fields) {
     field.disabled = !enabled;
     for (const label of labelsOf(field)) label.classList.toggle('disabled-setting', !enabled);
@@ -38,7 +39,7 @@ export function applyGstGating() {
   const gst = gstModeEnabled(state.appSettings);
   for (const gated of gstGatedForms()) {
     const form = document.getElementById(gated.form);
-    for (const name of gated.fields ?? []) setEnabled(fieldsNamed(form, name), gst);
+    for (const name of gated.fields ?? []) setFieldsEnabled(fieldsNamed(form, name), gst);
     if (gated.documentType) fixDocumentType(form, gated.documentType, gst);
   }
 }

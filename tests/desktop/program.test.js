@@ -82,9 +82,10 @@ test('a close whose backup fails keeps the window open with the warning; closing
   await desktop.drawnPage('close-refused-before');
   await program.requestClose();
   // The save, the event and the redraw take their time on a busy machine: look until the bar shows, by its
-  // colour at the bottom left of the window (the page's own images may still be coming in).
+  // colour in its bottom padding at the middle of the window, right of the dock it keeps clear of (the page's
+  // own images may still be coming in).
   await waitFor(
-    async () => (await pixel(await desktop.screenshot('close-refused-warning'), 20, 584)) === '#fff4d6',
+    async () => (await pixel(await desktop.screenshot('close-refused-warning'), 400, 584)) === '#fff4dd',
     'the warning bar',
   );
   assert.ok(program.running, 'the program keeps running');

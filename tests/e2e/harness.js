@@ -46,7 +46,8 @@ const mimeTypes = {
 // The back end as a child process speaking JSON lines. Events arrive before the reply of the command that
 // raised them; `onEvent` runs (and is awaited) before that reply is handed on.
 export class BackendHost {
-  constructor(dataHome, onEvent = async () => {}) {
+  // `env` adds to or replaces the variables below, e.g. a PATH with stand-in programs first.
+  constructor(dataHome, onEvent = async () => {}, env = {}) {
     this.dataHome = dataHome;
     this.onEvent = onEvent;
     this.nextId = 1;
@@ -60,6 +61,7 @@ export class BackendHost {
         XDG_DATA_HOME: dataHome,
         TZ: timezone,
         LANG: 'C.UTF-8',
+        ...env,
       },
       stdio: ['pipe', 'pipe', 'pipe'],
     });
@@ -207,6 +209,7 @@ const transport = `(() => {
 //   options.viewport           {width, height}, 800 by 600 by default
 //   options.load               false to open no page yet (then call app.load())
 //   options.screens            test modules that declare extra screens, bundled with the page
+//   options.env                variables for the back end (see BackendHost)
 export async function openApp(t, options = {}) {
   const dataHome = await mkdtemp(path.join(tmpdir(), 'orvo-e2e-'));
   await options.prepare?.(dataHome);
@@ -226,7 +229,8 @@ class App {
   }
 
   async start(options) {
-    this.host = new BackendHost(this.dataHome, (event, payload) => this.emitEvent(event, payload));
+    this.env = options.env;
+    this.#startHost();
     await options.seed?.((cmd, args) => this.call(cmd, args));
     this.browser = await chromium.launch({ executablePath: paths.browser, args: ['--disable-gpu'] });
     this.context = await this.browser.newContext({
@@ -241,6 +245,18 @@ class App {
     this.page = await this.context.newPage();
     this.page.on('pageerror', (error) => this.pageErrors.push(error));
     if (options.load !== false) await this.load();
+  }
+
+  #startHost() {
+    this.host = new BackendHost(this.dataHome, (event, payload) => this.emitEvent(event, payload), this.env);
+  }
+
+  // Ends the back end and starts it again on the same data folder, then loads the page again: what the
+  // owner sees after closing and opening the program.
+  async restart() {
+    await this.host.close();
+    this.#startHost();
+    await this.load();
   }
 
   // Loads the page, which runs its start-up.

@@ -312,6 +312,37 @@ test("the back end's refusals show in the form, which keeps its values", async (
   assert.deepEqual(app.pageErrors, []);
 });
 
+test('at 800x600 a refusal shown above the scrolled form is brought into view', async (t) => {
+  const app = await openApp(t);
+  const page = app.page;
+  await page.waitForSelector('#registration-form');
+  // Whether the message lies inside the visible part of the scrolling middle.
+  const messageInView = () =>
+    page.evaluate(() => {
+      const area = document.querySelector('.registration-scroll').getBoundingClientRect();
+      const message = document.querySelector('#registration-message .form-message').getBoundingClientRect();
+      return message.top >= area.top && message.bottom <= area.bottom;
+    });
+  const scrollToEnd = () =>
+    page.evaluate(() => {
+      const scroll = document.querySelector('.registration-scroll');
+      scroll.scrollTop = scroll.scrollHeight;
+      return scroll.scrollTop > 0;
+    });
+
+  assert.equal(await scrollToEnd(), true, 'the form scrolls at this size');
+  await page.setInputFiles('#business-logo', logoFile('big.png', 1_048_577));
+  await page.waitForSelector('#registration-message .form-message');
+  assert.equal(await messageInView(), true, 'the logo refusal');
+
+  await fillForm(app, { ownerName: '   ', firmName: 'Sai Mobile Care', phone: '98765', address: 'MG Road' });
+  assert.equal(await scrollToEnd(), true);
+  await submitRegistration(app);
+  await page.waitForFunction(() => document.querySelector('#registration-message').textContent.includes('Owner'));
+  assert.equal(await messageInView(), true, 'the refused submit');
+  await app.screenshot('registration-refused-800x600');
+});
+
 test('with the login flag "true" the login screen refuses a wrong password and opens the frame for the right one', async (t) => {
   const app = await openApp(t, { seed: registered({ storedPassword: password, loginFlag: 'true' }) });
   const page = app.page;

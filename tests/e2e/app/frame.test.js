@@ -186,8 +186,8 @@ test('the dock and header follow the window width, and the narrow window opens t
   // Any navigation draws a fresh frame, so an open dock closes.
   await toggle.click();
   await app.page.click('.nav-item[data-page=items]');
+  await app.page.waitForFunction(() => document.querySelector('h1')?.textContent === 'Stock');
   assert.ok(!(await isVisible(app.page, '#app-navigation')));
-  assert.equal(await textOf(app.page, 'h1'), 'Stock');
 });
 
 test('navigation keeps a back stack that Escape walks back to the dashboard', async (t) => {

@@ -113,19 +113,23 @@ test('a refused intake keeps the form; an empty required field flashes instead o
   assert.equal(await textOf(page, '#notice .notice.error'), refusal);
   assert.deepEqual(await formValues(page), { ...fresh, ...required, customerName: '   ', brand: 'Dell' });
 
-  // The device type left empty: no request, the message cleared, the field flashing and focused.
+  // The device type left empty: no request, the message cleared, the field flashing and focused. The flash
+  // is short, so the fields that flashed are recorded as they start rather than looked at afterwards.
+  await page.evaluate(() => {
+    window.flashed = [];
+    new MutationObserver((changes) => {
+      for (const { target } of changes)
+        if (target.classList.contains('required-field-flash')) window.flashed.push(target.name);
+    }).observe(document.getElementById('view'), { subtree: true, attributeFilter: ['class'] });
+  });
+  const flashed = () => page.evaluate(() => window.flashed.splice(0));
   await fillIntake(page, { customerName: 'Anita Rao', deviceType: '' });
   await page.click(field('issueDescription'));
   await page.click('text=Save service job');
   assert.equal(app.sent('create_job').length, 1);
   assert.equal(await textOf(page, '#form-message'), '');
-  assert.deepEqual(
-    await page.$eval(field('deviceType'), (input) => [
-      input.classList.contains('required-field-flash'),
-      input === document.activeElement,
-    ]),
-    [true, true],
-  );
+  assert.deepEqual(await flashed(), ['deviceType']);
+  assert.equal(await page.evaluate(() => document.activeElement.name), 'deviceType');
   // The flash ends by itself; a negative cost flashes its field too.
   await page.waitForFunction(
     (selector) => !document.querySelector(selector).classList.contains('required-field-flash'),
@@ -133,10 +137,7 @@ test('a refused intake keeps the form; an empty required field flashes instead o
   );
   await fillIntake(page, { deviceType: 'Laptop', estimatedCost: '-5' });
   await page.click('text=Save service job');
-  assert.equal(
-    await page.$eval(field('estimatedCost'), (input) => input.classList.contains('required-field-flash')),
-    true,
-  );
+  assert.deepEqual(await flashed(), ['estimatedCost']);
   assert.equal(app.sent('create_job').length, 1);
 });
 

@@ -2,6 +2,11 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { answered, holdReplies, noticeAfter, openSettings, showSubPage, storedSettings } from './support.js';
 
+const onePixelPng = Buffer.from(
+  'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkaPj/HwAFBQIAX8jx0gAAAABJRU5ErkJggg==',
+  'base64',
+);
+
 const sentSettings = (app, index = -1) => {
   const requests = app.sent('save_settings');
   return Object.fromEntries(requests.at(index).args.settings.map(({ key, value }) => [key, value]));
@@ -93,18 +98,18 @@ test('the login password: the decisions of a save, and a refused password saves 
   assert.deepEqual(await noticeAfter(app, save), ['error', 'Enter a password containing at least 6 characters.']);
   await type('secret1', 'secret2');
   assert.deepEqual(await noticeAfter(app, save), ['error', 'Password and confirmation do not match.']);
+  // The browser's minimum length holds a short password back before any request.
   await type('12345');
-  assert.deepEqual(await noticeAfter(app, save), [
-    'error',
-    'Invalid request: Password must contain at least 6 characters',
-  ]);
+  await save();
+  assert.equal(await page.$eval('#new-login-password', (input) => input.validity.tooShort), true);
+  assert.equal(app.sent('set_login_password').length, 0);
   assert.equal(app.sent('save_settings').length, 0, 'no decision above saved anything');
 
   await type('secret1');
   assert.deepEqual(await noticeAfter(app, save), ['success', 'Settings saved.']);
   assert.deepEqual(
     app.commands.map((entry) => entry.cmd).filter((cmd) => ['set_login_password', 'save_settings'].includes(cmd)),
-    ['set_login_password', 'set_login_password', 'save_settings'],
+    ['set_login_password', 'save_settings'],
   );
   assert.equal(sentSettings(app).login_password_enabled, 'true');
   assert.deepEqual(await page.$$eval('input[type=password]', (inputs) => inputs.map((input) => input.value)), ['', '']);
@@ -112,7 +117,7 @@ test('the login password: the decisions of a save, and a refused password saves 
 
   // Already required: empty fields keep the stored password.
   assert.deepEqual(await noticeAfter(app, save), ['success', 'Settings saved.']);
-  assert.equal(app.sent('set_login_password').length, 2);
+  assert.equal(app.sent('set_login_password').length, 1);
   // Turned off: stored as "false".
   await page.uncheck('#login-password-enabled');
   await noticeAfter(app, save);
@@ -131,14 +136,15 @@ test('a save stores the named inputs that are enabled, trimmed, and shows the ne
   });
   const page = app.page;
   await page.fill('#settings-form [name=business_name]', '  New Name Repairs  ');
-  await page.click('#fixture-logo');
+  await page.setInputFiles('#settings-logo-file', { name: 'logo.png', mimeType: 'image/png', buffer: onePixelPng });
+  await page.waitForSelector('#settings-logo-preview img');
   assert.deepEqual(await noticeAfter(app, () => page.click('#settings-form button[type=submit]')), [
     'success',
     'Settings saved.',
   ]);
   const sent = sentSettings(app);
   assert.equal(sent.business_name, 'New Name Repairs');
-  assert.equal(sent.business_logo, 'data:image/png;base64,AA==');
+  assert.equal(sent.business_logo, `data:image/png;base64,${onePixelPng.toString('base64')}`);
   assert.equal(sent.payment_qr_code, '');
   assert.equal('business_gstin' in sent, false, 'the GSTIN is disabled while GST is off');
   assert.equal('login_password_enabled' in sent, true);

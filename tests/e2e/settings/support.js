@@ -2,17 +2,13 @@
 // command's reply, and the notice on show.
 import { openShop } from '../shop.js';
 
-export const profileFixture = 'tests/e2e/settings/profile-fixture.js';
-
 export async function storedSettings(app) {
   return Object.fromEntries((await app.call('get_settings')).ok.map(({ key, value }) => [key, value]));
 }
 
-// A shop on the given settings sub-page, drawn. options: openShop's, and `profile` false to leave the
-// Business Profile sections out.
+// A shop on the given settings sub-page, drawn. options: openShop's.
 export async function openSettings(t, pageId, options = {}) {
-  const { profile = true, ...shopOptions } = options;
-  const app = await openShop(t, { ...shopOptions, screens: profile ? [profileFixture] : [] });
+  const app = await openShop(t, options);
   await showSubPage(app, pageId);
   return app;
 }
@@ -42,12 +38,23 @@ export function holdReplies(app, cmd) {
   };
 }
 
-// The notice that an action shows: [kind, text].
+// The notice that an action shows: [kind, text]. It is caught as it is put up: an earlier notice's timer
+// may take it down again at once.
 export async function noticeAfter(app, action) {
-  await app.page.evaluate(() => document.getElementById('notice')?.replaceChildren());
+  await app.page.evaluate(() => {
+    const area = document.getElementById('notice');
+    area?.replaceChildren();
+    window.__nextNotice = new Promise((resolve) => {
+      new MutationObserver((_, observer) => {
+        const shown = area.querySelector('.notice');
+        if (!shown) return;
+        observer.disconnect();
+        resolve([shown.classList.contains('error') ? 'error' : 'success', shown.textContent]);
+      }).observe(area, { childList: true });
+    });
+  });
   await action();
-  const shown = await app.page.waitForSelector('#notice .notice');
-  return shown.evaluate((node) => [node.classList.contains('error') ? 'error' : 'success', node.textContent]);
+  return app.page.evaluate(() => window.__nextNotice);
 }
 
 // Waits until the page has sent `count` requests of a command and they are answered.

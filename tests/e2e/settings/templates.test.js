@@ -150,7 +150,7 @@ test('the Print sub-page: its style choices save with the form, a template impor
 });
 
 test('a failing template save shows its text and leaves the status as it was', async (t) => {
-  const app = await openSettings(t, 'settings-print', { profile: false });
+  const app = await openSettings(t, 'settings-print');
   const call = app.call.bind(app);
   app.call = (cmd, args) =>
     cmd === 'save_settings' ? { error: 'Database error: database is locked' } : call(cmd, args);
@@ -159,5 +159,4 @@ test('a failing template save shows its text and leaves the status as it was', a
     'Database error: database is locked',
   ]);
   assert.equal(await status(app), 'Using the standard built-in print form.');
-  assert.equal(await app.page.locator('.business-logo-settings').count(), 0, 'no profile sections provided');
 });

@@ -202,7 +202,14 @@ test('vendors come from the purchases, and the Add new vendor dialog adds one fo
   assert.deepEqual(await offered(), ['Metro Traders', '<b>Alpha</b>', 'Zed Distributors']);
   assert.equal(await app.page.evaluate(() => document.activeElement?.name), 'vendorName');
   // Nothing of it reached the back end.
-  const reads = new Set(['is_registered', 'get_settings', 'list_purchases', 'list_stock_items', 'list_item_master']);
+  const reads = new Set([
+    'is_registered',
+    'get_settings',
+    'dashboard_summary',
+    'list_purchases',
+    'list_stock_items',
+    'list_item_master',
+  ]);
   assert.deepEqual(
     app.commands.map((entry) => entry.cmd).filter((cmd) => !reads.has(cmd)),
     [],

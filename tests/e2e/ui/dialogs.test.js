@@ -245,6 +245,7 @@ test("a notice shows for four seconds, and a later notice goes when the first on
   // Drawing a page empties the notice area; screens without the frame show no notice and do not fail.
   await app.page.evaluate(() => window.notices.showNotice('On the old page'));
   await app.page.click('.nav-item[data-page=items]');
+  await app.page.waitForSelector('.item-master-page');
   assert.equal(await notice(), '');
   await app.page.evaluate(() => {
     document.getElementById('app').innerHTML = '';

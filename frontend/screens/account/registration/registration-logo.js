@@ -1,9 +1,9 @@
 import { logoSizeLimit } from './registration-form.js';
-import { showFormMessage } from '../../../ui/form-message.js';
 
 // The logo picker of the registration form. A chosen file is read as a data URL and shown in the print-header
-// preview; `chosen()` gives the data URL of the newest file read, or empty text before one is.
-export function attachLogoPicker(form, messageArea) {
+// preview; a refusal is told through `tell(text)`. `chosen()` gives the data URL of the newest file read, or
+// empty text before one is.
+export function attachLogoPicker(form, tell) {
   const input = form.querySelector('#business-logo');
   const preview = form.querySelector('.preview-header');
   let chosen = '';
@@ -13,7 +13,7 @@ export function attachLogoPicker(form, messageArea) {
     const file = input.files?.[0];
     if (!file) return;
     if (file.size > logoSizeLimit) {
-      showFormMessage(messageArea, 'Please choose a logo smaller than 1 MB.');
+      tell('Please choose a logo smaller than 1 MB.');
       return;
     }
     // Reads finish in any order; only the newest choice may become the logo.

@@ -71,9 +71,15 @@ const formValues = (form) => Object.fromEntries(textFields.map((name) => [name, 
 export function showRegistration() {
   setMarkup(state.appRoot, registrationMarkup);
   const form = document.getElementById('registration-form');
-  const message = document.getElementById('registration-message');
+  const messageArea = document.getElementById('registration-message');
+  // The area sits at the top of the scrolling form and the button in the fixed footer: a message is brought
+  // into view, or a refusal would look like nothing happened.
+  const tell = (text) => {
+    showFormMessage(messageArea, text);
+    messageArea.scrollIntoView({ block: 'nearest' });
+  };
   addRegistrationGstFields(form);
-  const logo = attachLogoPicker(form, message);
+  const logo = attachLogoPicker(form, tell);
 
   form.addEventListener('input', (event) => {
     if (!previewFields.includes(event.target.name)) return;
@@ -90,7 +96,7 @@ export function showRegistration() {
       state.appSettings = settingsMap(await api.settings());
       navigate('dashboard');
     } catch (error) {
-      showFormMessage(message, String(error));
+      tell(String(error));
     } finally {
       unlock();
     }

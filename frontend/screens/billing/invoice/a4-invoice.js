@@ -1,0 +1,88 @@
+// The built-in A4 portrait form: a flowing sheet, 210 mm wide and at least one page high, that prints
+// every line of the document and grows onto further pages with its header row repeated.
+
+import { parseStoredTimestamp } from '../../../domain/dates.js';
+import { imageSource } from '../../../domain/image-source.js';
+import { formatMoney } from '../../../domain/money.js';
+import { itemTableColumns, itemTableWidths, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
+import { multiline } from '../../../print/appendices.js';
+import { html } from '../../../ui/markup.js';
+import { a4Rows, gstRateText, rowCells, rowsTotalMinor } from './form-lines.js';
+import { gstSplitText } from './gst-split.js';
+import { isPresentText, paymentQrSource } from './payment-details.js';
+
+const titles = { estimate: 'Estimate', tax_invoice: 'Tax Invoice' };
+
+// The issue date as day/month/year (en-IN) on the local calendar.
+function issueDate(issuedAt) {
+  const moment = parseStoredTimestamp(issuedAt);
+  return moment ? moment.toLocaleDateString('en-IN') : String(issuedAt ?? '');
+}
+
+function brand(settings) {
+  const name = isPresentText(settings.business_name) ? settings.business_name : 'Business Name';
+  const logo = imageSource(settings.business_logo);
+  const contact = [settings.business_phone, settings.business_email].filter(isPresentText).join(' ');
+  return html`<div class="sales-print-brand">${logo ? html`<img src="${logo}" alt="Business logo">` : ''}<div class="sales-print-business"><h1>${name}</h1><p class="business-print-tagline">${settings.business_tagline ?? ''}</p><p>${multiline(settings.business_address ?? '')}<br>${contact}${isPresentText(settings.business_gstin) ? html`<br>GSTIN: ${settings.business_gstin}` : ''}</p></div></div>`;
+}
+
+function customer(document) {
+  const lines = [html`<strong>${document.customerName ?? ''}</strong>`, html`${document.phone ?? ''}`];
+  if (isPresentText(document.address)) lines.push(multiline(document.address));
+  if (isPresentText(document.customerGstin)) lines.push(html`GSTIN: ${document.customerGstin}`);
+  if (isPresentText(document.paymentStatus)) lines.push(html`Payment: ${document.paymentStatus.toUpperCase()}`);
+  return html`<div class="sales-print-customer">${lines.map((line) => html`<div>${line}</div>`)}</div>`;
+}
+
+function itemTable(rows) {
+  const columns = itemTableWidths.map((width) => html`<col style="${`width:${width}%`}">`);
+  const head = itemTableColumns.map((header) => html`<th>${header}</th>`);
+  const body = rows.map((item, index) => {
+    const cells = rowCells(item, index);
+    cells[8] = html`${cells[8]}<small class="sales-print-gst-rate">${gstRateText(item)}</small>`;
+    return html`<tr>${cells.map((cell) => html`<td>${cell}</td>`)}</tr>`;
+  });
+  const foot = html`<tr><td colspan="9">Total</td><td>${formatMoney(rowsTotalMinor(rows))}</td></tr>`;
+  return html`<table class="sales-print-table"><colgroup>${columns}</colgroup><thead><tr>${head}</tr></thead><tbody>${body}</tbody><tfoot>${foot}</tfoot></table>`;
+}
+
+function paymentLines(settings) {
+  const lines = [
+    ['', settings.bank_name],
+    ['A/C: ', settings.bank_account_number],
+    ['IFSC: ', settings.bank_ifsc],
+    ['UPI: ', settings.business_upi_id],
+  ].filter(([, value]) => isPresentText(value));
+  return lines.length
+    ? html`<p class="sales-print-payment">${lines.map(([label, value], index) => html`${index ? html`<br>` : ''}${label}${value}`)}</p>`
+    : '';
+}
+
+function bottom(document, settings, savingsMinor, words) {
+  const qr = paymentQrSource(settings);
+  const left = html`<div class="sales-print-notes"><p class="invoice-savings">You saved ${formatMoney(savingsMinor)}</p><p class="sales-print-words">${words ?? ''}</p><p class="sales-print-split">${gstSplitText(settings, document)}</p><small class="print-rate-basis">Price and Discount include GST; Net rate excludes GST.</small>${qr ? html`<img class="sales-print-qr" src="${qr}" alt="Payment QR code">` : ''}${paymentLines(settings)}</div>`;
+  const totals = [
+    ['Discount', savingsMinor],
+    ['Taxable', (document.subtotalMinor ?? 0) - (document.discountMinor ?? 0)],
+    ['GST', document.taxMinor ?? 0],
+    ['Round Off', document.roundOffMinor ?? 0],
+    ['Grand Total', document.totalMinor ?? 0],
+  ].map(
+    ([label, minor]) =>
+      html`<div class="sales-print-total-row"><span>${label}</span><span>${formatMoney(minor)}</span></div>`,
+  );
+  return html`<div class="sales-print-bottom">${left}<div class="sales-print-totals">${totals}</div></div>`;
+}
+
+// The same arguments and result as renderA5Invoice: one article holding the whole form.
+export function renderA4Invoice(document, settings, items, words, terms = '') {
+  const printedTerms = terms || termsForDocument(settings, document.documentType || 'invoice');
+  const rows = a4Rows(document, items);
+  const savingsMinor = totalSavingsMinor(items, document.discountMinor ?? 0);
+  const title = titles[document.documentType] ?? 'Invoice';
+  const name = isPresentText(settings.business_name) ? settings.business_name : 'Business Name';
+  const termsSection = printedTerms
+    ? html`<section class="sales-print-terms"><h3>Terms &amp; Conditions</h3><p>${multiline(printedTerms)}</p></section>`
+    : '';
+  return html`<article class="invoice-sheet sales-a4-flow">${brand(settings)}<h2>${title}</h2><div class="sales-print-reference"><strong>${document.invoiceNumber ?? ''}</strong><span>${issueDate(document.issuedAt)}</span></div>${customer(document)}${itemTable(rows)}${bottom(document, settings, savingsMinor, words)}${termsSection}<div class="sales-print-signature">For ${name}<br><br>Authorised Signatory</div></article>`;
+}

@@ -1,0 +1,22 @@
+// How a document's tax divides between the centre and the states, as the printed forms state it: within the
+// business's state CGST and SGST take half each, the odd paisa going to CGST; to another state it is all
+// IGST.
+
+import { isInterState } from '../../../print/index.js';
+import { formatMoney } from '../../../domain/money.js';
+
+// {cgstMinor, sgstMinor, igstMinor} of the tax for a place of supply.
+export function gstSplit(settings, placeOfSupply, taxMinor) {
+  if (isInterState(settings, placeOfSupply)) return { cgstMinor: 0, sgstMinor: 0, igstMinor: taxMinor };
+  const sgstMinor = Math.floor(taxMinor / 2);
+  return { cgstMinor: taxMinor - sgstMinor, sgstMinor, igstMinor: 0 };
+}
+
+// The split as one line of text; empty for a document without tax.
+export function gstSplitText(settings, document) {
+  const tax = document.taxMinor ?? 0;
+  if (!tax) return '';
+  const { cgstMinor, sgstMinor, igstMinor } = gstSplit(settings, document.placeOfSupply, tax);
+  if (igstMinor) return `IGST: ${formatMoney(igstMinor)}`;
+  return `CGST: ${formatMoney(cgstMinor)} · SGST: ${formatMoney(sgstMinor)}`;
+}

@@ -1,0 +1,72 @@
+// The two papers a document dialog prints on, and which sheet each draws: a stored custom layout that
+// parses, else the built-in form of that paper.
+
+import { parseJsonArray } from '../../../domain/json.js';
+import { invoiceItems } from '../../../domain/invoice-items.js';
+import { defaultInvoiceLayoutJson, parseLayout, renderInvoiceLayout, termsForDocument } from '../../../print/index.js';
+import { renderA4Invoice } from './a4-invoice.js';
+import { renderA5Invoice } from './a5-invoice.js';
+import { amountInWords } from './amount-in-words.js';
+
+// `choice` is the value of the paper in the invoice dialog's chooser; the estimate dialog's is the key.
+export const papers = {
+  a5: { label: 'A5 Landscape', pageSize: 'A5 landscape', choice: 'a5-landscape' },
+  a4: { label: 'A4 Portrait', pageSize: 'A4 portrait', choice: 'a4-portrait' },
+};
+
+export const paperOfChoice = (choice) => (choice === papers.a4.choice ? 'a4' : 'a5');
+
+// The print rule of a dialog's sheet: the paper's page, no margin. The margin must win over the style
+// sheet's A4 page with its margins, which WebKit otherwise keeps beside this rule.
+export const pageRule = (paper) => `@page{size:${papers[paper].pageSize};margin:0!important}`;
+
+// The paper the invoice dialog opens on: A4 only when the setting says exactly "a4".
+export const defaultInvoicePaper = (settings) => (settings.default_invoice_layout === 'a4' ? 'a4' : 'a5');
+
+const storedText = (value) => (typeof value === 'string' ? value : '');
+
+// The markup of an invoice on a paper. A custom layout prints the invoice's lines, or its one line made of
+// the invoice when the description is plain text; the built-in forms make that row themselves.
+export function invoiceSheet(paper, invoice, settings) {
+  const words = amountInWords(invoice.totalMinor);
+  const layout = storedText(settings[`custom_print_invoice_${paper}`]);
+  if (layout && parseLayout(layout))
+    return renderInvoiceLayout(layout, invoice, settings, invoiceItems(invoice), words);
+  const items = parseJsonArray(invoice.description);
+  const terms = termsForDocument(settings, invoice.documentType);
+  return paper === 'a4'
+    ? renderA4Invoice(invoice, settings, items, words, terms)
+    : renderA5Invoice(invoice, settings, items, words);
+}
+
+// An estimate in the shape of the invoice the forms and layouts read.
+export function estimateDocument(estimate) {
+  return {
+    invoiceNumber: estimate.estimateNumber,
+    documentType: 'estimate',
+    customerName: estimate.customerName,
+    phone: estimate.phone,
+    description: estimate.itemsJson,
+    subtotalMinor: estimate.totalMinor,
+    discountMinor: 0,
+    roundOffMinor: 0,
+    taxMinor: 0,
+    totalMinor: estimate.totalMinor,
+    paymentStatus: 'unpaid',
+    issuedAt: estimate.createdAt,
+  };
+}
+
+// The markup of an estimate on a paper. Without a layout of its own an estimate prints on A4 through the
+// built-in A4 layout document; the flowing A4 form serves only when the stored text is no valid layout.
+export function estimateSheet(paper, estimate, settings) {
+  const document = estimateDocument(estimate);
+  const items = parseJsonArray(estimate.itemsJson);
+  const words = amountInWords(estimate.totalMinor);
+  const stored = storedText(settings[`custom_print_estimate_${paper}`]);
+  const layout = paper === 'a4' && stored === '' ? defaultInvoiceLayoutJson : stored;
+  if (layout && parseLayout(layout)) return renderInvoiceLayout(layout, document, settings, items, words);
+  const terms = termsForDocument(settings, 'estimate');
+  const render = paper === 'a4' ? renderA4Invoice : renderA5Invoice;
+  return render(document, settings, items, words, terms);
+}

@@ -1,0 +1,6 @@
+import './backup.css';
+import { provideBackupPanel } from '../../settings/settings/sections.js';
+import { backupPanel } from './backup-panel.js';
+
+// The settings page's Backup sub-page shows this panel in its side column.
+provideBackupPanel(backupPanel);

@@ -1,0 +1,187 @@
+// The invoice and estimate documents in the real window: an estimate is written on the Estimates page,
+// converted in its dialog, and the invoice that opens prints through WebKit's print operation to a PDF on
+// the paper of the form chosen, A5 landscape and then A4 portrait. Screenshots and the PDFs go to
+// test-artifacts/desktop/.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "../backend/test_support.hpp"
+#include "dispatcher_answers.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/web_view.hpp"
+#include "view_driver.hpp"
+
+namespace orvo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
+class DocumentsWindow : public BackendTest {
+ protected:
+  void SetUp() override {
+    ok("register_owner", {{"request",
+                           {{"ownerName", "Ravi"},
+                            {"firmName", "Sai Mobile Care"},
+                            {"address", "MG Road, Kochi"},
+                            {"phone", "9876543210"},
+                            {"username", "owner"},
+                            {"password", ""},
+                            {"gstEnabled", true},
+                            {"gstin", "32ABCDE1234F1Z5"},
+                            {"businessState", "Kerala"}}}});
+    view = shell::create_page_view(dispatcher_answers(app, database));
+    window = show_in_window(view);
+    ASSERT_TRUE(load_uri(view, shell::kStartUri));
+    wait_for("document.getElementById('view') !== null");
+  }
+
+  void TearDown() override {
+    if (window) gtk_widget_destroy(window);
+  }
+
+  Json script(const std::string& body) {
+    auto result = run_script(view, body);
+    EXPECT_TRUE(result) << result.error();
+    return result.value_or(Json());
+  }
+
+  void wait_for(const std::string& condition) {
+    ASSERT_TRUE(spin_until([&] { return script("return Boolean(" + condition + ");") == true; }, 30s)) << condition;
+  }
+
+  std::filesystem::path artifact(const std::string& name) const {
+    return std::filesystem::path(ORVO_TEST_ARTIFACTS) / "desktop" / name;
+  }
+
+  void snapshot(const std::string& name, int width, int height) {
+    gtk_window_resize(GTK_WINDOW(window), width, height);
+    wait_for("innerWidth === " + std::to_string(width));
+    script("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
+    EXPECT_TRUE(
+        save_snapshot(view, artifact(name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png")));
+  }
+
+  // Prints the dialog's sheet by its Print button onto the paper, without margins; the PDF's page size in
+  // millimetres, its page count and its text.
+  struct Printed {
+    double width = 0;
+    double height = 0;
+    int pages = 0;
+    std::string text;
+  };
+  Printed print(const char* paper, GtkPageOrientation orientation, const std::string& name) {
+    GtkPaperSize* size = gtk_paper_size_new(paper);
+    GtkPageSetup* setup = gtk_page_setup_new();
+    gtk_page_setup_set_paper_size(setup, size);
+    gtk_page_setup_set_orientation(setup, orientation);
+    for (auto set_margin : {gtk_page_setup_set_top_margin, gtk_page_setup_set_bottom_margin,
+                            gtk_page_setup_set_left_margin, gtk_page_setup_set_right_margin})
+      set_margin(setup, 0, GTK_UNIT_MM);
+    const auto pdf = temp.path() / (name + ".pdf");
+    const std::string failure = print_to_pdf(
+        view, pdf, [&] { script("document.getElementById('print').click();"); }, setup);
+    g_object_unref(setup);
+    gtk_paper_size_free(size);
+    EXPECT_EQ(failure, "");
+    if (!failure.empty()) return {};
+    std::filesystem::create_directories(artifact("").parent_path());
+    std::filesystem::copy_file(pdf, artifact(name + ".pdf"), std::filesystem::copy_options::overwrite_existing);
+    const std::string info = command_output("pdfinfo '" + pdf.string() + "'");
+    std::smatch page_size;
+    std::smatch pages;
+    EXPECT_TRUE(std::regex_search(info, page_size, std::regex(R"re(Page size:\s+([\d.]+) x ([\d.]+))re"))) << info;
+    EXPECT_TRUE(std::regex_search(info, pages, std::regex(R"re(Pages:\s+(\d+))re"))) << info;
+    if (page_size.empty() || pages.empty()) return {};
+    return {std::stod(page_size[1]) / kPointsPerMm, std::stod(page_size[2]) / kPointsPerMm, std::stoi(pages[1]),
+            command_output("pdftotext -layout '" + pdf.string() + "' -")};
+  }
+
+  WebKitWebView* view = nullptr;
+  GtkWidget* window = nullptr;
+};
+
+TEST_F(DocumentsWindow, AnEstimateBecomesAnInvoiceThatPrintsOnItsChosenPaper) {
+  script("document.querySelector('.nav-item[data-page=add-sale]').click();");
+  wait_for("document.querySelector('[data-page=estimates]')");
+  script("document.querySelector('[data-page=estimates]').click();");
+  wait_for("document.getElementById('estimate-form')");
+  script(R"(
+    const form = document.getElementById('estimate-form');
+    const type = (input, value) => { input.value = value; input.dispatchEvent(new Event('input', { bubbles: true })); };
+    type(form.customerName, 'Anita Rao');
+    type(form.phone, '9876500000');
+    const rows = document.querySelectorAll('#estimate-item-rows .estimate-item-row');
+    [['Battery', '1.5', '99.99'], ['Screen guard', '2', '250']].forEach(([item, qty, rate], index) => {
+      type(rows[index].querySelector("[data-estimate='item']"), item);
+      type(rows[index].querySelector("[data-estimate='qty']"), qty);
+      type(rows[index].querySelector("[data-estimate='rate']"), rate);
+    });
+    document.getElementById('estimate-gst-enabled').click();
+  )");
+  EXPECT_EQ(script("return document.getElementById('estimate-total').textContent;"), "₹649.99");
+  snapshot("estimates", 800, 600);
+  script("document.querySelector(\"#estimate-form button[type='submit']\").click();");
+  wait_for("document.getElementById('convert-estimate')");
+  EXPECT_EQ(script("return document.getElementById('convert-estimate').textContent;"), "Convert to GST Tax Invoice");
+  snapshot("estimate-dialog", 1440, 900);
+
+  script("document.getElementById('convert-estimate').click();");
+  wait_for("document.getElementById('invoice-model-layout')");
+  const Json invoice = ok("get_job_invoice", {{"jobId", scalar("SELECT job_id FROM invoices").get<std::int64_t>()}});
+  EXPECT_EQ(invoice["totalMinor"], 64999);
+  EXPECT_EQ(script("return document.querySelector('.saved-invoice-amount_payable').textContent;"), "₹649.99");
+  const Json a5 = script(R"(
+    const sheet = document.querySelector('.saved-invoice-model').getBoundingClientRect();
+    const table = document.querySelector('.saved-item-table').getBoundingClientRect();
+    const mm = (px) => Math.round((px * 25.4 * 10) / 96) / 10;
+    return [mm(sheet.width), mm(sheet.height), mm(table.left - sheet.left), mm(table.top - sheet.top)];
+  )");
+  EXPECT_EQ(a5, Json::array({210, 148, 15, 50.5}));
+  snapshot("invoice-a5", 1440, 900);
+  snapshot("invoice-a5", 800, 600);
+
+  const Printed on_a5 = print(GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE, "invoice-a5-webkit");
+  EXPECT_NEAR(on_a5.width, 210, 0.5);
+  EXPECT_NEAR(on_a5.height, 148, 0.5);
+  EXPECT_EQ(on_a5.pages, 1) << on_a5.text;
+  const std::string number = invoice["invoiceNumber"].get<std::string>();
+  EXPECT_NE(on_a5.text.find(number), std::string::npos) << on_a5.text;
+  EXPECT_NE(on_a5.text.find("Six Hundred Fifty Rupees Only"), std::string::npos) << on_a5.text;
+  EXPECT_EQ(on_a5.text.find("Mark paid"), std::string::npos) << on_a5.text;
+  wait_for("!document.body.classList.contains('invoice-print-active')");
+
+  script(R"(
+    const chooser = document.getElementById('invoice-model-layout');
+    chooser.value = 'a4-portrait';
+    chooser.dispatchEvent(new Event('change'));
+  )");
+  wait_for("document.querySelector('.sales-a4-flow')");
+  EXPECT_EQ(script("return document.querySelector('.invoice-modal style').textContent;"),
+            "@page{size:A4 portrait;margin:0!important}");
+  snapshot("invoice-a4", 1440, 900);
+  const Printed on_a4 = print(GTK_PAPER_NAME_A4, GTK_PAGE_ORIENTATION_PORTRAIT, "invoice-a4-webkit");
+  EXPECT_NEAR(on_a4.width, 210, 0.5);
+  EXPECT_NEAR(on_a4.height, 297, 0.5);
+  EXPECT_EQ(on_a4.pages, 1) << on_a4.text;
+  EXPECT_NE(on_a4.text.find("Grand Total"), std::string::npos) << on_a4.text;
+  EXPECT_NE(on_a4.text.find("Screen guard"), std::string::npos) << on_a4.text;
+}
+
+}  // namespace
+}  // namespace orvo::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!gtk_init_check(nullptr, nullptr)) {
+    std::fprintf(stderr, "documents_window_tests: no display; run under xvfb-run\n");
+    return 1;
+  }
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,260 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { defaultInvoiceLayoutJson } from '../../../frontend/print/index.js';
+import { a5InvoiceModel, renderA5Invoice } from '../../../frontend/screens/billing/invoice/a5-invoice.js';
+import { renderA4Invoice } from '../../../frontend/screens/billing/invoice/a4-invoice.js';
+import {
+  defaultInvoicePaper,
+  estimateSheet,
+  invoiceSheet,
+  pageRule,
+} from '../../../frontend/screens/billing/invoice/papers.js';
+import { markupShape, markupText } from '../print/markup-shape.js';
+
+const png = 'data:image/png;base64,iVBORw0KGgo=';
+
+const line = (number) => ({
+  item: `Part ${number}`,
+  serial: `SN${number}A\nSN${number}B`,
+  hsn: '8517',
+  qty: 2,
+  priceMinor: 60000,
+  discountMinor: 5000,
+  rateMinor: 46610,
+  gstMinor: 16780,
+  totalMinor: 110000,
+});
+
+const invoice = (overrides = {}) => ({
+  id: 3,
+  invoiceNumber: 'INV-00003',
+  jobId: 7,
+  jobNumber: 'JOB-00007',
+  documentType: 'tax_invoice',
+  customerName: 'Anita Rao',
+  phone: '9876500000',
+  address: null,
+  customerGstin: null,
+  placeOfSupply: null,
+  description: 'Screen replacement',
+  subtotalMinor: 100000,
+  discountMinor: 10000,
+  roundOffMinor: -20,
+  taxMinor: 16200,
+  totalMinor: 106180,
+  taxRateBasisPoints: 1800,
+  paymentStatus: 'unpaid',
+  issuedAt: '2024-03-17 20:15:00',
+  ...overrides,
+});
+
+const itemRows = (markup, tableClass) => {
+  const shape = markupShape(markup);
+  const start = shape.findIndex((element) => element.tag === 'table' && element.attributes.class === tableClass);
+  assert.notEqual(start, -1, `no ${tableClass}`);
+  return shape.slice(start).filter((element) => element.tag === 'tr');
+};
+
+const a5Layout = JSON.stringify({
+  width: 210,
+  height: 148,
+  orientation: 'landscape',
+  elements: [
+    { type: 'text', field: 'invoice.number', x: 10, y: 10, w: 80, h: 8 },
+    { type: 'table', x: 10, y: 40, w: 190, h: 60 },
+  ],
+});
+
+test('the paper the invoice dialog opens on: A4 only for exactly "a4"', () => {
+  const cases = [
+    [undefined, 'a5'],
+    ['a5-portrait', 'a5'],
+    ['thermal-80', 'a5'],
+    ['A4', 'a5'],
+    ['a4', 'a4'],
+  ];
+  for (const [value, paper] of cases)
+    assert.equal(defaultInvoicePaper({ default_invoice_layout: value }), paper, value);
+  assert.equal(pageRule('a5'), '@page{size:A5 landscape;margin:0!important}');
+  assert.equal(pageRule('a4'), '@page{size:A4 portrait;margin:0!important}');
+});
+
+test('seven lines: the A5 form draws five and its fill row, the A4 form all seven and their sum', () => {
+  const lines = Array.from({ length: 7 }, (_, index) => line(index + 1));
+  const document = invoice({ description: JSON.stringify(lines) });
+  const a5 = renderA5Invoice(document, {}, lines, 'words');
+  const a5Rows = itemRows(a5, 'saved-item-table');
+  assert.deepEqual(
+    a5Rows.map((row) => row.attributes.class ?? 'head'),
+    ['head', ...Array(5).fill('invoice-table-row'), 'invoice-table-fill'],
+  );
+  const a5Text = markupText(a5);
+  assert.match(a5Text, /Part 5/);
+  assert.doesNotMatch(a5Text, /Part 6/);
+  assert.match(a5Text, /SN1A, SN1B/, 'serials on one line');
+  // Price, discount per unit, net rate, GST and total of a line.
+  assert.match(a5Text, /2 ₹600\.00 ₹50\.00 ₹466\.10 ₹167\.80 ₹1,100\.00/);
+
+  const a4 = renderA4Invoice(document, {}, lines, 'words');
+  assert.equal(itemRows(a4, 'sales-print-table').length, 1 + 7 + 1);
+  const a4Text = markupText(a4);
+  assert.match(a4Text, /Part 7/);
+  assert.match(a4Text, /Total ₹7,700\.00/);
+  assert.match(a4Text, /₹167\.80 18\.00%/, 'the GST cell carries its rate');
+});
+
+test('a plain-text description prints one row made of the document on each form', () => {
+  const document = invoice();
+  const a5Text = markupText(renderA5Invoice(document, {}, [], 'words'));
+  // The A5 row totals the invoice, round-off included.
+  assert.match(a5Text, /1 Screen replacement 1 ₹1,061\.80 ₹0\.00 ₹899\.80 ₹162\.00 ₹1,061\.80/);
+  const a4Text = markupText(renderA4Invoice(document, {}, [], 'words'));
+  // The A4 row totals the taxable amount and the tax; the round-off shows among the totals.
+  assert.match(a4Text, /1 Screen replacement 1 ₹1,062\.00/);
+  assert.match(a4Text, /Total ₹1,062\.00/);
+  assert.match(a4Text, /Discount ₹100\.00 Taxable ₹900\.00 GST ₹162\.00 Round Off -₹0\.20 Grand Total ₹1,061\.80/);
+});
+
+test('the A5 totals and split equal the record; the model places them in millimetres', () => {
+  const settings = { business_state: 'Kerala' };
+  const document = invoice({ placeOfSupply: 'kerala ', taxMinor: 16201, totalMinor: 106181 });
+  const model = a5InvoiceModel(document, settings, [], 'Words', '');
+  const value = (field) => model.find((element) => element.field === field);
+  assert.deepEqual(
+    ['invoice.total', 'invoice.tax_total', 'invoice.discount', 'invoice.amount_payable', 'invoice.tax_split'].map(
+      (field) => value(field).value,
+    ),
+    ['₹900.00', '₹162.01', '₹100.00', '₹1,061.81', 'CGST: ₹81.01 · SGST: ₹81.00'],
+  );
+  assert.deepEqual(value('invoice.amount_payable'), {
+    kind: 'text',
+    x: 175.585,
+    y: 130,
+    w: 18.884,
+    h: 6,
+    fontSize: 12,
+    align: 'right',
+    bold: true,
+    field: 'invoice.amount_payable',
+    value: '₹1,061.81',
+  });
+  assert.equal(model.length, 32);
+});
+
+test('titles: the dialog names the type, the sheets keep their own words', () => {
+  const cases = [
+    ['tax_invoice', 'invoice', 'Tax Invoice'],
+    ['invoice', 'invoice', 'Invoice'],
+    ['proforma', 'invoice', 'Invoice'],
+    ['estimate', 'estimate', 'Estimate'],
+  ];
+  for (const [documentType, a5Title, a4Title] of cases) {
+    const document = invoice({ documentType });
+    const title = a5InvoiceModel(document, {}, [], '', '').find((element) => element.field === 'document.title');
+    assert.equal(title.value, a5Title, documentType);
+    const heading = markupShape(renderA4Invoice(document, {}, [], ''));
+    assert.ok(heading.some((element) => element.tag === 'h2'));
+    assert.match(markupText(renderA4Invoice(document, {}, [], '')), new RegExp(` ${a4Title} INV-00003`), documentType);
+  }
+});
+
+test('customer texts, items and image sources reach the forms escaped; only image data URLs show', () => {
+  const hostile = '<img src=x onerror="alert(1)">&';
+  const document = invoice({ customerName: hostile, address: hostile, customerGstin: hostile, description: hostile });
+  const settings = {
+    business_name: hostile,
+    business_tagline: hostile,
+    business_upi_id: hostile,
+    bank_name: hostile,
+    business_logo: 'javascript:alert(1)',
+    payment_qr_code: `${png}" onerror="alert(1)`,
+  };
+  const items = [{ ...line(1), item: hostile, serial: hostile, hsn: hostile }];
+  for (const render of [renderA5Invoice, renderA4Invoice]) {
+    for (const lines of [items, []]) {
+      const markup = render(document, settings, lines, hostile, hostile);
+      const shape = markupShape(markup); // fails on any markup a value made of its own
+      assert.ok(!shape.some((element) => element.tag === 'img'), 'no image from a source that is no data URL');
+      assert.match(markupText(markup), /<img src=x onerror="alert\(1\)">&/);
+    }
+  }
+  const withImages = { business_logo: png, payment_qr_code: png };
+  for (const render of [renderA5Invoice, renderA4Invoice]) {
+    const images = markupShape(render(document, withImages, [], '')).filter((element) => element.tag === 'img');
+    assert.deepEqual(
+      images.map((image) => [image.attributes.alt, image.attributes.src]),
+      [
+        ['Business logo', png],
+        ['Payment QR code', png],
+      ],
+    );
+    const off = markupShape(render(document, { ...withImages, payment_qr_on_invoice: 'false' }, [], ''));
+    assert.deepEqual(
+      off.filter((element) => element.tag === 'img').map((image) => image.attributes.alt),
+      ['Business logo'],
+    );
+  }
+});
+
+test('the business GSTIN falls back to the older keys on the A5 form only', () => {
+  const settings = { business_gst_number: '32ABCDE1234F1Z5' };
+  const gstin = a5InvoiceModel(invoice(), settings, [], '', '').find((element) => element.field === 'business.gstin');
+  assert.equal(gstin.value, 'GSTIN: 32ABCDE1234F1Z5');
+  assert.doesNotMatch(markupText(renderA4Invoice(invoice(), settings, [], '')), /32ABCDE1234F1Z5/);
+  const own = markupText(renderA4Invoice(invoice(), { ...settings, business_gstin: '32ZZZZZ9999Z1Z1' }, [], ''));
+  assert.match(own, /GSTIN: 32ZZZZZ9999Z1Z1/);
+});
+
+test('an estimate on the A5 form: its title, its model class, and its terms', () => {
+  const document = invoice({ documentType: 'estimate' });
+  const settings = { estimate_terms: 'Valid for 7 days', invoice_terms: 'Invoice terms' };
+  const markup = renderA5Invoice(document, settings, [], '');
+  assert.equal(markupShape(markup)[0].attributes.class, 'invoice-sheet saved-invoice-model saved-estimate-model');
+  assert.match(markupText(markup), /Valid for 7 days/);
+  assert.match(markupText(renderA5Invoice(invoice(), settings, [], '')), /Invoice terms/);
+});
+
+test('which sheet an invoice prints on: a valid custom layout for its paper, else the built-in form', () => {
+  const sheetClass = (markup) => markupShape(markup)[0].attributes.class;
+  const custom = { custom_print_invoice_a5: a5Layout };
+  assert.match(sheetClass(invoiceSheet('a5', invoice(), custom)), /custom-print-sheet/);
+  assert.equal(sheetClass(invoiceSheet('a4', invoice(), custom)), 'invoice-sheet sales-a4-flow');
+  assert.equal(
+    sheetClass(invoiceSheet('a5', invoice(), { custom_print_invoice_a5: '{"not":"a layout"}' })),
+    'invoice-sheet saved-invoice-model',
+  );
+  assert.equal(sheetClass(invoiceSheet('a5', invoice(), {})), 'invoice-sheet saved-invoice-model');
+
+  // A plain-text invoice under a custom layout prints its one line.
+  const text = markupText(invoiceSheet('a5', invoice(), custom));
+  assert.match(text, /INV-00003/);
+  assert.match(text, /1 Screen replacement/);
+});
+
+test('which sheet an estimate prints on: A4 without its own layout takes the built-in A4 layout document', () => {
+  const estimate = {
+    id: 1,
+    estimateNumber: 'EST-00007',
+    customerName: 'Anita Rao',
+    phone: '98765',
+    itemsJson: JSON.stringify([
+      { item: 'Battery', hsn: '', qty: 1, rateMinor: 150000, gstMinor: 0, totalMinor: 150000 },
+    ]),
+    totalMinor: 150000,
+    gstEnabled: false,
+    convertedInvoiceId: null,
+    createdAt: '2024-03-17 20:15:00',
+  };
+  const sheetClass = (markup) => markupShape(markup)[0].attributes.class;
+  assert.equal(sheetClass(estimateSheet('a5', estimate, {})), 'invoice-sheet saved-invoice-model saved-estimate-model');
+  const a4 = estimateSheet('a4', estimate, {});
+  assert.match(sheetClass(a4), /custom-print-sheet/);
+  assert.match(markupText(a4), /EST-00007/);
+  assert.match(markupText(a4), /Battery/);
+  assert.equal(
+    sheetClass(estimateSheet('a4', estimate, { custom_print_estimate_a4: 'broken' })),
+    'invoice-sheet sales-a4-flow',
+  );
+  assert.match(sheetClass(estimateSheet('a5', estimate, { custom_print_estimate_a5: a5Layout })), /custom-print-sheet/);
+  assert.notEqual(defaultInvoiceLayoutJson, '');
+});
