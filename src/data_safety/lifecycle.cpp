@@ -1,4 +1,4 @@
-#include "shell/lifecycle.hpp"
+#include "data_safety/lifecycle.hpp"
 
 #include <cstdio>
 #include <string>

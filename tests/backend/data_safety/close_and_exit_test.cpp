@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "data_safety/data_safety_support.hpp"
+#include "data_safety/lifecycle.hpp"
 #include "data_safety/save.hpp"
-#include "shell/lifecycle.hpp"
 
 namespace orvo::testing {
 namespace {
