@@ -18,7 +18,7 @@
 #include "commands/command_table.hpp"
 #include "core/json_decode.hpp"
 #include "data_safety/save.hpp"
-#include "database/connection.hpp"
+#include "data_safety/working_path.hpp"
 
 namespace orvo::commands {
 
@@ -26,7 +26,7 @@ namespace orvo::commands {
 // a data-safety save that follows never runs while the command still holds a connection.
 template <class Work>
 auto with_connection(const AppHandle& app, Work&& work) -> decltype(work(std::declval<sqlite::Connection&>())) {
-  ORVO_TRY(connection, database::open_connection(app));
+  ORVO_TRY(connection, data_safety::open_working_database(app));
   return work(connection);
 }
 

@@ -5,7 +5,7 @@
 
 #include "data_safety/save.hpp"
 
-namespace orvo::shell {
+namespace orvo::data_safety {
 namespace {
 
 constexpr const char* kCloseCancelled =
@@ -19,20 +19,20 @@ void report_exit_failure(const AppError& error) {
 }  // namespace
 
 bool Lifecycle::on_close_requested() {
-  auto saved = data_safety::save_everywhere(app_, true);
-  data_safety::exit_backup_done().store(saved.has_value());
+  auto saved = save_everywhere(app_, true);
+  exit_backup_done().store(saved.has_value());
   if (saved) return false;
   if (saved.error().working_database_failed) {
     report_exit_failure(saved.error().error);
     return false;
   }
-  app_.emit(data_safety::kWarningEvent, Json(kCloseCancelled + saved.error().error.display()));
+  app_.emit(kWarningEvent, Json(kCloseCancelled + saved.error().error.display()));
   return true;
 }
 
 void Lifecycle::on_exit_requested() {
-  if (data_safety::exit_backup_done().exchange(false)) return;
-  if (auto saved = data_safety::run_data_safety_save(app_, database_, true); !saved) report_exit_failure(saved.error());
+  if (exit_backup_done().exchange(false)) return;
+  if (auto saved = run_data_safety_save(app_, database_, true); !saved) report_exit_failure(saved.error());
 }
 
-}  // namespace orvo::shell
+}  // namespace orvo::data_safety

@@ -2,7 +2,7 @@
 
 #include "core/app_handle.hpp"
 
-namespace orvo::shell {
+namespace orvo::data_safety {
 
 // The two last-chance saves: when the user closes the window and when the program is asked to exit. Both
 // save with a snapshot and run where commands run, after every command sent before them.
@@ -26,4 +26,4 @@ class Lifecycle {
   Database& database_;
 };
 
-}  // namespace orvo::shell
+}  // namespace orvo::data_safety

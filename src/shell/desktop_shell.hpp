@@ -50,7 +50,7 @@ class DesktopShell {
 
   Database database_;
   AppHandle app_;
-  Lifecycle lifecycle_;
+  data_safety::Lifecycle lifecycle_;
   std::function<void()> on_exit_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;

@@ -31,7 +31,7 @@ class CloseAndExitTest : public DataSafetyTest {
   }
   std::size_t snapshots_in_app_data() const { return snapshot_names(app_data()).size(); }
 
-  shell::Lifecycle lifecycle{app, database};
+  data_safety::Lifecycle lifecycle{app, database};
 };
 
 TEST_F(CloseAndExitTest, AFailedCloseStaysOpenAndTellsWhyThenAGoodOneSparesTheExitASecondSave) {
@@ -80,7 +80,7 @@ TEST_F(CloseAndExitTest, ACloseThatCannotReadTheWorkingDatabaseLetsTheWindowGoWi
                      [this](std::string_view name, const Json& payload) {
                        events.push_back({std::string(name), payload});
                      });
-    shell::Lifecycle closing(handle, database);
+    data_safety::Lifecycle closing(handle, database);
     events.clear();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(closing.on_close_requested()) << c.what << ": the window closes";

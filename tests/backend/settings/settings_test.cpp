@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "database/connection.hpp"
+#include "data_safety/working_path.hpp"
 #include "repositories/settings/settings.hpp"
 #include "test_support.hpp"
 
@@ -23,7 +23,7 @@ class SettingsTest : public BackendTest {
     return out;
   }
   sqlite::Connection connection() {
-    auto opened = database::open_connection(app);
+    auto opened = data_safety::open_working_database(app);
     EXPECT_TRUE(opened) << opened.error().display();
     return std::move(*opened);
   }
@@ -131,7 +131,7 @@ TEST_F(SettingsTest, GstModeFollowsTheFlagAndOtherwiseTheGstin) {
   for (const auto& c : cases) {
     TempDir folder;
     AppHandle handle(folder.path(), {});
-    auto opened = database::open_connection(handle);
+    auto opened = data_safety::open_working_database(handle);
     ASSERT_TRUE(opened);
     std::vector<settings::Setting> values{{"business_gstin", c.gstin}};
     if (c.flag) values.push_back({"gst_enabled", *c.flag});

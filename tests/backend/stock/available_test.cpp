@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/sale_rows.hpp"
-#include "database/connection.hpp"
+#include "data_safety/working_path.hpp"
 #include "repositories/stock/stock.hpp"
 #include "stock/support.hpp"
 
@@ -14,7 +14,7 @@ class AvailableStockTest : public StockTest {
  protected:
   // The stock check billing runs, on a fresh connection; the error text or "ok".
   std::string check(const Json& rows, std::optional<std::int64_t> ignored_invoice = std::nullopt) {
-    auto connection = database::open_connection(app);
+    auto connection = data_safety::open_working_database(app);
     if (!connection) return connection.error().display();
     const auto checked =
         repositories::purchases::check_stock_allocations(*connection, dump_json(rows), ignored_invoice);
