@@ -209,11 +209,13 @@ test('navigation keeps a back stack that Escape walks back to the dashboard', as
   assert.equal(await app.page.locator('.workspace-tab.active').getAttribute('aria-current'), 'page');
   assert.deepEqual(await app.page.locator('.workspace-tab').allTextContents(), ['Add sales', 'Invoices', 'Estimates']);
   await app.page.click('.workspace-tab[data-page=estimates]');
+  // The estimates page draws once its reads are answered.
+  await app.page.waitForSelector('#estimate-form');
 
   // The page on show again: drawn afresh, no history entry.
   await mark();
   await app.page.click('.workspace-tab[data-page=estimates]');
-  assert.ok(!(await marked()));
+  await app.page.waitForFunction(() => document.getElementById('marker') === null);
 
   await app.page.keyboard.press('Escape');
   assert.deepEqual((await where()).tab, 'Invoices');
