@@ -17,9 +17,7 @@ std::string gst_report_sql() { return sqlite::select_sql<GstReportRow>(kGstRepor
 
 Result<std::vector<GstReportRow>> gst_report(sqlite::Connection& connection, const std::string& from,
                                              const std::string& to) {
-  const auto days = period_days(from, to);
-  if (!days) return std::vector<GstReportRow>{};
-  return sqlite::select_all<GstReportRow>(connection, kGstReport, days->first, days->second);
+  return select_in_period<GstReportRow>(connection, kGstReport, from, to);
 }
 
 }  // namespace orvo::repositories::reports

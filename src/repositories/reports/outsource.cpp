@@ -30,9 +30,7 @@ std::string outsource_agencies_sql() { return sqlite::select_sql<OutsourceAgency
 
 Result<std::vector<OutsourceRecord>> outsource_report(sqlite::Connection& connection, const std::string& from,
                                                       const std::string& to) {
-  const auto days = period_days(from, to);
-  if (!days) return std::vector<OutsourceRecord>{};
-  return sqlite::select_all<OutsourceRecord>(connection, kOutsourceReport, days->first, days->second);
+  return select_in_period<OutsourceRecord>(connection, kOutsourceReport, from, to);
 }
 
 Result<std::vector<OutsourceRecord>> job_outsource_records(sqlite::Connection& connection, std::int64_t job_id) {

@@ -17,9 +17,7 @@ std::string service_report_sql() { return sqlite::select_sql<ServiceReportRow>(k
 
 Result<std::vector<ServiceReportRow>> service_report(sqlite::Connection& connection, const std::string& from,
                                                      const std::string& to, bool outsourced_only) {
-  const auto days = period_days(from, to);
-  if (!days) return std::vector<ServiceReportRow>{};
-  return sqlite::select_all<ServiceReportRow>(connection, kServiceReport, days->first, days->second, outsourced_only);
+  return select_in_period<ServiceReportRow>(connection, kServiceReport, from, to, outsourced_only);
 }
 
 }  // namespace orvo::repositories::reports
