@@ -13,13 +13,12 @@
 
 #include "commands/dispatcher.hpp"
 #include "core/serial_numbers.hpp"
-#include "database/connection.hpp"
+#include "data_safety/working_path.hpp"
 #include "large_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
-#include "repositories/invoices.hpp"
-#include "repositories/purchases_stock.hpp"
-#include "repositories/purchases_stock_check.hpp"
+#include "repositories/billing/billing.hpp"
+#include "repositories/stock/stock.hpp"
 
 namespace {
 
@@ -74,7 +73,7 @@ Shop& shop() {
     Shop made;
     orvo::bench::create_large_shop(made.app_data);
     made.app = orvo::AppHandle(made.app_data, {});
-    made.connection = checked(orvo::database::open_connection(made.app));
+    made.connection = checked(orvo::data_safety::open_working_database(made.app));
     checked(
         orvo::sqlite::execute(made.connection,
                               "INSERT INTO jobs(job_number, customer_id, device_type, issue_description) "

@@ -18,10 +18,10 @@
 #include "data_safety/copies.hpp"
 #include "data_safety/restore.hpp"
 #include "data_safety/save.hpp"
-#include "database/connection.hpp"
+#include "data_safety/working_path.hpp"
 #include "large_shop.hpp"
 #include "ratio_report.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace {
 
@@ -46,7 +46,7 @@ Shop& shop() {
     fs::remove_all(shop->root);
     orvo::bench::create_large_shop(shop->app_data, {.target_megabytes = kShopMegabytes});
     {
-      auto connection = orvo::database::open_connection(shop->app);
+      auto connection = orvo::data_safety::open_working_database(shop->app);
       if (!connection) throw std::runtime_error(connection.error().display());
       auto stored = orvo::repositories::settings::upsert_settings(
           *connection, {{"backup_paths", shop->locations[0].string() + "\n" + shop->locations[1].string()}});
@@ -88,7 +88,7 @@ void BM_Restore(benchmark::State& state) {
   auto& s = shop();
   // The restore alone, over the application-data folder only: the chosen file names no other location.
   {
-    auto connection = orvo::database::open_connection(s.app);
+    auto connection = orvo::data_safety::open_working_database(s.app);
     auto stored = orvo::repositories::settings::upsert_settings(*connection, {{"backup_paths", ""}});
     if (!stored) state.SkipWithError(stored.error().display().c_str());
   }
@@ -111,8 +111,8 @@ void BM_StepOnlineBackup(benchmark::State& state) {
   const auto snapshot = s.root / "snapshot.tmp";
   for (auto _ : state) {
     {
-      auto from = orvo::sqlite::Connection::open(s.working(), SQLITE_OPEN_READONLY, 5000);
-      auto to = orvo::sqlite::Connection::open(snapshot, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+      auto from = orvo::sqlite::Connection::open(s.working(), SQLITE_OPEN_READONLY);
+      auto to = orvo::sqlite::Connection::open(snapshot, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
       if (!from || !to || !to->execute_batch("PRAGMA synchronous=OFF;") || !orvo::data_safety::copy_pages(*from, *to))
         state.SkipWithError("online backup failed");
     }
@@ -156,7 +156,7 @@ void BM_WriteCommand(benchmark::State& state) {
   auto& s = shop();
   const bool extra = state.range(0) != 0;
   const auto write = [&](std::int64_t value) {
-    auto connection = orvo::database::open_connection(s.app);
+    auto connection = orvo::data_safety::open_working_database(s.app);
     if (!connection || (extra && !connection->execute_batch("PRAGMA synchronous=EXTRA;")) ||
         !orvo::repositories::settings::upsert_settings(*connection, {{"probe", std::to_string(value)}}))
       state.SkipWithError("write failed");

@@ -11,6 +11,7 @@
 #include "command_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace {
 
@@ -19,34 +20,6 @@ using orvo::Json;
 // Rows of search_jobs: a name that about one customer in nine has, and one job number.
 const std::string kCommonTerm = "Customer 1";
 const std::string kRareTerm = "JOB-04242";
-
-constexpr const char* kSearchSql =
-    "SELECT j.id, j.job_number, c.name, c.phone, "
-    "trim(coalesce(j.brand || ' ', '') || coalesce(j.model, '') || ' ' || j.device_type), "
-    "j.issue_description, j.status, j.priority, j.received_at "
-    "FROM jobs j JOIN customers c ON c.id = j.customer_id "
-    "WHERE j.deleted_at IS NULL AND lower(trim(coalesce(j.device_type, ''))) <> 'direct sale' "
-    "AND (j.job_number LIKE ?1 OR c.name LIKE ?1 OR c.phone LIKE ?1 OR j.serial_number LIKE ?1) "
-    "ORDER BY j.created_at DESC, j.id DESC LIMIT 100";
-
-const std::vector<std::string> kDashboardSql = {
-    "SELECT count(*) FILTER (WHERE j.status NOT IN ('delivered', 'cancelled')), "
-    "count(*) FILTER (WHERE date(j.received_at, 'localtime') = date('now', 'localtime')), "
-    "count(*) FILTER (WHERE j.status = 'ready'), "
-    "count(*) FILTER (WHERE j.status = 'delivered' AND date(j.delivered_at, 'localtime') = date('now', 'localtime')), "
-    "count(*) FILTER (WHERE j.warranty_expires_at IS NOT NULL AND j.warranty_expires_at >= date('now')) "
-    "FROM jobs j WHERE j.deleted_at IS NULL AND lower(trim(coalesce(j.device_type, ''))) <> 'direct sale'",
-    "SELECT count(*) FROM customers",
-    "SELECT coalesce(sum(total_minor) FILTER (WHERE date(issued_at, 'localtime') = date('now', 'localtime')), 0), "
-    "coalesce(sum(total_minor) FILTER (WHERE strftime('%Y-%m', issued_at, 'localtime') = "
-    "strftime('%Y-%m', 'now', 'localtime')), 0) FROM invoices WHERE payment_status = 'paid'",
-    "SELECT j.id, j.job_number, c.name, c.phone, "
-    "trim(coalesce(j.brand || ' ', '') || coalesce(j.model, '') || ' ' || j.device_type), "
-    "j.issue_description, j.status, j.priority, j.received_at "
-    "FROM jobs j JOIN customers c ON c.id = j.customer_id "
-    "WHERE j.deleted_at IS NULL AND lower(trim(coalesce(j.device_type, ''))) <> 'direct sale' "
-    "ORDER BY j.created_at DESC, j.id DESC LIMIT 6",
-};
 
 orvo::bench::CommandShop& shop() {
   static orvo::bench::CommandShop instance("orvo-bench-jobs");
@@ -67,7 +40,8 @@ void BM_SearchJobsCommand(benchmark::State& state) {
 void BM_SearchJobsSql(benchmark::State& state) {
   const std::string pattern = "%" + term_of(state) + "%";
   std::size_t rows = 0;
-  for (auto _ : state) rows = orvo::bench::step_all(shop().db(), kSearchSql, {pattern});
+  const std::string sql(orvo::repositories::jobs::search_jobs_sql());
+  for (auto _ : state) rows = orvo::bench::step_all(shop().db(), sql.c_str(), {pattern});
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -77,8 +51,10 @@ void BM_DashboardCommand(benchmark::State& state) {
 }
 
 void BM_DashboardSql(benchmark::State& state) {
+  std::vector<std::string> statements;
+  for (const std::string_view sql : orvo::repositories::jobs::dashboard_sql()) statements.emplace_back(sql);
   for (auto _ : state)
-    for (const auto& sql : kDashboardSql) benchmark::DoNotOptimize(orvo::bench::step_all(shop().db(), sql.c_str()));
+    for (const auto& sql : statements) benchmark::DoNotOptimize(orvo::bench::step_all(shop().db(), sql.c_str()));
 }
 
 BENCHMARK(BM_SearchJobsCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

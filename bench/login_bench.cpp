@@ -12,7 +12,7 @@
 
 #include "commands/dispatcher.hpp"
 #include "core/app_handle.hpp"
-#include "repositories/accounts_password_hash.hpp"
+#include "repositories/account/password_hash.hpp"
 
 namespace {
 

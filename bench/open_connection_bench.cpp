@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "commands/dispatcher.hpp"
-#include "database/connection.hpp"
+#include "data_safety/working_path.hpp"
 #include "large_shop.hpp"
 #include "ratio_report.hpp"
 
@@ -38,7 +38,7 @@ Shop& shop(bool large) {
 void BM_OpenConnection(benchmark::State& state) {
   auto& s = shop(state.range(0) == 1);
   for (auto _ : state) {
-    auto connection = orvo::database::open_connection(s.app);
+    auto connection = orvo::data_safety::open_working_database(s.app);
     if (!connection) state.SkipWithError(connection.error().display().c_str());
     benchmark::DoNotOptimize(connection);
   }
@@ -72,7 +72,7 @@ void BM_BareOpenAndSelect(benchmark::State& state) {
 // The grouping the item-master seed would make on every opening without its triggers.
 void BM_FullItemMasterSeed(benchmark::State& state) {
   auto& s = shop(true);
-  auto connection = orvo::database::open_connection(s.app);
+  auto connection = orvo::data_safety::open_working_database(s.app);
   for (auto _ : state) {
     auto done = connection->execute_batch(
         "INSERT OR IGNORE INTO item_master(name,hsn_code,gst_rate_basis_points,sale_rate_minor) "

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
+
+#include "repositories/stock/stock.hpp"
 
 namespace orvo::bench {
 
@@ -37,12 +40,7 @@ std::size_t step_all(sqlite3* db, const char* sql, std::initializer_list<SqlPara
 }
 
 void read_descriptions_and_purchases(sqlite3* db) {
-  step_all(db, "SELECT description FROM invoice_items");
-  step_all(db,
-           "SELECT id,vendor_name,vendor_gstin,purchase_invoice_number,item_description,hsn_code,serial_number,"
-           "purchase_date,quantity,gst_type,gst_rate_basis_points,taxable_minor,cgst_minor,sgst_minor,igst_minor,"
-           "total_minor,sale_rate_minor,freight_minor,round_off_minor,notes,mrp_minor FROM purchases "
-           "ORDER BY purchase_date DESC,id DESC");
+  for (const std::string_view sql : repositories::purchases::stock_sql()) step_all(db, std::string(sql).c_str());
 }
 
 }  // namespace orvo::bench

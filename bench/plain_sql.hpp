@@ -17,7 +17,7 @@ using SqlParameter = std::variant<std::string_view, std::int64_t>;
 // Answers the row count.
 std::size_t step_all(sqlite3* db, const char* sql, std::initializer_list<SqlParameter> parameters = {});
 
-// What available stock must read: every invoice description and every purchase, newest first.
+// What available stock must read: every purchase newest first, and every invoice description.
 void read_descriptions_and_purchases(sqlite3* db);
 
 }  // namespace orvo::bench

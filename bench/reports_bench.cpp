@@ -12,51 +12,12 @@
 #include "command_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
+#include "repositories/reports/reports.hpp"
 
 namespace {
 
 using orvo::Json;
-
-constexpr const char* kGstSql =
-    "SELECT i.invoice_number, i.issued_at, c.name, i.customer_gstin, i.subtotal_minor - i.discount_minor, "
-    "i.tax_minor, i.total_minor, i.payment_status "
-    "FROM invoices i JOIN jobs j ON j.id = i.job_id JOIN customers c ON c.id = j.customer_id "
-    "WHERE i.document_type = 'tax_invoice' AND date(i.issued_at) BETWEEN ?1 AND ?2 "
-    "ORDER BY i.issued_at DESC, i.id DESC";
-
-constexpr const char* kServiceSql =
-    "SELECT j.id, j.job_number, j.received_at, c.name, c.phone, "
-    "trim(coalesce(j.brand || ' ', '') || coalesce(j.model || ' ', '') || j.device_type), "
-    "j.status, j.technician, j.service_source, j.outsource_vendor, j.outsource_cost_minor, "
-    "coalesce(i.total_minor, 0), i.payment_status, "
-    "(SELECT group_concat(body, char(10) || '---' || char(10)) FROM "
-    "(SELECT sn.body FROM service_notes sn WHERE sn.job_id = j.id ORDER BY sn.created_at DESC, sn.id DESC)) "
-    "FROM jobs j JOIN customers c ON c.id = j.customer_id LEFT JOIN invoices i ON i.job_id = j.id "
-    "WHERE j.deleted_at IS NULL AND lower(trim(coalesce(j.device_type, ''))) <> 'direct sale' "
-    "AND date(j.received_at) BETWEEN ?1 AND ?2 "
-    "AND (?3 = 0 OR j.service_source = 'outsourced') ORDER BY j.received_at DESC, j.id DESC";
-
-constexpr const char* kCustomerSql =
-    "SELECT c.id, c.name, c.phone, c.email, count(j.id), max(j.received_at), "
-    "coalesce(sum(CASE WHEN i.payment_status = 'paid' THEN i.total_minor ELSE 0 END), 0) "
-    "FROM customers c LEFT JOIN jobs j ON j.customer_id = c.id AND j.deleted_at IS NULL "
-    "LEFT JOIN invoices i ON i.job_id = j.id "
-    "GROUP BY c.id ORDER BY c.name COLLATE NOCASE, c.id";
-
-#define OUTSOURCE_SELECT                                                                                        \
-  "SELECT o.id, o.job_id, j.job_number, c.name, o.agency_name, o.item_description, o.work_details, o.sent_at, " \
-  "o.returned_at, o.charge_minor, o.payment_status, o.paid_at, o.notes "                                        \
-  "FROM outsource_records o JOIN jobs j ON j.id = o.job_id JOIN customers c ON c.id = j.customer_id "
-
-constexpr const char* kOutsourceSql =
-    OUTSOURCE_SELECT "WHERE date(o.sent_at) BETWEEN ?1 AND ?2 ORDER BY o.sent_at DESC, o.id DESC";
-constexpr const char* kJobOutsourceSql = OUTSOURCE_SELECT "WHERE o.job_id = ?1 ORDER BY o.sent_at DESC, o.id DESC";
-
-constexpr const char* kAgenciesSql =
-    "SELECT agency_name, count(DISTINCT job_id), sum(charge_minor), "
-    "sum(CASE WHEN payment_status = 'paid' THEN charge_minor ELSE 0 END), "
-    "sum(CASE WHEN payment_status = 'unpaid' THEN charge_minor ELSE 0 END), max(sent_at) "
-    "FROM outsource_records GROUP BY agency_name ORDER BY agency_name COLLATE NOCASE, agency_name";
+namespace reports = orvo::repositories::reports;
 
 // A job of the large shop with outsourced work (records go to every 17th job or so).
 constexpr std::int64_t kOutsourcedJob = 18;
@@ -92,14 +53,16 @@ void run_command(benchmark::State& state, const char* name, const Json& argument
   state.counters["rows"] = static_cast<double>(rows);
 }
 
-void run_sql(benchmark::State& state, const char* sql, std::initializer_list<orvo::bench::SqlParameter> parameters) {
+void run_sql(benchmark::State& state, std::string_view statement,
+             std::initializer_list<orvo::bench::SqlParameter> parameters) {
+  const std::string sql(statement);
   std::size_t rows = 0;
-  for (auto _ : state) rows = orvo::bench::step_all(shop().shop.db(), sql, parameters);
+  for (auto _ : state) rows = orvo::bench::step_all(shop().shop.db(), sql.c_str(), parameters);
   state.counters["rows"] = static_cast<double>(rows);
 }
 
 void BM_GstReportCommand(benchmark::State& state) { run_command(state, "gst_report", year()); }
-void BM_GstReportSql(benchmark::State& state) { run_sql(state, kGstSql, {shop().from, shop().to}); }
+void BM_GstReportSql(benchmark::State& state) { run_sql(state, reports::gst_report_sql(), {shop().from, shop().to}); }
 
 // Argument 0: every job; 1: outsourced jobs only.
 void BM_ServiceReportCommand(benchmark::State& state) {
@@ -108,22 +71,26 @@ void BM_ServiceReportCommand(benchmark::State& state) {
   run_command(state, "service_report", arguments);
 }
 void BM_ServiceReportSql(benchmark::State& state) {
-  run_sql(state, kServiceSql, {shop().from, shop().to, state.range(0)});
+  run_sql(state, reports::service_report_sql(), {shop().from, shop().to, state.range(0)});
 }
 
 void BM_OutsourceReportCommand(benchmark::State& state) { run_command(state, "outsource_report", year()); }
-void BM_OutsourceReportSql(benchmark::State& state) { run_sql(state, kOutsourceSql, {shop().from, shop().to}); }
+void BM_OutsourceReportSql(benchmark::State& state) {
+  run_sql(state, reports::outsource_report_sql(), {shop().from, shop().to});
+}
 
 void BM_CustomerReportCommand(benchmark::State& state) { run_command(state, "customer_report", Json::object()); }
-void BM_CustomerReportSql(benchmark::State& state) { run_sql(state, kCustomerSql, {}); }
+void BM_CustomerReportSql(benchmark::State& state) { run_sql(state, reports::customer_report_sql(), {}); }
 
 void BM_OutsourceAgenciesCommand(benchmark::State& state) { run_command(state, "outsource_agencies", Json::object()); }
-void BM_OutsourceAgenciesSql(benchmark::State& state) { run_sql(state, kAgenciesSql, {}); }
+void BM_OutsourceAgenciesSql(benchmark::State& state) { run_sql(state, reports::outsource_agencies_sql(), {}); }
 
 void BM_JobOutsourceRecordsCommand(benchmark::State& state) {
   run_command(state, "job_outsource_records", {{"jobId", kOutsourcedJob}});
 }
-void BM_JobOutsourceRecordsSql(benchmark::State& state) { run_sql(state, kJobOutsourceSql, {kOutsourcedJob}); }
+void BM_JobOutsourceRecordsSql(benchmark::State& state) {
+  run_sql(state, reports::job_outsource_records_sql(), {kOutsourcedJob});
+}
 
 BENCHMARK(BM_GstReportCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GstReportSql)->Unit(benchmark::kMillisecond);

@@ -12,12 +12,11 @@
 
 #include "commands/dispatcher.hpp"
 #include "core/serial_numbers.hpp"
-#include "database/connection.hpp"
+#include "data_safety/working_path.hpp"
 #include "large_shop.hpp"
 #include "plain_sql.hpp"
 #include "ratio_report.hpp"
-#include "repositories/purchases_stock.hpp"
-#include "repositories/purchases_stock_check.hpp"
+#include "repositories/stock/stock.hpp"
 
 namespace {
 
@@ -35,7 +34,7 @@ Shop& shop() {
     Shop made;
     orvo::bench::create_large_shop(made.app_data);
     made.app = orvo::AppHandle(made.app_data, {});
-    auto connection = orvo::database::open_connection(made.app);
+    auto connection = orvo::data_safety::open_working_database(made.app);
     if (!connection) throw std::runtime_error(connection.error().display());
     made.connection = std::move(*connection);
     return made;

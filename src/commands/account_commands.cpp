@@ -1,5 +1,5 @@
 #include "commands/patterns.hpp"
-#include "repositories/accounts.hpp"
+#include "repositories/account/account.hpp"
 
 namespace orvo::commands {
 namespace {

@@ -1,6 +1,5 @@
 #include "commands/patterns.hpp"
-#include "repositories/estimates.hpp"
-#include "repositories/invoices.hpp"
+#include "repositories/billing/billing.hpp"
 
 namespace orvo::commands {
 

@@ -33,14 +33,14 @@ const CommandTable& command_table() {
   static const CommandTable table = [] {
     CommandTable built;
     register_settings_commands(built);
-    register_job_commands(built);
-    register_customer_commands(built);
+    register_jobs_commands(built);
+    register_customers_commands(built);
     register_stock_commands(built);
     register_billing_commands(built);
-    register_report_commands(built);
+    register_reports_commands(built);
     register_account_commands(built);
     register_data_safety_commands(built);
-    register_desktop_commands(built);
+    register_platform_commands(built);
     return built;
   }();
   return table;

@@ -39,13 +39,13 @@ const CommandTable& command_table();
 
 // Each area adds its commands.
 void register_settings_commands(CommandTable& table);
-void register_job_commands(CommandTable& table);
-void register_customer_commands(CommandTable& table);
+void register_jobs_commands(CommandTable& table);
+void register_customers_commands(CommandTable& table);
 void register_stock_commands(CommandTable& table);
 void register_billing_commands(CommandTable& table);
-void register_report_commands(CommandTable& table);
+void register_reports_commands(CommandTable& table);
 void register_account_commands(CommandTable& table);
 void register_data_safety_commands(CommandTable& table);
-void register_desktop_commands(CommandTable& table);
+void register_platform_commands(CommandTable& table);
 
 }  // namespace orvo::commands

@@ -3,7 +3,7 @@
 #include "data_safety/restore.hpp"
 #include "data_safety/save.hpp"
 #include "data_safety/status.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace orvo::commands {
 namespace {

@@ -18,7 +18,7 @@
 #include "commands/command_table.hpp"
 #include "core/json_decode.hpp"
 #include "data_safety/save.hpp"
-#include "database/connection.hpp"
+#include "data_safety/working_path.hpp"
 
 namespace orvo::commands {
 
@@ -26,18 +26,19 @@ namespace orvo::commands {
 // a data-safety save that follows never runs while the command still holds a connection.
 template <class Work>
 auto with_connection(const AppHandle& app, Work&& work) -> decltype(work(std::declval<sqlite::Connection&>())) {
-  ORVO_TRY(connection, database::open_connection(app));
+  ORVO_TRY(connection, data_safety::open_working_database(app));
   return work(connection);
 }
 
 namespace detail {
 
-// One named argument: absent is no value for a text-or-null argument and a failure for every other kind.
+// One named argument: absent is no value for a text-or-null argument and a failure for every other kind. A
+// key given twice counts with its last value, as the page's own JSON reading would take it.
 template <class T>
 decode::Decoded<T> decode_argument(const Json& arguments, [[maybe_unused]] std::string_view command,
                                    std::string_view key) {
-  const auto found = arguments.is_object() ? arguments.find(key) : arguments.end();
-  if (found == arguments.end()) {
+  const Json* found = decode::member(arguments, key);
+  if (!found) {
     if constexpr (decode::IsOptional<T>::value)
       return T{};
     else
@@ -66,21 +67,13 @@ std::expected<std::tuple<Args...>, Reply> decode_arguments(
   return std::tuple<Args...>{std::move(*std::get<I>(decoded))...};
 }
 
-template <class T>
-Json to_reply_value(const T& value) {
-  if constexpr (decode::IsOptional<T>::value)
-    return optional_json(value);
-  else
-    return Json(value);
-}
-
 template <class R>
 Reply to_reply(const Result<R>& result) {
   if (!result) return {false, Json(result.error().display())};
   if constexpr (std::is_void_v<R>)
     return {true, Json(nullptr)};
   else
-    return {true, to_reply_value(*result)};
+    return {true, json_value(*result)};
 }
 
 enum class Pattern { Read, Write };

@@ -1,5 +1,5 @@
 #include "commands/patterns.hpp"
-#include "repositories/settings.hpp"
+#include "repositories/settings/settings.hpp"
 
 namespace orvo::commands {
 namespace {

@@ -1,10 +1,5 @@
 #include "commands/patterns.hpp"
-#include "repositories/items.hpp"
-#include "repositories/items_save.hpp"
-#include "repositories/purchases.hpp"
-#include "repositories/purchases_save.hpp"
-#include "repositories/purchases_stock.hpp"
-#include "repositories/purchases_update.hpp"
+#include "repositories/stock/stock.hpp"
 
 namespace orvo::commands {
 namespace {

@@ -7,11 +7,11 @@
 
 namespace orvo {
 
-AppError AppError::sqlite(int code, std::string message) { return {Kind::Sqlite, code, std::move(message)}; }
+AppError AppError::sqlite(std::string message) { return {Kind::Sqlite, std::move(message)}; }
 
-AppError AppError::app_data_unavailable() { return {Kind::AppDataUnavailable, 0, {}}; }
+AppError AppError::app_data_unavailable() { return {Kind::AppDataUnavailable, {}}; }
 
-AppError AppError::invalid_request(std::string text) { return {Kind::InvalidRequest, 0, std::move(text)}; }
+AppError AppError::invalid_request(std::string text) { return {Kind::InvalidRequest, std::move(text)}; }
 
 AppError AppError::os_error(int errno_value) { return invalid_request(os_error_text(errno_value)); }
 

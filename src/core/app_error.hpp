@@ -11,15 +11,14 @@ class AppError {
  public:
   enum class Kind { Sqlite, AppDataUnavailable, InvalidRequest };
 
-  static AppError sqlite(int code, std::string message);
+  // The database library's message for a failed call.
+  static AppError sqlite(std::string message);
   static AppError app_data_unavailable();
   static AppError invalid_request(std::string text);
   // A failed operating-system call: the system's English description and " (os error N)".
   static AppError os_error(int errno_value);
   static AppError os_error(const std::error_code& code);
 
-  Kind kind() const { return kind_; }
-  int sqlite_code() const { return sqlite_code_; }
   // The database message or the carried sentence, without the display prefix.
   const std::string& message() const { return message_; }
   std::string display() const;
@@ -27,10 +26,9 @@ class AppError {
   bool operator==(const AppError&) const = default;
 
  private:
-  AppError(Kind kind, int code, std::string message) : kind_(kind), sqlite_code_(code), message_(std::move(message)) {}
+  AppError(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
 
   Kind kind_;
-  int sqlite_code_ = 0;
   std::string message_;
 };
 

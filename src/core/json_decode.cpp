@@ -139,13 +139,28 @@ Decoded<double> Decoder<double>::decode(const Json& value) {
   return value.get<double>();
 }
 
+const Json* member(const Json& object, std::string_view key) {
+  const Json* found = nullptr;
+  if (object.is_object())
+    for (const auto& [name, value] : object.get_ref<const Json::object_t&>())
+      if (name == key) found = &value;
+  return found;
+}
+
 namespace detail {
 
-std::vector<Json::const_iterator> members_by_key(const Json& object) {
+std::vector<Json::const_iterator> members_by_key(const Json& object, bool last_only) {
   std::vector<Json::const_iterator> members;
   members.reserve(object.size());
   for (auto it = object.begin(); it != object.end(); ++it) members.push_back(it);
-  std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+  std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+  if (last_only) {
+    // Of a run of one key, the last member stands.
+    const auto repeated = [](const auto& a, const auto& b) { return a.key() == b.key(); };
+    std::reverse(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end(), repeated), members.end());
+    std::reverse(members.begin(), members.end());
+  }
   return members;
 }
 

@@ -3,14 +3,17 @@
 // Decoding of command arguments and request records from JSON, with the exact texts the page has always
 // received for a value of the wrong shape ("invalid type: string \"x\", expected i64" and the like).
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "core/fields.hpp"
 #include "core/json.hpp"
 
 namespace orvo::decode {
@@ -69,34 +72,27 @@ struct Decoder<std::vector<T>> {
   }
 };
 
-// One field of a request record: its camelCase key and the member it fills. A field with a default takes
-// the member's value-initialised value when left out (also at the end of the array form).
-template <class Record, class Member>
-struct Field {
-  std::string_view key;
-  Member Record::*member;
-  bool has_default = false;
+// What a record makes of a field given twice in its object form: the job records count it once, with its
+// last value; the others refuse it with "duplicate field `{key}`".
+enum class RepeatedField { kLastValue, kRefused };
+
+// How a request record is decoded, beside its field table (core/fields.hpp): the name its messages use
+// ("struct NewPurchase"), whether it is also accepted as an array of its fields in table order, and what a
+// field given twice does.
+struct RequestForm {
+  std::string_view name;
+  bool accepts_array = true;
+  RepeatedField repeated = RepeatedField::kRefused;
 };
-
-template <class Record, class Member>
-constexpr Field<Record, Member> field(std::string_view key, Member Record::*member) {
-  return {key, member, false};
-}
-template <class Record, class Member>
-constexpr Field<Record, Member> field_with_default(std::string_view key, Member Record::*member) {
-  return {key, member, true};
-}
-
-// Each request record specialises this with `name`, `accepts_array` and `fields()` (a tuple of Field).
-template <class Record>
-struct RecordTraits;
 
 template <class T>
-concept DecodableRecord = requires {
-  { RecordTraits<T>::name } -> std::convertible_to<std::string_view>;
-  { RecordTraits<T>::accepts_array } -> std::convertible_to<bool>;
-  RecordTraits<T>::fields();
+concept DecodableRecord = fields::Described<T> && requires {
+  { T::kRequest } -> std::convertible_to<RequestForm>;
 };
+
+// The value of an object's member, the last one when its key repeats (a request keeps every member as it
+// was sent, parse_request); none when the key is absent.
+const Json* member(const Json& object, std::string_view key);
 
 // An optional value may be left out: of a request record, and of a command's arguments.
 template <class T>
@@ -110,43 +106,52 @@ std::string invalid_length_short(std::size_t count, std::string_view name, std::
 std::string invalid_length_long(std::size_t count);
 
 // The object's members in ascending byte order of their keys: records have always been read from a
-// key-ordered map, so of two ill-typed members the one whose key sorts first is named.
-std::vector<Json::const_iterator> members_by_key(const Json& object);
+// key-ordered map, so of two ill-typed members the one whose key sorts first is named. A repeated key keeps
+// its members in the order sent, or only its last one with `last_only`.
+std::vector<Json::const_iterator> members_by_key(const Json& object, bool last_only);
 
 template <class Record>
 Decoded<Record> decode_object(const Json& object) {
+  static_assert(fields::keys_are_unique<Record>(), "a field name is given twice");
   Record record{};
   std::optional<std::string> error;
-  const auto fields = RecordTraits<Record>::fields();
-  // Wrong values are reported in key order, missing fields afterwards in field order.
-  for (const auto& it : members_by_key(object)) {
+  const auto& table = fields::table<Record>;
+  std::array<bool, fields::field_count<Record>> seen{};
+  constexpr bool last_only = Record::kRequest.repeated == RepeatedField::kLastValue;
+  // Wrong or repeated values are reported in key order, missing fields afterwards in field order.
+  for (const auto& it : members_by_key(object, last_only)) {
     if (error) break;
+    std::size_t index = 0;
     std::apply(
         [&](const auto&... f) {
-          (([&] {
+          (([&](std::size_t position) {
              if (error || it.key() != f.key) return;
+             if (std::exchange(seen[position], true)) {
+               error = "duplicate field `" + std::string(f.key) + "`";
+               return;
+             }
              using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
              auto decoded = Decoder<Member>::decode(it.value());
              if (decoded)
                record.*(f.member) = std::move(*decoded);
              else
                error = std::move(decoded).error();
-           }()),
+           }(index++)),
            ...);
         },
-        fields);
+        table);
   }
   if (error) return std::unexpected(std::move(*error));
   std::apply(
       [&](const auto&... f) {
         (([&] {
            using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
-           if (error || IsOptional<Member>::value || f.has_default || object.contains(f.key)) return;
+           if (error || IsOptional<Member>::value || f.defaulted || member(object, f.key)) return;
            error = "missing field `" + std::string(f.key) + "`";
          }()),
          ...);
       },
-      fields);
+      table);
   if (error) return std::unexpected(std::move(*error));
   return record;
 }
@@ -155,8 +160,8 @@ template <class Record>
 Decoded<Record> decode_array(const Json& array) {
   Record record{};
   std::optional<std::string> error;
-  const auto fields = RecordTraits<Record>::fields();
-  constexpr std::size_t field_count = std::tuple_size_v<std::remove_cvref_t<decltype(fields)>>;
+  const auto& table = fields::table<Record>;
+  constexpr std::size_t field_count = fields::field_count<Record>;
   std::size_t index = 0;
   std::apply(
       [&](const auto&... f) {
@@ -164,7 +169,7 @@ Decoded<Record> decode_array(const Json& array) {
            if (error) return;
            using Member = std::remove_cvref_t<decltype(record.*(f.member))>;
            if (index >= array.size()) {
-             if (!f.has_default) error = invalid_length_short(array.size(), RecordTraits<Record>::name, field_count);
+             if (!f.defaulted) error = invalid_length_short(array.size(), Record::kRequest.name, field_count);
              return;
            }
            auto decoded = Decoder<Member>::decode(array[index++]);
@@ -175,7 +180,7 @@ Decoded<Record> decode_array(const Json& array) {
          }()),
          ...);
       },
-      fields);
+      table);
   if (error) return std::unexpected(std::move(*error));
   if (array.size() > field_count) return std::unexpected(invalid_length_long(array.size()));
   return record;
@@ -187,8 +192,8 @@ template <DecodableRecord Record>
 struct Decoder<Record> {
   static Decoded<Record> decode(const Json& value) {
     if (value.is_object()) return detail::decode_object<Record>(value);
-    if (value.is_array() && RecordTraits<Record>::accepts_array) return detail::decode_array<Record>(value);
-    return std::unexpected(invalid_type(value, "struct " + std::string(RecordTraits<Record>::name)));
+    if (value.is_array() && Record::kRequest.accepts_array) return detail::decode_array<Record>(value);
+    return std::unexpected(invalid_type(value, "struct " + std::string(Record::kRequest.name)));
   }
 };
 

@@ -2,6 +2,11 @@
 
 // The sale-row list: the JSON array of invoice lines that the sale screens store as an invoice item's
 // description. Stock reads the purchase each row took units from, its quantity and its serial numbers.
+//
+// The page reads the same text with JSON.parse, so this reader follows JSON.parse in everything stock
+// depends on: the same grammar and blanks, the last value of a key given twice, numbers rounded to the
+// nearest double and infinite beyond its range. Where the two cannot agree the list is marked, and
+// invoices refuse to store it.
 
 #include <cstdint>
 #include <optional>
@@ -21,10 +26,21 @@ struct SaleRow {
   std::optional<std::int64_t> purchase_id;
 };
 
-// The rows of a description that is one JSON array (white space around it allowed), or none for anything
-// else: free text, another JSON value, malformed or too deeply nested JSON. The text was written by the
-// page, so it is read defensively: an element that is not an object is passed over, and a key of another
-// type than its row field reads as that field's empty value.
-std::optional<std::vector<SaleRow>> parse_sale_rows(std::string_view description);
+struct SaleRowList {
+  std::vector<SaleRow> rows;
+  // False when the page reads the list otherwise than `rows` say: a purchase written as a number that the
+  // page takes for a whole one but this reader does not (7.0), or the other way round (beyond 2^53); a
+  // serial number holding an escaped surrogate without its partner; a number anywhere in the list that is
+  // beyond the range of a double, which the page reads as infinite; or nesting deeper than kMaxJsonDepth,
+  // which is not followed (the list then has no rows). Invoices refuse such a list.
+  bool read_alike_by_page = true;
+};
+
+// The rows of a description that is one JSON array (JSON's blanks around it allowed), or none for anything
+// else: free text, another JSON value, malformed JSON. The text was written by the page or by an outside
+// caller, so it is read defensively: an element that is not an object is passed over, and a key of another
+// type than its row field reads as that field's empty value. The text is valid UTF-8 (it was read through
+// the SQLite layer or made valid before it was stored).
+std::optional<SaleRowList> parse_sale_rows(std::string_view description);
 
 }  // namespace orvo

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace orvo::text {
@@ -34,33 +35,6 @@ std::size_t last_char_length(std::string_view text) {
   std::size_t length = 1;
   while (length < text.size() && length < 4 && (static_cast<unsigned char>(text[text.size() - length]) & 0xC0) == 0x80)
     ++length;
-  return length;
-}
-
-// Length of the well-formed UTF-8 character at the start of `text`, or 0 when it is not one.
-std::size_t utf8_sequence_length(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  if (byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if ((byte(i) & 0xC0) != 0x80) return 0;
   return length;
 }
 
@@ -115,25 +89,19 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
 }
 
 std::string valid_utf8(std::string_view text) {
-  // Nearly every text is already valid; GLib checks that far faster than the repair loop below.
   if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return std::string(text);
+  // GLib counts a NUL byte as invalid too; it is valid UTF-8 and stays, so each run between NULs is made
+  // valid on its own.
   std::string out;
   out.reserve(text.size());
-  // Valid runs are copied whole: every text a row reader returns passes through here.
-  std::size_t run = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t length = utf8_sequence_length(text.substr(i));
-    if (length != 0) {
-      i += length;
-      continue;
-    }
-    out.append(text.substr(run, i - run));
-    out += "\xEF\xBF\xBD";
-    run = ++i;
+  while (true) {
+    const std::size_t end = std::min(text.find('\0'), text.size());
+    std::unique_ptr<gchar, decltype(&g_free)> valid(g_utf8_make_valid(text.data(), static_cast<gssize>(end)), &g_free);
+    out += valid.get();
+    if (end == text.size()) return out;
+    out += '\0';
+    text.remove_prefix(end + 1);
   }
-  out.append(text.substr(run));
-  return out;
 }
 
 }  // namespace orvo::text

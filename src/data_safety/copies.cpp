@@ -16,18 +16,15 @@
 namespace orvo::data_safety {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
 constexpr int kPagesPerStep = 256;
 constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(10);
-// Read-write, create, URI names, no mutex.
-constexpr int kDestinationFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
 constexpr auto kStaleTemporaryAge = std::chrono::minutes(15);
 
 std::chrono::milliseconds longest_busy_wait = std::chrono::seconds(30);
 
 AppError backup_error(int rc) {
   const char* message = sqlite3_errstr(rc);
-  return AppError::sqlite(rc, message ? message : "backup failed");
+  return AppError::sqlite(message ? message : "backup failed");
 }
 
 // ".zarn-<...>.tmp", or one of its SQLite companions.
@@ -77,11 +74,11 @@ Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destinat
 namespace {
 
 Result<sqlite::Connection> open_source(const std::filesystem::path& source) {
-  return sqlite::Connection::open(source, SQLITE_OPEN_READONLY, kBusyTimeoutMs);
+  return sqlite::Connection::open(source, SQLITE_OPEN_READONLY);
 }
 
 Result<void> copy_database(sqlite::Connection& from, const std::filesystem::path& destination) {
-  ORVO_TRY(to, sqlite::Connection::open(destination, kDestinationFlags, kBusyTimeoutMs));
+  ORVO_TRY(to, sqlite::Connection::open(destination, sqlite::Connection::kReadWrite));
   // Durability comes from the one flush of the finished copy, where one is wanted.
   ORVO_CHECK(to.execute_batch("PRAGMA synchronous=OFF;"));
   ORVO_CHECK(copy_pages(from, to));
@@ -108,7 +105,7 @@ Result<void> snapshot_database(const std::filesystem::path& source, const std::f
 }
 
 Result<void> check_integrity(const std::filesystem::path& path) {
-  ORVO_TRY(connection, sqlite::Connection::open(path, SQLITE_OPEN_READONLY, kBusyTimeoutMs));
+  ORVO_TRY(connection, sqlite::Connection::open(path, SQLITE_OPEN_READONLY));
   ORVO_TRY(check, sqlite::query_one(connection, "PRAGMA quick_check", sqlite::first_text));
   if (check != "ok") return invalid("Database integrity check failed");
   return {};

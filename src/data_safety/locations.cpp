@@ -8,7 +8,6 @@
 #include "core/text.hpp"
 #include "data_safety/file_ops.hpp"
 #include "data_safety/working_path.hpp"
-#include "database/connection.hpp"
 
 namespace orvo::data_safety {
 namespace {
@@ -25,7 +24,7 @@ std::optional<FolderIdentity> folder_identity(const std::filesystem::path& folde
 }
 
 Result<std::string> read_backup_paths(const AppHandle& app) {
-  ORVO_TRY(connection, database::open_connection(app));
+  ORVO_TRY(connection, open_working_database(app));
   return sqlite::query_one(connection, "SELECT COALESCE((SELECT value FROM settings WHERE key='backup_paths'),'')",
                            sqlite::first_text);
 }

@@ -18,9 +18,6 @@
 namespace orvo::data_safety {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
-
 bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // The chosen file, opened once and judged by what was opened: without waiting, since opening a named pipe
@@ -28,7 +25,7 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 Result<core::UniqueFd> open_chosen_file(const std::filesystem::path& source, struct stat& opened) {
   core::UniqueFd fd(::open(source.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   // Worded as SQLite words a file it cannot open, as for every other source of a copy.
-  if (!fd) return fail(AppError::sqlite(SQLITE_CANTOPEN, "unable to open database file: " + source.string()));
+  if (!fd) return fail(AppError::sqlite("unable to open database file: " + source.string()));
   if (::fstat(fd.get(), &opened) != 0 || !S_ISREG(opened.st_mode))
     return invalid("The file to restore is not a regular file");
   return fd;
@@ -40,8 +37,7 @@ Result<core::UniqueFd> open_chosen_file(const std::filesystem::path& source, str
 Result<sqlite::Connection> open_chosen_database(const std::filesystem::path& source) {
   struct stat checked {};
   ORVO_TRY(fd, open_chosen_file(source, checked));
-  ORVO_TRY(connection,
-           sqlite::Connection::open("/proc/self/fd/" + std::to_string(fd.get()), SQLITE_OPEN_READONLY, kBusyTimeoutMs));
+  ORVO_TRY(connection, sqlite::Connection::open("/proc/self/fd/" + std::to_string(fd.get()), SQLITE_OPEN_READONLY));
   int moved = 0;
   struct stat named {};
   const char* name = sqlite3_db_filename(connection.handle(), "main");
@@ -150,7 +146,7 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
     ORVO_TRY(chosen, open_chosen_database(source));
     ORVO_CHECK(snapshot_database(chosen, copy_path));
   }
-  ORVO_TRY(copy, sqlite::Connection::open(copy_path, kReadWrite, kBusyTimeoutMs));
+  ORVO_TRY(copy, sqlite::Connection::open(copy_path, sqlite::Connection::kReadWrite));
   ORVO_CHECK(check_business_database(copy));
   ORVO_CHECK(bring_up_to_date(copy));
   ORVO_TRY(secondary_failure, keep_current_data(working, local, locations));
@@ -161,7 +157,7 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
 }  // namespace
 
 Result<sqlite::Connection> open_working_for_restore(const std::filesystem::path& working) {
-  ORVO_TRY(target, sqlite::Connection::open(working, kReadWrite, kBusyTimeoutMs));
+  ORVO_TRY(target, sqlite::Connection::open(working, sqlite::Connection::kReadWrite));
   // Set first, so that it also covers the change of journal mode, itself a commit through a rollback journal.
   ORVO_CHECK(target.execute_batch("PRAGMA synchronous=EXTRA;"));
   // The online backup cannot change the page size of a WAL-mode database; the next connection turns WAL on

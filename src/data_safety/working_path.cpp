@@ -2,6 +2,7 @@
 
 #include "data_safety/copies.hpp"
 #include "data_safety/file_ops.hpp"
+#include "database/connection.hpp"
 
 namespace orvo::data_safety {
 namespace {
@@ -54,6 +55,11 @@ Result<std::filesystem::path> working_database_path(const AppHandle& app) {
     if (!now || !*now) return fail(std::move(copied).error());
   }
   return working;
+}
+
+Result<sqlite::Connection> open_working_database(const AppHandle& app) {
+  ORVO_TRY(path, working_database_path(app));
+  return database::open_connection(path);
 }
 
 }  // namespace orvo::data_safety

@@ -5,6 +5,7 @@
 #include "core/app_error.hpp"
 #include "core/app_handle.hpp"
 #include "data_safety/poisonable_lock.hpp"
+#include "database/sqlite.hpp"
 
 namespace orvo::data_safety {
 
@@ -20,5 +21,9 @@ PoisonableLock& migration_lock();
 // folder, and when the working database is absent but the database of the earlier release lies in the
 // application-data folder, copies that once, verified, into place (leaving the old file as it was).
 Result<std::filesystem::path> working_database_path(const AppHandle& app);
+
+// A new connection to the working database at that path (`database::open_connection`). Each command opens its
+// own and drops it before it answers.
+Result<sqlite::Connection> open_working_database(const AppHandle& app);
 
 }  // namespace orvo::data_safety

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/app_handle.hpp"
+#include <filesystem>
+
 #include "database/sqlite.hpp"
 
 namespace orvo::database {
 
-// A new connection to the working database, with foreign keys on, WAL journaling and the whole schema
-// sequence applied. Each command opens its own and drops it before it answers.
-Result<sqlite::Connection> open_connection(const AppHandle& app);
+// A new connection to the database file, with foreign keys on, WAL journaling and the whole schema sequence
+// applied. Where the working database lies is for data safety to say (`data_safety::open_working_database`).
+Result<sqlite::Connection> open_connection(const std::filesystem::path& file);
 
 }  // namespace orvo::database

@@ -7,6 +7,8 @@
 namespace orvo::sqlite {
 namespace {
 
+constexpr int kBusyTimeoutMs = 5000;
+
 const char* type_name(int type) {
   switch (type) {
     case SQLITE_INTEGER:
@@ -25,11 +27,11 @@ const char* type_name(int type) {
 }  // namespace
 
 AppError last_error(sqlite3* db) {
-  if (!db) return AppError::sqlite(SQLITE_NOMEM, "out of memory");
-  return AppError::sqlite(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+  if (!db) return AppError::sqlite("out of memory");
+  return AppError::sqlite(sqlite3_errmsg(db));
 }
 
-AppError no_rows_error() { return AppError::sqlite(SQLITE_DONE, "Query returned no rows"); }
+AppError no_rows_error() { return AppError::sqlite("Query returned no rows"); }
 
 // ---- RowReader
 
@@ -37,9 +39,8 @@ bool RowReader::expect(int column, int type, const char* wanted) {
   if (error_) return false;
   const int actual = sqlite3_column_type(statement_, column);
   if (actual == type || (type == SQLITE_FLOAT && actual == SQLITE_INTEGER)) return true;
-  const char* name = sqlite3_column_name(statement_, column);
-  error_ = AppError::sqlite(SQLITE_MISMATCH, fmt::format("Invalid column type {} at index: {}, name: {} (expected {})",
-                                                         type_name(actual), column, name ? name : "", wanted));
+  error_ = AppError::sqlite(fmt::format("Invalid column type {} at index: {}, name: {} (expected {})",
+                                        type_name(actual), column, name(column), wanted));
   return false;
 }
 
@@ -57,6 +58,11 @@ std::string RowReader::text(int column) {
   const int size = sqlite3_column_bytes(statement_, column);
   // A restored or older database may hold bytes that are not UTF-8; they reach JSON replies as U+FFFD.
   return text::valid_utf8(std::string_view(bytes ? bytes : "", static_cast<std::size_t>(size)));
+}
+
+std::string RowReader::name(int column) const {
+  const char* name = sqlite3_column_name(statement_, column);
+  return name ? name : "";
 }
 
 bool RowReader::is_null(int column) const { return sqlite3_column_type(statement_, column) == SQLITE_NULL; }
@@ -135,29 +141,28 @@ Connection::~Connection() {
   if (db_) sqlite3_close_v2(db_);
 }
 
-Result<Connection> Connection::open(const std::filesystem::path& path, int flags, int busy_timeout_ms) {
+Result<Connection> Connection::open(const std::filesystem::path& path, int flags) {
   std::error_code error_code;
   const auto absolute = std::filesystem::absolute(path, error_code);
-  if (error_code || path.empty())
-    return fail(AppError::sqlite(SQLITE_CANTOPEN, "unable to open database file: " + path.string()));
+  if (error_code || path.empty()) return fail(AppError::sqlite("unable to open database file: " + path.string()));
   const std::string name = absolute.string();
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
   Connection connection(db);
   if (rc != SQLITE_OK) {
     AppError error = last_error(db);
-    if ((rc & 0xFF) == SQLITE_CANTOPEN) error = AppError::sqlite(rc, error.message() + ": " + name);
+    if ((rc & 0xFF) == SQLITE_CANTOPEN) error = AppError::sqlite(error.message() + ": " + name);
     return fail(std::move(error));
   }
   sqlite3_extended_result_codes(db, 1);
-  if (sqlite3_busy_timeout(db, busy_timeout_ms) != SQLITE_OK) return fail(last_error(db));
+  if (sqlite3_busy_timeout(db, kBusyTimeoutMs) != SQLITE_OK) return fail(last_error(db));
   return connection;
 }
 
 Result<void> Connection::execute_batch(const char* sql) {
   char* message = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    AppError error = AppError::sqlite(sqlite3_extended_errcode(db_), message ? message : sqlite3_errmsg(db_));
+    AppError error = AppError::sqlite(message ? message : sqlite3_errmsg(db_));
     sqlite3_free(message);
     return fail(std::move(error));
   }

@@ -38,6 +38,12 @@ class RowReader {
   bool is_null(int column) const;
   // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
   int type(int column) const { return sqlite3_column_type(statement_, column); }
+  // The column's name as the statement gives it.
+  std::string name(int column) const;
+  // Fails the row with an error of the caller's, unless an earlier read already failed it.
+  void fail(AppError error) {
+    if (!error_) error_ = std::move(error);
+  }
 
   const std::optional<AppError>& error() const { return error_; }
 
@@ -102,8 +108,13 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
   ~Connection();
 
-  // Opens by absolute path: a relative "file:..." name would otherwise be read as a URI.
-  static Result<Connection> open(const std::filesystem::path& path, int flags, int busy_timeout_ms);
+  // How every database file the program writes is opened: read-write, created when missing, URI file names,
+  // and no mutex of SQLite's own (a connection stays with the command, or the copy, that opened it).
+  static constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+
+  // Opens by absolute path: a relative "file:..." name would otherwise be read as a URI. A statement waits
+  // up to 5000 ms for a lock another process holds before it fails with "database is locked".
+  static Result<Connection> open(const std::filesystem::path& path, int flags);
 
   sqlite3* handle() const { return db_; }
   // Runs a batch of statements without parameters.

@@ -8,9 +8,9 @@
 #include <optional>
 
 #include "core/app_handle.hpp"
+#include "data_safety/lifecycle.hpp"
 #include "shell/command_queue.hpp"
 #include "shell/embedded_files.hpp"
-#include "shell/lifecycle.hpp"
 #include "shell/page_bridge.hpp"
 
 namespace orvo::shell {
@@ -50,7 +50,7 @@ class DesktopShell {
 
   Database database_;
   AppHandle app_;
-  Lifecycle lifecycle_;
+  data_safety::Lifecycle lifecycle_;
   std::function<void()> on_exit_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;

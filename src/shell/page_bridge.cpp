@@ -27,7 +27,7 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
   GCharPtr text(jsc_value_to_string(message));
   PageReply pending(reply, jsc_value_get_context(message));
-  auto request = parse_json(text.get());
+  auto request = parse_request(text.get());
   if (!request || !request->is_object() || !request->contains("cmd") || !(*request)["cmd"].is_string()) {
     pending.answer({false, Json("The request is not a command")});
     return TRUE;

@@ -14,32 +14,14 @@ struct Probe {
   std::optional<std::string> note;
   double quantity = 0;
   std::int64_t extra = 0;
-};
 
-}  // namespace
-}  // namespace orvo::testing
-
-template <>
-struct orvo::decode::RecordTraits<orvo::testing::Probe> {
-  using Probe = orvo::testing::Probe;
-  static constexpr std::string_view name = "Probe";
-  static constexpr bool accepts_array = true;
+  static constexpr decode::RequestForm kRequest{"Probe"};
   static constexpr auto fields() {
-    return std::tuple{field("name", &Probe::name), field("count", &Probe::count), field("note", &Probe::note),
-                      field("quantity", &Probe::quantity), field_with_default("extra", &Probe::extra)};
+    return std::tuple{fields::field("name", &Probe::name), fields::field("count", &Probe::count),
+                      fields::field("note", &Probe::note), fields::field("quantity", &Probe::quantity),
+                      fields::field_with_default("extra", &Probe::extra)};
   }
 };
-
-namespace orvo::testing {
-namespace {
-
-void to_json(Json& json, const Probe& probe) {
-  json = Json{{"name", probe.name},
-              {"count", probe.count},
-              {"note", probe.note ? Json(*probe.note) : Json()},
-              {"quantity", probe.quantity},
-              {"extra", probe.extra}};
-}
 
 // A command of every argument kind, wired through the same patterns as the real commands.
 const commands::CommandTable& probe_table() {
@@ -193,6 +175,74 @@ TEST_F(DecodingTest, CommandNamesMatchExactly) {
   }
   EXPECT_FALSE(std::filesystem::exists(app_data())) << "an unknown command must not touch the data folder";
   EXPECT_TRUE(call("get_settings", {{"anything", 1}}).ok);
+}
+
+// A request as the bridge parses it, every member kept as it was sent.
+Json request_of(const std::string& text) {
+  auto parsed = parse_request(text);
+  if (!parsed) throw std::runtime_error(parsed.error());
+  return *parsed;
+}
+
+TEST_F(DecodingTest, AFieldGivenTwiceIsRefusedExceptWhereItsLastValueCounts) {
+  const std::string purchase =
+      R"("vendorGstin":"","purchaseInvoiceNumber":"V-1","itemDescription":"Phone","hsnCode":"","serialNumber":"",)"
+      R"("purchaseDate":"2024-04-01","quantity":1,"gstType":"intra","gstRateBasisPoints":0,"totalMinor":100)";
+  struct Case {
+    std::string command;
+    std::string arguments;
+    std::string duplicate;  // the field named in the refusal
+  };
+  const Case refused[] = {
+      {"save_settings", R"({"settings":[{"key":"a","key":"b","value":"v"}]})", "key"},
+      {"save_settings", R"({"settings":[{"key":"a","value":"v"},{"value":"w","key":"b","value":"x"}]})", "value"},
+      {"create_purchase", R"({"request":{"vendorName":"A","vendorName":"B",)" + purchase + "}}", "vendorName"},
+      {"register_owner",
+       R"({"request":{"ownerName":"A","firmName":"F","address":"X","phone":"1","username":"u","password":"p",)"
+       R"("gstEnabled":false,"gstEnabled":true}})",
+       "gstEnabled"},
+      {"create_invoice",
+       R"({"request":{"jobId":1,"documentType":"invoice","description":"x","subtotalMinor":1,"discountMinor":0,)"
+       R"("taxRateBasisPoints":0,"paymentStatus":"paid","roundOffMinor":0,"roundOffMinor":5}})",
+       "roundOffMinor"},
+      {"create_estimate",
+       R"({"request":{"customerName":"A","phone":"1","itemsJson":"[1]","totalMinor":1,"gstEnabled":false,"phone":"2"}})",
+       "phone"},
+      {"save_item_master",
+       R"({"request":{"name":"Cable","hsnCode":"","gstRateBasisPoints":0,"saleRateMinor":0,"id":null,"id":4}})", "id"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.arguments);
+    const std::string key = c.command == "save_settings" ? "settings" : "request";
+    EXPECT_EQ(error(c.command, request_of(c.arguments)),
+              "invalid args `" + key + "` for command `" + c.command + "`: duplicate field `" + c.duplicate + "`");
+  }
+  // Nothing reached a command: the database was never opened.
+  EXPECT_FALSE(std::filesystem::exists(working_db()));
+
+  // A wrong value whose key sorts first is named before a repeated field; an unknown key may repeat.
+  EXPECT_EQ(error("save_settings", request_of(R"({"settings":[{"value":"v","key":1,"value":"w"}]})")),
+            "invalid args `settings` for command `save_settings`: invalid type: integer `1`, expected a string");
+  ok("save_settings", request_of(R"({"settings":[{"key":"k","value":"v","note":1,"note":2}]})"));
+
+  // The job records and the records decoded by their rules count a repeated field once, with its last
+  // value, whatever the first one held; so does a repeated argument key.
+  const Json job = ok("create_job", request_of(R"({"request":{"customerName":5,"customerName":"Second","phone":"1",)"
+                                               R"("deviceType":"Tab","issueDescription":"x","priority":"normal"}})"));
+  EXPECT_EQ(ok("get_job_detail", request_of(R"({"jobId":99,"jobId":)" + job["id"].dump() + "}"))["customerName"],
+            "Second");
+  EXPECT_EQ(ok("create_customer",
+               request_of(R"({"request":{"name":"A","phone":"2","name":"B","email":1,"email":null}})"))["name"],
+            "B");
+  ok("add_outsource_record",
+     request_of(R"({"request":{"jobId":0,"jobId":)" + job["id"].dump() +
+                R"(,"agencyName":"Lab","itemDescription":"Board","workDetails":"Fix",)"
+                R"("sentAt":"2024-01-01","chargeMinor":-1,"chargeMinor":10,"paymentStatus":"paid"}})"));
+  EXPECT_EQ(ok("job_outsource_records", {{"jobId", job["id"]}})[0]["chargeMinor"], 10);
+  ok("update_job", request_of(R"({"request":{"jobId":"x","jobId":)" + job["id"].dump() +
+                              R"(,"customerName":"Third","phone":"1","deviceType":"Tab","issueDescription":"x",)"
+                              R"("priority":"normal","priority":"high"}})"));
+  EXPECT_EQ(ok("get_job_detail", {{"jobId", job["id"]}})["priority"], "high");
 }
 
 }  // namespace

@@ -72,5 +72,15 @@ TEST(TestHost, AnswersEveryLineAndGoesOn) {
       << "the data folder comes from XDG_DATA_HOME";
 }
 
+TEST(TestHost, KeepsARepeatedMemberForTheDecoderToRefuse) {
+  TempDir home;
+  const auto lines =
+      run_host(home.path(), R"({"id":1,"cmd":"save_settings","args":{"settings":[{"key":"a","key":"b","value":"v"}]}})"
+                            "\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            R"({"id":1,"error":"invalid args `settings` for command `save_settings`: duplicate field `key`"})");
+}
+
 }  // namespace
 }  // namespace orvo::testing

@@ -47,7 +47,7 @@ class SchemaTest : public BackendTest {
   // purchases table without the later columns.
   void write_first_release_database() {
     std::filesystem::create_directories(working_db().parent_path());
-    auto connection = sqlite::Connection::open(working_db(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    auto connection = sqlite::Connection::open(working_db(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     ASSERT_TRUE(connection);
     ASSERT_TRUE(connection->execute_batch(R"sql(
       CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT NOT NULL, phone TEXT NOT NULL UNIQUE, email TEXT,

@@ -74,7 +74,7 @@ std::string BackendTest::error(std::string_view command, const Json& arguments) 
 }
 
 sqlite::Connection BackendTest::raw_db() const {
-  auto connection = sqlite::Connection::open(working_db(), SQLITE_OPEN_READWRITE, 5000);
+  auto connection = sqlite::Connection::open(working_db(), SQLITE_OPEN_READWRITE);
   if (!connection) throw std::runtime_error(connection.error().display());
   return std::move(*connection);
 }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../backend/desktop_fakes.hpp"
+#include "../backend/platform/fakes.hpp"
 #include "../backend/test_support.hpp"
 #include "dispatcher_answers.hpp"
 #include "shell/page_origin.hpp"

@@ -26,7 +26,7 @@ export const windowTitle = 'Orvo Calvero Vessa v5.0';
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The bound is generous: on a machine busy with other builds a web view can take many seconds to draw.
-export async function waitFor(condition, what, timeout = 60000) {
+export async function waitFor(condition, what, timeout = 180000) {
   const deadline = Date.now() + timeout;
   while (!(await condition())) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);

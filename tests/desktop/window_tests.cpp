@@ -8,8 +8,8 @@
 #include <fstream>
 #include <mutex>
 
-#include "../backend/data_safety_support.hpp"
-#include "../backend/desktop_fakes.hpp"
+#include "../backend/data_safety/data_safety_support.hpp"
+#include "../backend/platform/fakes.hpp"
 #include "data_safety/locations.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"

@@ -49,6 +49,25 @@ export function importModule(page, path, name) {
 // Resolves once the page has run what it queued: mutation observers and zero-delay timers.
 export const settle = (page) => page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
 
+// The notice that an action shows: [kind, text]. It is caught as it is put up: an earlier notice's timer
+// may take it down again at once.
+export async function noticeAfter(app, action) {
+  await app.page.evaluate(() => {
+    const area = document.getElementById('notice');
+    area?.replaceChildren();
+    window.__nextNotice = new Promise((resolve) => {
+      new MutationObserver((_, observer) => {
+        const shown = area.querySelector('.notice');
+        if (!shown) return;
+        observer.disconnect();
+        resolve([shown.classList.contains('error') ? 'error' : 'success', shown.textContent]);
+      }).observe(area, { childList: true });
+    });
+  });
+  await action();
+  return app.page.evaluate(() => window.__nextNotice);
+}
+
 // Text of an element, or null when there is none.
 export const textOf = (page, selector) =>
   page.evaluate((css) => document.querySelector(css)?.textContent ?? null, selector);

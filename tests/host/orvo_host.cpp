@@ -21,7 +21,7 @@ void write_line(const orvo::Json& line) {
 }
 
 orvo::Json answer(const orvo::AppHandle& app, orvo::Database& database, const std::string& line) {
-  auto request = orvo::parse_json(line);
+  auto request = orvo::parse_request(line);
   if (!request) return {{"id", nullptr}, {"error", "request is not JSON: " + request.error()}};
   const orvo::Json id = request->is_object() && request->contains("id") ? (*request)["id"] : orvo::Json(nullptr);
   if (!request->is_object() || !request->contains("cmd") || !(*request)["cmd"].is_string())

@@ -127,6 +127,9 @@ test('the frame: dock, header with search, business and notices, and the view, a
   assert.deepEqual(app.pageErrors, []);
 });
 
+const activeTab = (page, label) =>
+  page.waitForFunction((text) => document.querySelector('.workspace-tab.active')?.textContent === text, label);
+
 test('the dock and header follow the window width, and the narrow window opens the dock with the toggle', async (t) => {
   const app = await openShop(t, { viewport: { width: 1280, height: 800 } });
   const box = (selector) => app.page.locator(selector).boundingBox();
@@ -181,7 +184,8 @@ test('the dock and header follow the window width, and the narrow window opens t
   assert.equal(await toggle.getAttribute('aria-label'), 'Open navigation');
   assert.equal(await app.page.evaluate(() => document.activeElement.id), 'navigation-toggle');
   await app.page.keyboard.press('Escape');
-  assert.equal(await textOf(app.page, '.workspace-tab.active'), 'Add sales');
+  // Add sale draws its frame once its lists have arrived.
+  await activeTab(app.page, 'Add sales');
 
   // Any navigation draws a fresh frame, so an open dock closes.
   await toggle.click();
@@ -209,16 +213,18 @@ test('navigation keeps a back stack that Escape walks back to the dashboard', as
   assert.equal(await app.page.locator('.workspace-tab.active').getAttribute('aria-current'), 'page');
   assert.deepEqual(await app.page.locator('.workspace-tab').allTextContents(), ['Add sales', 'Invoices', 'Estimates']);
   await app.page.click('.workspace-tab[data-page=estimates]');
+  // The estimates page draws once its reads are answered.
+  await app.page.waitForSelector('#estimate-form');
 
   // The page on show again: drawn afresh, no history entry.
   await mark();
   await app.page.click('.workspace-tab[data-page=estimates]');
-  assert.ok(!(await marked()));
+  await app.page.waitForFunction(() => document.getElementById('marker') === null);
 
   await app.page.keyboard.press('Escape');
   assert.deepEqual((await where()).tab, 'Invoices');
   await app.page.keyboard.press('Escape');
-  assert.deepEqual((await where()).tab, 'Add sales');
+  await activeTab(app.page, 'Add sales');
   await app.page.keyboard.press('Escape');
   assert.deepEqual(await where(), { title: 'Dashboard', tab: null, dock: ['Dashboard'], tabsLabel: null });
 

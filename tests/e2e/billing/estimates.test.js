@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { formatMoney } from '../../../frontend/domain/money.js';
+import { noticeAfter } from '../shop.js';
 import { openBillingShop } from './support.js';
 
 const texts = (app, selector) =>
@@ -128,9 +129,9 @@ test('an estimate is created, reopened, updated, given GST and converted once', 
   assert.equal(await app.page.isChecked('#estimate-gst-enabled'), false);
   assert.deepEqual(await texts(app, '#estimate-list .selected strong'), [small.estimateNumber]);
   await row(app, 1).locator("[data-estimate='qty']").fill('3');
-  await app.page.click("#estimate-form button[type='submit']");
+  const updatedNotice = await noticeAfter(app, () => app.page.click("#estimate-form button[type='submit']"));
   await app.page.waitForSelector('.invoice-modal #convert-estimate');
-  assert.equal(await app.page.textContent('#notice .notice.success'), `Estimate ${small.estimateNumber} updated.`);
+  assert.deepEqual(updatedNotice, ['success', `Estimate ${small.estimateNumber} updated.`]);
   const [updated] = app.sent('update_estimate');
   assert.equal(updated.args.estimateId, small.id);
   assert.equal(updated.reply.ok.totalMinor, 150000 + 75000);
@@ -154,30 +155,28 @@ test('an estimate is created, reopened, updated, given GST and converted once', 
   };
   await app.page.click('#convert-estimate');
   await app.page.waitForFunction(() => document.getElementById('convert-estimate').textContent === 'Saving…');
-  await app.page.locator('#convert-estimate').click({ force: true });
-  convertRelease();
+  const convertedNotice = await noticeAfter(app, async () => {
+    await app.page.locator('#convert-estimate').click({ force: true });
+    convertRelease();
+  });
   await app.page.waitForSelector('#invoice-model-layout');
   app.call = call;
   assert.equal(app.sent('convert_estimate').length, 1);
   const invoice = app.sent('convert_estimate')[0].reply.ok;
   assert.equal(invoice.documentType, 'tax_invoice');
   assert.deepEqual(await texts(app, '.invoice-modal h2'), ['GST TAX INVOICE']);
-  assert.equal(
-    await app.page.textContent('#notice .notice.success'),
-    `Estimate converted to invoice ${invoice.invoiceNumber}.`,
-  );
+  assert.deepEqual(convertedNotice, ['success', `Estimate converted to invoice ${invoice.invoiceNumber}.`]);
   assert.equal(await app.page.locator('.invoice-modal').count(), 1);
   await closeDialog(app);
 
   // The list shows it converted, and the form has left its edit.
   assert.deepEqual(await texts(app, `[data-edit-estimate="${nine.id}"] small`), ['Converted to invoice']);
   assert.equal(await app.page.textContent("#estimate-form button[type='submit']"), 'Save & Preview Estimate');
-  await app.page.click(`[data-edit-estimate="${nine.id}"]`);
-  await app.page.waitForSelector('.invoice-modal #convert-estimate');
-  assert.equal(
-    await app.page.textContent('#notice .notice.error'),
+  assert.deepEqual(await noticeAfter(app, () => app.page.click(`[data-edit-estimate="${nine.id}"]`)), [
+    'error',
     'This estimate has already been converted and cannot be edited.',
-  );
+  ]);
+  await app.page.waitForSelector('.invoice-modal #convert-estimate');
   assert.deepEqual(await app.page.$eval('#convert-estimate', (button) => [button.textContent, button.disabled]), [
     'Already Converted',
     true,
@@ -190,12 +189,10 @@ test('converting a GST estimate while GST is off shows the back end sentence and
   const estimate = await saveEstimate(app, [item('Battery', 1, 150000)], true);
   await openEstimates(app);
   await app.page.evaluate((record) => window.billing.openEstimateDialog(record), estimate);
-  await app.page.click('#convert-estimate');
-  await app.page.waitForSelector('#notice .notice.error');
-  assert.equal(
-    await app.page.textContent('#notice .notice.error'),
+  assert.deepEqual(await noticeAfter(app, () => app.page.click('#convert-estimate')), [
+    'error',
     'Invalid request: Enable GST and save the business GSTIN in Settings before converting this estimate to a GST Tax Invoice',
-  );
+  ]);
   assert.deepEqual(await app.page.$eval('#convert-estimate', (button) => [button.textContent, button.disabled]), [
     'Convert to GST Tax Invoice',
     false,

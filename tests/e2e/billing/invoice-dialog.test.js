@@ -4,6 +4,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { formatMoney } from '../../../frontend/domain/money.js';
 import { paths } from '../harness.js';
+import { noticeAfter } from '../shop.js';
 import { createInvoice, openBillingShop, openInvoice, pdfFacts, sevenRows } from './support.js';
 
 const texts = (app, selector) =>
@@ -183,8 +184,10 @@ test('marking paid and unpaid reopens the dialog with the invoice read again and
   };
   await app.page.click('#invoice-payment');
   await app.page.waitForFunction(() => document.getElementById('invoice-payment').textContent === 'Saving…');
-  await app.page.locator('#invoice-payment').click({ force: true });
-  release();
+  const paidNotice = await noticeAfter(app, async () => {
+    await app.page.locator('#invoice-payment').click({ force: true });
+    release();
+  });
   await app.page.waitForSelector('#invoice-payment:text("Mark unpaid")');
   app.call = call;
   assert.deepEqual(
@@ -192,7 +195,7 @@ test('marking paid and unpaid reopens the dialog with the invoice read again and
     [{ invoiceId: invoice.id, status: 'paid' }],
   );
   assert.equal(await app.page.locator('.invoice-modal').count(), 1);
-  assert.equal(await app.page.textContent('#notice .notice.success'), 'Payment status updated.');
+  assert.deepEqual(paidNotice, ['success', 'Payment status updated.']);
   assert.deepEqual(await texts(app, '#fixture-invoices li'), [`${invoice.invoiceNumber} paid`]);
 
   await app.page.click('#invoice-payment');
@@ -202,9 +205,10 @@ test('marking paid and unpaid reopens the dialog with the invoice read again and
   // A failure is told, and the dialog stays as it was.
   app.call = async (cmd, args) =>
     cmd === 'set_invoice_payment_status' ? { error: 'Invalid request: Invoice not found' } : call(cmd, args);
-  await app.page.click('#invoice-payment');
-  await app.page.waitForSelector('#notice .notice.error');
-  assert.equal(await app.page.textContent('#notice .notice.error'), 'Invalid request: Invoice not found');
+  assert.deepEqual(await noticeAfter(app, () => app.page.click('#invoice-payment')), [
+    'error',
+    'Invalid request: Invoice not found',
+  ]);
   assert.deepEqual(await app.page.$eval('#invoice-payment', (button) => [button.disabled, button.textContent]), [
     false,
     'Mark paid',

@@ -55,8 +55,8 @@ test('the search page lists the latest jobs at once, then searches on the button
   ]);
   await page.fill('#search-input', 'nothing like it');
   await page.click('#search-button');
-  await page.waitForSelector('#results td.empty');
-  assert.equal(await textOf(page, '#results'), 'No jobs found.');
+  // "Searching…" shows in the same empty cell until the reply comes.
+  await page.waitForFunction(() => document.getElementById('results').textContent === 'No jobs found.');
   assert.deepEqual(
     app.sent('search_jobs').map((entry) => entry.args.term),
     ['', ' imei-35 ', 'nothing like it'],

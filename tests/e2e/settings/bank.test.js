@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { isVisible } from '../shop.js';
-import { noticeAfter, openSettings, storedSettings } from './support.js';
+import { isVisible, noticeAfter } from '../shop.js';
+import { openSettings, storedSettings } from './support.js';
 
 const pngHeader = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkaPj/HwAFBQIAX8jx0gAAAABJRU5ErkJggg==',

@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { defaultServiceTerms } from '../../../frontend/screens/settings/profile/profile-fields.js';
-import { noticeAfter, openSettings, storedSettings } from './support.js';
+import { openSettings, storedSettings } from './support.js';
+import { noticeAfter } from '../shop.js';
 
 const png = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkaPj/HwAFBQIAX8jx0gAAAABJRU5ErkJggg==',

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { answered, holdReplies, noticeAfter, openSettings, showSubPage, storedSettings } from './support.js';
+import { answered, holdReplies, openSettings, showSubPage, storedSettings } from './support.js';
+import { noticeAfter } from '../shop.js';
 
 const onePixelPng = Buffer.from(
   'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkaPj/HwAFBQIAX8jx0gAAAABJRU5ErkJggg==',

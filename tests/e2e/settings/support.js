@@ -38,25 +38,6 @@ export function holdReplies(app, cmd) {
   };
 }
 
-// The notice that an action shows: [kind, text]. It is caught as it is put up: an earlier notice's timer
-// may take it down again at once.
-export async function noticeAfter(app, action) {
-  await app.page.evaluate(() => {
-    const area = document.getElementById('notice');
-    area?.replaceChildren();
-    window.__nextNotice = new Promise((resolve) => {
-      new MutationObserver((_, observer) => {
-        const shown = area.querySelector('.notice');
-        if (!shown) return;
-        observer.disconnect();
-        resolve([shown.classList.contains('error') ? 'error' : 'success', shown.textContent]);
-      }).observe(area, { childList: true });
-    });
-  });
-  await action();
-  return app.page.evaluate(() => window.__nextNotice);
-}
-
 // Waits until the page has sent `count` requests of a command and they are answered.
 export async function answered(app, cmd, count = 1) {
   const deadline = Date.now() + 10_000;

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { noticeAfter, openSettings, storedSettings } from './support.js';
+import { openSettings, storedSettings } from './support.js';
+import { noticeAfter } from '../shop.js';
 
 // A layout file as a user would keep it: indented, with a field of its own that the engine ignores.
 const layoutFile = (name, extra = {}) =>

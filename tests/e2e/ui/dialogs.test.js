@@ -110,7 +110,8 @@ test('overlays become panels in the view; a second covers the first, and each cl
   await appendOverlay(app.page, { id: 'left-open' });
   await settle(app.page);
   await app.page.click('.workspace-tab[data-page=estimates]');
-  await settle(app.page);
+  // The estimates page draws once its reads are answered.
+  await app.page.waitForSelector('#estimate-form');
   assert.equal(await app.page.locator('#left-open').count(), 0);
   assert.equal(await textOf(app.page, '.workspace-tab.active'), 'Estimates');
   assert.deepEqual(app.pageErrors, []);

@@ -1,11 +1,16 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import {
   fixedTotalAmounts,
   saleInvoiceRequest,
   saleLineAmounts,
   saleRowRecord,
+  saleRowStock,
 } from '../../../frontend/domain/sale-rows.js';
+
+// The descriptions the back end's tests read through its stock reader.
+const sharedDescriptions = JSON.parse(readFileSync(new URL('../../sale_row_descriptions.json', import.meta.url)));
 
 test('saleLineAmounts takes the GST out of the discounted, GST-inclusive total', () => {
   const cases = [
@@ -191,4 +196,12 @@ test('rate 0 without GST, with only zero-rated rows, or without taxable value', 
       .documentType,
     'proforma',
   );
+});
+
+test('the page reads every shared description as the back end counts its stock', () => {
+  for (const { name, description, rows, refused } of sharedDescriptions) {
+    // The back end refuses to store these, because the page reads them as a list it cannot read alike.
+    if (refused) assert.notEqual(saleRowStock(description), null, name);
+    else assert.deepEqual(saleRowStock(description), rows, name);
+  }
 });

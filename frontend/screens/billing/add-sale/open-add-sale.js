@@ -1,13 +1,26 @@
-// Opens the Add sale page for a job shown in the job detail dialog: the sale of that job, or the edit of its
-// invoice when it has one. The one way the job screens reach the sale screen; until that screen is built it
-// opens nothing, and its screen fills this function.
-export function openAddSaleForJob(job) {
-  void job;
+// How other screens reach the sale screen: the sale of a job (or the edit of its invoice), the edit of an
+// invoice from its dialog, and the outsourced-work review that leads to the sale of a job.
+
+import { api } from '../../../bridge/api.js';
+import { showNotice } from '../../../ui/notices.js';
+import { showAddSale } from './sale-page.js';
+
+export { openOutsourceInvoiceReview } from './outsource-review.js';
+export { showAddSale } from './sale-page.js';
+export { returnInvoiceStock } from './stock-return.js';
+
+// job: a JobDetail. A job with an invoice opens that invoice's items for editing.
+export async function openAddSaleForJob(job) {
+  if (!job.invoiceNumber) return showAddSale({ job });
+  try {
+    return await showAddSale({ job, invoice: await api.jobInvoice(job.id) });
+  } catch (error) {
+    showNotice(error instanceof Error ? error.message : String(error), 'error');
+  }
 }
 
-// Opens "Add Outsourced Work to Invoice" for a job and its outsourced-work records, which leads to Add sale with
-// the service line. The sale screen fills this function; until then it opens nothing.
-export function openOutsourceInvoiceReview(job, records) {
-  void job;
-  void records;
+// From the invoice dialog: the dialog goes and the invoice's items open for editing.
+export function editInvoice(invoice, dialog) {
+  dialog.remove();
+  return showAddSale({ invoice });
 }

@@ -1,14 +1,14 @@
-import { renderShell } from '../../../app/frame.js';
+import './billing.css';
 import { registerScreen } from '../../../app/registry.js';
+import { showBilling } from './billing-page.js';
 
-// The Invoices page with its job finder and the Create billing document dialog. Drawn empty until its
-// screen is built.
+// The Invoices page with its job finder and the Create billing document dialog.
 registerScreen({
   pages: [
     {
       id: 'billing',
       title: 'Invoices',
-      show: () => renderShell(''),
+      show: showBilling,
       tab: { group: 'Sales', label: 'Invoices', order: 41 },
     },
   ],

@@ -1,0 +1,55 @@
+// The checks a sale passes before anything is sent: the rows themselves, serial numbers chosen twice, and the
+// stock as it is now. Each gives the message the user sees, or '' when the sale may go on.
+
+import { splitSerialNumbers } from '../../stock/controls/serial-numbers.js';
+
+export const incompleteMessage = 'Complete at least one valid sale item.';
+export const repeatedSerialMessage = 'A serial number is selected more than once.';
+
+// rows: the sale rows about to be stored.
+export function rowsMessage(rows, gst) {
+  const invalid = (row) =>
+    row.qty <= 0 ||
+    row.totalMinor <= 0 ||
+    row.discountMinor < 0 ||
+    row.discountMinor > row.priceMinor ||
+    splitSerialNumbers(row.serial).length > row.qty ||
+    (gst && row.hsn === '');
+  if (rows.length === 0 || rows.some(invalid)) return incompleteMessage;
+  const seen = new Set();
+  for (const row of rows) {
+    for (const serial of splitSerialNumbers(row.serial)) {
+      const key = `${row.item.toLowerCase()}\n${serial.toLowerCase()}`;
+      if (seen.has(key)) return repeatedSerialMessage;
+      seen.add(key);
+    }
+  }
+  return '';
+}
+
+const plural = (count, word) => `${count} ${word}${count === 1 ? '' : 's'}`;
+const asciiLower = (text) => text.replace(/[A-Z]/g, (letter) => letter.toLowerCase());
+
+// Rows of one batch count together, in row order. `stock` is the stock list as it is now (an edited
+// invoice's own rows returned to it).
+export function stockMessage(rows, stock) {
+  const taken = new Map();
+  for (const [index, row] of rows.entries()) {
+    if (row.purchaseId === undefined) continue;
+    const label = `Item ${index + 1} (${row.item})`;
+    const item = stock.find((candidate) => candidate.purchaseId === row.purchaseId);
+    if (!item) return `${label}: this purchase batch no longer has available stock. Select the item again.`;
+    const quantity = (taken.get(row.purchaseId) ?? 0) + row.qty;
+    taken.set(row.purchaseId, quantity);
+    if (quantity > item.availableQuantity)
+      return `${label}: quantity exceeds the ${item.availableQuantity} units available in this purchase batch.`;
+    const serials = splitSerialNumbers(row.serial);
+    const available = new Set(item.availableSerialNumbers.map(asciiLower));
+    if (serials.some((serial) => !available.has(asciiLower(serial))))
+      return `${label}: a selected serial number is no longer available. Choose an available serial.`;
+    const fullySerialised = splitSerialNumbers(item.serialNumber ?? '').length === item.purchasedQuantity;
+    if (fullySerialised && serials.length !== row.qty)
+      return `${label}: select ${plural(row.qty, 'serial number')} for ${plural(row.qty, 'unit')}. Currently selected: ${serials.length}.`;
+  }
+  return '';
+}

@@ -1,0 +1,40 @@
+// The Create billing document dialog's arithmetic and texts: a whole job billed as one free-text line.
+
+export const discountTooHigh = 'Discount cannot exceed the gross amount.';
+
+const minorOf = (text) => Math.round(Number(text || 0) * 100);
+
+// The description a job starts with: its "add to invoice" text, else the service charge of its device.
+export function presetDescription(job) {
+  if (String(job.addToInvoice ?? '').trim() !== '') return job.addToInvoice;
+  const device = [job.brand, job.model, job.deviceType].filter((part) => String(part ?? '').trim() !== '');
+  return `Service / repair charge — ${device.join(' ')}`;
+}
+
+// fields: the dialog's texts. Gives { error } or { request }.
+export function billingDocumentRequest(jobId, fields) {
+  const subtotalMinor = minorOf(fields.amount);
+  const discountMinor = minorOf(fields.discount);
+  if (discountMinor > subtotalMinor) return { error: discountTooHigh };
+  const serials = String(fields.serialNumbers ?? '').trim();
+  const description = serials
+    ? `${fields.description}\nSerial numbers: ${serials.replace(/\r?\n/g, ', ')}`
+    : fields.description;
+  return {
+    request: {
+      jobId,
+      documentType: fields.documentType,
+      description,
+      subtotalMinor,
+      discountMinor,
+      taxRateBasisPoints: fields.taxRateDisabled ? 0 : Number(fields.taxRate) || 0,
+      paymentStatus: fields.paymentStatus,
+    },
+  };
+}
+
+// A document row's second line: its type with blanks for "_", and its job number.
+export const documentKind = (invoice) => `${invoice.documentType.replaceAll('_', ' ')} · ${invoice.jobNumber}`;
+
+export const filtered = (invoices, status) =>
+  status === 'all' ? invoices : invoices.filter((invoice) => invoice.paymentStatus === status);

@@ -1,0 +1,203 @@
+import { formatStoredDate } from '../../../domain/dates.js';
+import { formatMoney } from '../../../domain/money.js';
+import { html, statusBadge } from '../../../ui/markup.js';
+import { rupeesText } from './csv.js';
+
+// The five reports: for each, the table's column titles, the markup of one row, the words of an empty
+// table, and its CSV file (name, header row and the values of one row). Dates and codes go to the CSV as
+// stored; amounts as rupees.
+
+const withFirstBlank = (code) => String(code ?? '').replace('_', ' ');
+const orDash = (text) => text || '—';
+const small = (text) => (text ? html`<small>${text}</small>` : '');
+
+export const customerReport = {
+  columns: ['Customer', 'Phone', 'Visits', 'Last visit', 'Paid spend'],
+  empty: 'No customer data yet.',
+  row: (customer) => html`<tr>
+<td><strong>${customer.name}</strong>${small(customer.email)}</td>
+<td>${customer.phone}</td>
+<td>${customer.visitCount}</td>
+<td>${customer.lastVisitAt ? formatStoredDate(customer.lastVisitAt) : '—'}</td>
+<td>${formatMoney(customer.totalSpentMinor)}</td>
+</tr>`,
+  file: 'customer-report.csv',
+  header: ['Customer', 'Phone', 'Email', 'Visits', 'Last visit', 'Paid spend'],
+  values: (customer) => [
+    customer.name,
+    customer.phone,
+    customer.email,
+    customer.visitCount,
+    customer.lastVisitAt,
+    rupeesText(customer.totalSpentMinor),
+  ],
+};
+
+export const serviceReport = {
+  columns: ['Job', 'Customer / Device', 'Status', 'Technician / Source', 'Billed', ''],
+  empty: 'No matching service jobs.',
+  row: (job) => html`<tr>
+<td><strong>${job.jobNumber}</strong><small>${formatStoredDate(job.receivedAt)}</small></td>
+<td>${job.customerName}<small>${`${job.phone} · ${job.device}`}</small></td>
+<td>${statusBadge(job.status)}</td>
+<td>${job.technician || 'Unassigned'}<small>${withFirstBlank(job.serviceSource)}</small></td>
+<td>${formatMoney(job.invoiceTotalMinor)}<small>${job.paymentStatus || 'not invoiced'}</small></td>
+<td><button type="button" class="link-button" data-source-job="${job.jobId}">${job.serviceSource === 'outsourced' ? 'Edit source' : 'Set source'}</button></td>
+</tr>`,
+  file: 'service-report.csv',
+  header: [
+    'Job',
+    'Date',
+    'Customer',
+    'Phone',
+    'Device',
+    'Status',
+    'Technician',
+    'Source',
+    'Vendor',
+    'Outsource cost',
+    'Billed',
+    'Payment',
+    'Internal service notes',
+  ],
+  values: (job) => [
+    job.jobNumber,
+    job.receivedAt,
+    job.customerName,
+    job.phone,
+    job.device,
+    job.status,
+    job.technician,
+    job.serviceSource,
+    job.outsourceVendor,
+    rupeesText(job.outsourceCostMinor),
+    rupeesText(job.invoiceTotalMinor),
+    job.paymentStatus,
+    job.internalServiceNotes,
+  ],
+};
+
+// The label of a record's payment button: the change it makes.
+export const markLabel = (record) => (record.paymentStatus === 'paid' ? 'Mark unpaid' : 'Mark paid');
+
+// The tickets and payments views; the export always holds every loaded record, whatever the view.
+export const outsourceReport = {
+  columns: ['Ticket / Customer', 'Agency', 'Item / Work', 'Sent / Returned', 'Charge', 'Payment'],
+  empty: 'No matching outsourced records.',
+  row: (record) => html`<tr>
+<td><strong>${record.jobNumber}</strong><small>${record.customerName}</small></td>
+<td>${record.agencyName}</td>
+<td>${record.itemDescription}<small>${record.workDetails}</small></td>
+<td>${record.sentAt}<small>${record.returnedAt || 'Not returned'}</small></td>
+<td><strong>${formatMoney(record.chargeMinor)}</strong></td>
+<td>${statusBadge(record.paymentStatus)} <button type="button" class="link-button" data-out-pay="${record.id}">${markLabel(record)}</button></td>
+</tr>`,
+  file: 'outsourced-service-report.csv',
+  header: ['Ticket', 'Customer', 'Agency', 'Item', 'Work', 'Sent', 'Returned', 'Charge', 'Payment', 'Paid at'],
+  values: (record) => [
+    record.jobNumber,
+    record.customerName,
+    record.agencyName,
+    record.itemDescription,
+    record.workDetails,
+    record.sentAt,
+    record.returnedAt,
+    rupeesText(record.chargeMinor),
+    record.paymentStatus,
+    record.paidAt,
+  ],
+};
+
+export const agencyReport = {
+  columns: ['Agency', 'Tickets', 'Total charges', 'Paid', 'Outstanding', 'Last sent'],
+  empty: 'No outsourced agencies recorded.',
+  row: (agency) => html`<tr>
+<td><strong>${agency.agencyName}</strong></td>
+<td>${agency.ticketCount}</td>
+<td>${formatMoney(agency.totalChargeMinor)}</td>
+<td>${formatMoney(agency.paidMinor)}</td>
+<td><strong>${formatMoney(agency.unpaidMinor)}</strong></td>
+<td>${orDash(agency.lastSentAt)}</td>
+</tr>`,
+};
+
+export const salesReport = {
+  columns: ['Invoice', 'Date', 'Customer / GSTIN', 'Taxable', 'GST', 'Total', 'Payment'],
+  empty: 'No GST tax invoices in this period.',
+  row: (invoice) => html`<tr>
+<td><strong>${invoice.invoiceNumber}</strong></td>
+<td>${formatStoredDate(invoice.issuedAt)}</td>
+<td>${invoice.customerName}${small(invoice.customerGstin)}</td>
+<td>${formatMoney(invoice.taxableMinor)}</td>
+<td><strong>${formatMoney(invoice.taxMinor)}</strong></td>
+<td>${formatMoney(invoice.totalMinor)}</td>
+<td>${statusBadge(invoice.paymentStatus)}</td>
+</tr>`,
+  file: 'gst-report.csv',
+  header: ['Invoice', 'Date', 'Customer', 'GSTIN', 'Taxable', 'GST', 'Total', 'Payment'],
+  values: (invoice) => [
+    invoice.invoiceNumber,
+    invoice.issuedAt,
+    invoice.customerName,
+    invoice.customerGstin,
+    rupeesText(invoice.taxableMinor),
+    rupeesText(invoice.taxMinor),
+    rupeesText(invoice.totalMinor),
+    invoice.paymentStatus,
+  ],
+};
+
+export const purchaseReport = {
+  columns: ['Date / Invoice', 'Vendor / GSTIN', 'Item / HSN / Serial', 'Taxable', 'CGST', 'SGST', 'IGST', 'Total'],
+  empty: 'No purchases in this period.',
+  row: (purchase) => html`<tr>
+<td>${purchase.purchaseDate}<small>${purchase.purchaseInvoiceNumber}</small></td>
+<td>${purchase.vendorName}<small>${purchase.vendorGstin}</small></td>
+<td>${purchase.itemDescription}<small>${`HSN ${purchase.hsnCode} · ${purchase.serialNumber}`}</small></td>
+<td>${formatMoney(purchase.taxableMinor)}</td>
+<td>${formatMoney(purchase.cgstMinor)}</td>
+<td>${formatMoney(purchase.sgstMinor)}</td>
+<td>${formatMoney(purchase.igstMinor)}</td>
+<td><strong>${formatMoney(purchase.totalMinor)}</strong></td>
+</tr>`,
+  file: 'purchase-report.csv',
+  header: [
+    'Date',
+    'Purchase invoice',
+    'Vendor',
+    'Vendor GSTIN',
+    'Item',
+    'HSN',
+    'Serial',
+    'Quantity',
+    'Taxable',
+    'CGST',
+    'SGST',
+    'IGST',
+    'Total',
+  ],
+  values: (purchase) => [
+    purchase.purchaseDate,
+    purchase.purchaseInvoiceNumber,
+    purchase.vendorName,
+    purchase.vendorGstin,
+    purchase.itemDescription,
+    purchase.hsnCode,
+    purchase.serialNumber,
+    purchase.quantity,
+    rupeesText(purchase.taxableMinor),
+    rupeesText(purchase.cgstMinor),
+    rupeesText(purchase.sgstMinor),
+    rupeesText(purchase.igstMinor),
+    rupeesText(purchase.totalMinor),
+  ],
+};
+
+// The rows of a report's CSV file: its header, then one row per record.
+export const csvRows = (report, records) => [report.header, ...records.map(report.values)];
+
+// The row that stands alone in a table without records.
+export const emptyRow = (report) =>
+  html`<tr><td colspan="${report.columns.length}" class="empty">${report.empty}</td></tr>`;
+
+export const headRow = (report) => html`<tr>${report.columns.map((title) => html`<th>${title}</th>`)}</tr>`;

@@ -1,0 +1,81 @@
+#include "repositories/billing/invoice_rules.hpp"
+
+#include "core/decimal.hpp"
+#include "core/money.hpp"
+#include "core/sale_rows.hpp"
+#include "core/text.hpp"
+
+namespace orvo::repositories::invoices {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// An optional sign, then digits with an optional fraction (either side of the point may be empty, not
+// both) and an optional exponent; or one of the words inf, infinity and nan in any letter case. Nothing
+// else, not even blanks around it.
+bool is_decimal_number(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::string word = text::ascii_lower(text.substr(i));
+  if (word == "inf" || word == "infinity" || word == "nan") return true;
+  std::size_t digits = 0;
+  while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && is_digit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t exponent_digits = 0;
+    while (i < text.size() && is_digit(text[i])) ++i, ++exponent_digits;
+    if (exponent_digits == 0) return false;
+  }
+  return i == text.size();
+}
+
+}  // namespace
+
+bool is_document_type(std::string_view type) {
+  return type == "tax_invoice" || type == "invoice" || type == "proforma" || type == "estimate";
+}
+
+DocumentAndRate apply_gst_mode(std::string_view document_type, std::int64_t rate_basis_points, bool gst_enabled) {
+  if (document_type == "tax_invoice" || document_type == "invoice") {
+    if (gst_enabled) return {"tax_invoice", rate_basis_points};
+    return {"invoice", 0};
+  }
+  return {std::string(document_type), rate_basis_points};
+}
+
+std::int64_t default_rate_basis_points(std::string_view percentage) {
+  if (!is_decimal_number(percentage)) return 1800;
+  return money::round_saturating(decimal::c_locale_value(percentage) * 100);
+}
+
+bool sale_rows_read_alike(std::string_view description) {
+  const auto list = parse_sale_rows(description);
+  return !list || list->read_alike_by_page;
+}
+
+std::string_view tax_mode(std::int64_t rate_basis_points) { return rate_basis_points > 0 ? "gst" : "non_gst"; }
+
+std::optional<Amounts> invoice_amounts(std::int64_t subtotal_minor, std::int64_t discount_minor,
+                                       std::int64_t round_off_minor, std::int64_t rate_basis_points) {
+  if (subtotal_minor < 0 || discount_minor < 0 || discount_minor > subtotal_minor || round_off_minor < -100 ||
+      round_off_minor > 100 || rate_basis_points < 0 || rate_basis_points > kLargestRateBasisPoints)
+    return std::nullopt;
+  // Within the limits no term is negative, so the truncating division rounds a half paisa up.
+  const std::int64_t taxable = subtotal_minor - discount_minor;
+  const auto product = money::checked_mul(taxable, rate_basis_points);
+  const auto rounded = product ? money::checked_add(*product, 5000) : std::nullopt;
+  if (!rounded) return std::nullopt;
+  const std::int64_t tax = *rounded / 10000;
+  const auto before_round_off = money::checked_add(taxable, tax);
+  const auto total = before_round_off ? money::checked_add(*before_round_off, round_off_minor) : std::nullopt;
+  if (!total) return std::nullopt;
+  return Amounts{tax, *total};
+}
+
+}  // namespace orvo::repositories::invoices

@@ -1,0 +1,55 @@
+#pragma once
+
+// The rules an invoice's figures follow, shared by creation, update and estimate conversion: the value
+// sets, the document type and rate under the GST mode, the default sales rate and the tax arithmetic.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/payment_status.hpp"
+
+namespace orvo::repositories::invoices {
+
+inline constexpr std::string_view kAmountRefusal = "Invalid invoice amount, discount, round off, or tax rate";
+// 100 %: the highest tax rate an invoice may carry.
+inline constexpr std::int64_t kLargestRateBasisPoints = 10000;
+
+// "tax_invoice", "invoice", "proforma" or "estimate", compared byte for byte.
+bool is_document_type(std::string_view type);
+
+struct DocumentAndRate {
+  std::string document_type;
+  std::int64_t rate_basis_points = 0;
+};
+
+// For one of the four document types: a tax invoice or an invoice is a "tax_invoice" under GST (rate as
+// sent) and an "invoice" at rate 0 without it; a proforma or an estimate keeps its type and rate.
+DocumentAndRate apply_gst_mode(std::string_view document_type, std::int64_t rate_basis_points, bool gst_enabled);
+
+// The `default_sales_gst_rate` text (a percentage written as a decimal number, exactly as stored) in basis
+// points, halves away from zero: 1800 when the text is no number, 0 for not-a-number, clamped to the 64-bit
+// range beyond it.
+std::int64_t default_rate_basis_points(std::string_view percentage);
+
+// False for a sale-row list that the page reads otherwise than the stock check does (a number beyond the
+// range of a double, a purchase id the two read differently; see SaleRowList): an invoice refuses to store
+// it, with the amount sentence, so what the page shows as sold is what stock counts as sold.
+bool sale_rows_read_alike(std::string_view description);
+
+// "gst" when the rate is above 0, else "non_gst".
+std::string_view tax_mode(std::int64_t rate_basis_points);
+
+struct Amounts {
+  std::int64_t tax_minor = 0;
+  std::int64_t total_minor = 0;
+};
+
+// taxable = subtotal − discount, tax = (taxable × rate + 5000) div 10000, total = taxable + tax + round off.
+// None when a figure is outside its limits (subtotal and discount not negative, discount at most the
+// subtotal, round off within ±100, rate from 0 to kLargestRateBasisPoints) or a step would leave the 64-bit range.
+std::optional<Amounts> invoice_amounts(std::int64_t subtotal_minor, std::int64_t discount_minor,
+                                       std::int64_t round_off_minor, std::int64_t rate_basis_points);
+
+}  // namespace orvo::repositories::invoices

@@ -1,0 +1,96 @@
+#include "database/records.hpp"
+#include "repositories/jobs/jobs.hpp"
+
+namespace orvo::repositories::jobs {
+namespace {
+
+// The job figures of each summary are counted in one pass over the ordinary live jobs.
+#define ORVO_ORDINARY_LIVE_JOBS " FROM jobs j WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL
+#define ORVO_OPEN_JOB "j.status NOT IN ('delivered', 'cancelled')"
+// Warranty expiry dates are UTC dates, whatever the computer's time zone.
+#define ORVO_UNDER_WARRANTY "j.warranty_expires_at IS NOT NULL AND j.warranty_expires_at >= date('now')"
+
+// Today and this month are the computer's local calendar day and month.
+constexpr std::string_view kDashboardJobFigures =
+    "SELECT count(*) FILTER (WHERE " ORVO_OPEN_JOB
+    "), "
+    "count(*) FILTER (WHERE date(j.received_at, 'localtime') = date('now', 'localtime')), "
+    "count(*) FILTER (WHERE j.status = 'ready'), "
+    "count(*) FILTER (WHERE j.status = 'delivered' AND date(j.delivered_at, 'localtime') = date('now', 'localtime')), "
+    "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
+
+// Revenue reads every paid invoice, placeholder and recycled jobs included.
+constexpr std::string_view kDashboardRevenue =
+    "SELECT coalesce(sum(total_minor) FILTER (WHERE date(issued_at, 'localtime') = date('now', 'localtime')), 0), "
+    "coalesce(sum(total_minor) FILTER (WHERE strftime('%Y-%m', issued_at, 'localtime') = "
+    "strftime('%Y-%m', 'now', 'localtime')), 0) "
+    "FROM invoices WHERE payment_status = 'paid'";
+
+constexpr std::string_view kCustomerCount = "SELECT count(*) FROM customers";
+
+constexpr std::string_view kRecentJobs =
+    "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL " ORDER BY j.created_at DESC, j.id DESC LIMIT 6";
+
+// The range compares UTC days, both bounds included; pending and warranty figures ignore it.
+constexpr std::string_view kReportJobFigures =
+    "SELECT count(*) FILTER (WHERE date(j.received_at) BETWEEN date(?1) AND date(?2)), "
+    "count(*) FILTER (WHERE j.status = 'delivered' AND date(j.delivered_at) BETWEEN date(?1) AND date(?2)), "
+    "count(*) FILTER (WHERE " ORVO_OPEN_JOB
+    "), "
+    "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
+
+constexpr std::string_view kReportRevenue =
+    "SELECT coalesce(sum(total_minor), 0) FROM invoices "
+    "WHERE payment_status = 'paid' AND date(issued_at) BETWEEN date(?1) AND date(?2)";
+
+#undef ORVO_ORDINARY_LIVE_JOBS
+#undef ORVO_OPEN_JOB
+#undef ORVO_UNDER_WARRANTY
+
+}  // namespace
+
+std::vector<std::string> dashboard_sql() {
+  return {std::string(kDashboardJobFigures), std::string(kCustomerCount), std::string(kDashboardRevenue),
+          job_list_sql(kRecentJobs)};
+}
+
+Result<DashboardSummary> dashboard_summary(sqlite::Connection& connection) {
+  DashboardSummary summary;
+  ORVO_CHECK(sqlite::query_one(connection, kDashboardJobFigures, [&](sqlite::RowReader& row) {
+    summary.total_open_jobs = row.i64(0);
+    summary.received_today = row.i64(1);
+    summary.ready_for_collection = row.i64(2);
+    summary.delivered_today = row.i64(3);
+    summary.warranty_jobs = row.i64(4);
+    return true;
+  }));
+  ORVO_TRY(customers, sqlite::query_one(connection, kCustomerCount, sqlite::first_i64));
+  summary.total_customers = customers;
+  ORVO_CHECK(sqlite::query_one(connection, kDashboardRevenue, [&](sqlite::RowReader& row) {
+    summary.revenue_today_minor = row.i64(0);
+    summary.revenue_month_minor = row.i64(1);
+    return true;
+  }));
+  ORVO_TRY(recent, sqlite::query_all(connection, job_list_sql(kRecentJobs), sqlite::read_record<JobListRow>));
+  summary.recent_jobs = std::move(recent);
+  return summary;
+}
+
+Result<ReportSummary> report_summary(sqlite::Connection& connection, const std::string& from, const std::string& to) {
+  ReportSummary summary;
+  ORVO_CHECK(sqlite::query_one(
+      connection, kReportJobFigures,
+      [&](sqlite::RowReader& row) {
+        summary.jobs_received = row.i64(0);
+        summary.delivered = row.i64(1);
+        summary.pending = row.i64(2);
+        summary.warranty_jobs = row.i64(3);
+        return true;
+      },
+      from, to));
+  ORVO_TRY(revenue, sqlite::query_one(connection, kReportRevenue, sqlite::first_i64, from, to));
+  summary.revenue_minor = revenue;
+  return summary;
+}
+
+}  // namespace orvo::repositories::jobs

@@ -1,0 +1,79 @@
+// The periods of the three dated reports: two calendar days, both included; anything else matches nothing,
+// even a text that SQLite's date() would read as some other day.
+
+#include "reports/support.hpp"
+
+namespace orvo::testing {
+namespace {
+
+class ReportsPeriodTest : public ReportsTest {
+ protected:
+  // One row in each dated report on 2024-03-10 and one on today's UTC date.
+  void SetUp() override {
+    const auto recent = take_in({{"phone", "9000000001"}});
+    now = job_column(recent, "received_at").get<std::string>();
+    today = now.substr(0, 10);
+    const auto old = job_received("2024-03-10 12:00:00", {{"phone", "9000000002"}});
+    for (const auto& [job, stamp] : {std::pair{recent, now}, std::pair{old, std::string("2024-03-10 12:00:00")}}) {
+      bill(job, {.total_minor = 100, .issued_at = stamp});
+      send_out(outsourced(job, "Board Lab", stamp.substr(0, 10), 100, "unpaid"));
+    }
+  }
+
+  // The rows each dated report gives for one period.
+  std::vector<Json> reports(const Json& from, const Json& to) {
+    const Json period = {{"from", from}, {"to", to}};
+    return {ok("gst_report", period), ok("service_report", with(period, "outsourcedOnly", false)),
+            ok("outsource_report", period)};
+  }
+
+  std::string now;
+  std::string today;
+};
+
+TEST_F(ReportsPeriodTest, OnlyTwoCalendarDaysMakeAPeriod) {
+  for (const auto& rows : reports("2024-03-10", "2024-03-10")) EXPECT_EQ(rows.size(), 1U) << dump_json(rows);
+  // A time of day after the date names that same day, as the database reads it.
+  for (const auto& rows : reports("2024-03-10T08:30", "2024-03-10 00:00:00.000")) EXPECT_EQ(rows.size(), 1U);
+  for (const auto& rows : reports(today, today)) EXPECT_EQ(rows.size(), 1U) << dump_json(rows);
+  for (const auto& rows : reports("2024-02-29", today)) EXPECT_EQ(rows.size(), 2U) << dump_json(rows);
+
+  const std::string julian_today = dump_json(scalar("SELECT julianday(date('now'))"));
+  const std::vector<std::pair<std::string, std::string>> no_period = {
+      {"", ""},
+      {"", today},
+      {"2024-03-01", ""},
+      {today, "2024-03-01"},  // reversed
+      {"now", "now"},
+      {julian_today, julian_today},
+      {"0", "9999-12-31"},  // day 0 of the Julian calendar
+      {"2024-02-30", "2024-03-31"},
+      {"2023-02-29", today},
+      {"2024-03-10 ", "2024-03-10"},
+      {"2024-03-10", "2024-03-10 24:00:00"},
+      {"2024-03-10 10:00+05:30", "2024-03-10"},
+      {"2024-3-10", today},
+      {"+2024-03-10", today},
+      {"2024-03-01' OR '1'='1", today},
+  };
+  for (const auto& [from, to] : no_period)
+    for (const auto& rows : reports(from, to)) EXPECT_EQ(rows, Json::array()) << from << " to " << to;
+}
+
+TEST_F(ReportsPeriodTest, EveryArgumentIsRequiredWithItsType) {
+  EXPECT_EQ(error("gst_report", {{"from", today}}),
+            "invalid args `to` for command `gst_report`: command gst_report missing required key to");
+  EXPECT_EQ(error("outsource_report", {{"from", 20240310}, {"to", today}}),
+            "invalid args `from` for command `outsource_report`: invalid type: integer `20240310`, expected a string");
+  EXPECT_EQ(error("service_report", {{"from", today}, {"to", today}}),
+            "invalid args `outsourcedOnly` for command `service_report`: command service_report missing required key "
+            "outsourcedOnly");
+  EXPECT_EQ(
+      error("service_report", {{"from", today}, {"to", today}, {"outsourcedOnly", 1}}),
+      "invalid args `outsourcedOnly` for command `service_report`: invalid type: integer `1`, expected a boolean");
+  EXPECT_EQ(error("job_outsource_records", {{"jobId", "1"}}),
+            "invalid args `jobId` for command `job_outsource_records`: invalid type: string \"1\", expected i64");
+}
+
+}  // namespace
+}  // namespace orvo::testing

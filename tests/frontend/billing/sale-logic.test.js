@@ -1,0 +1,181 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { saleLineAmounts } from '../../../frontend/domain/sale-rows.js';
+import { fieldsForTotal, savedLine, savedRowRate } from '../../../frontend/screens/billing/add-sale/row-figures.js';
+import { rowsMessage, stockMessage } from '../../../frontend/screens/billing/add-sale/sale-checks.js';
+import { returnInvoiceStock } from '../../../frontend/screens/billing/add-sale/stock-return.js';
+
+const stockItem = (fields) => ({
+  purchaseId: 1,
+  itemDescription: 'Battery',
+  hsnCode: '8507',
+  serialNumber: '',
+  purchasedQuantity: 3,
+  soldQuantity: 0,
+  availableQuantity: 3,
+  gstRateBasisPoints: 1800,
+  unitTotalMinor: 10000,
+  unitSaleMinor: 10000,
+  mrpMinor: 12000,
+  availableSerialNumbers: [],
+  ...fields,
+});
+
+const purchase = {
+  id: 7,
+  itemDescription: 'Phone',
+  hsnCode: '8517',
+  serialNumber: 'P1\nP2',
+  quantity: 2,
+  gstRateBasisPoints: 1200,
+  totalMinor: 30001,
+  saleRateMinor: 0,
+  mrpMinor: 0,
+};
+
+test('an edited invoice’s rows go back into the stock it is checked against', () => {
+  const cases = [
+    {
+      name: 'a batch still in stock gains the units and serials, without a serial twice',
+      stock: [stockItem({ availableQuantity: 1, soldQuantity: 2, availableSerialNumbers: ['A1'] })],
+      rows: [{ purchaseId: 1, qty: 2, serial: 'a1\nB2' }],
+      expect: [stockItem({ availableQuantity: 3, soldQuantity: 0, availableSerialNumbers: ['A1', 'B2'] })],
+    },
+    {
+      name: 'a sold-out batch is rebuilt from its purchase (unit from the total, no sale rate or MRP)',
+      stock: [],
+      rows: [{ purchaseId: 7, qty: 2, serial: 'P1\nP2' }],
+      expect: [
+        {
+          purchaseId: 7,
+          itemDescription: 'Phone',
+          hsnCode: '8517',
+          serialNumber: 'P1\nP2',
+          purchasedQuantity: 2,
+          soldQuantity: 0,
+          availableQuantity: 2,
+          gstRateBasisPoints: 1200,
+          unitTotalMinor: 15001,
+          unitSaleMinor: 15001,
+          mrpMinor: 15001,
+          availableSerialNumbers: ['P1', 'P2'],
+        },
+      ],
+    },
+    {
+      name: 'an unknown purchase and an unbound row are skipped',
+      stock: [stockItem()],
+      rows: [
+        { purchaseId: 99, qty: 1, serial: 'X' },
+        { item: 'Service', qty: 1, serial: '' },
+      ],
+      expect: [stockItem()],
+    },
+  ];
+  for (const { name, stock, rows, expect } of cases) {
+    assert.deepEqual(returnInvoiceStock(stock, [purchase], rows), expect, name);
+  }
+  const withRates = returnInvoiceStock(
+    [],
+    [{ ...purchase, saleRateMinor: 14000, mrpMinor: 16000 }],
+    [{ purchaseId: 7, qty: 1, serial: '' }],
+  );
+  assert.deepEqual([withRates[0].unitSaleMinor, withRates[0].mrpMinor], [14000, 16000]);
+});
+
+test('a row’s figures: discount from MRP, and a typed total that sets price or discount', () => {
+  // MRP 120 sold at 100: the discount per unit is 20, the row total 2 × 100.
+  assert.deepEqual(saleLineAmounts('120.00', '20.00', 2, 18), {
+    priceMinor: 12000,
+    discountMinor: 2000,
+    netRateMinor: 10000,
+    totalMinor: 20000,
+    taxableMinor: 16949,
+    gstMinor: 3051,
+    savedMinor: 4000,
+  });
+  const cases = [
+    [['100', '3', '40.00'], { manualTotal: 10000, discount: '6.67' }],
+    [['150', '3', '40.00'], { manualTotal: 15000, price: '50.00', discount: '0' }],
+    [['120', '3', '40.00'], { manualTotal: 12000, discount: '0.00' }],
+    [['100', '0', '40.00'], { manualTotal: 10000 }],
+  ];
+  for (const [[total, qty, price], expected] of cases) assert.deepEqual(fieldsForTotal(total, qty, price), expected);
+});
+
+test('a saved row’s rate comes from its own GST, and the saving line groups Indian digits', () => {
+  assert.equal(savedRowRate({ totalMinor: 11800, gstMinor: 1800 }, 500), 18);
+  assert.equal(savedRowRate({ totalMinor: 10500, gstMinor: 1000 }, 0), (1000 * 100) / 9500);
+  assert.equal(savedRowRate({ totalMinor: 0, gstMinor: 0 }, 1200), 12);
+  assert.equal(savedLine(12345678), 'You saved Rs 1,23,456.78/-');
+  assert.equal(savedLine(0), 'You saved Rs 0/-');
+});
+
+const row = (fields) => ({
+  item: 'Battery',
+  serial: '',
+  hsn: '8507',
+  qty: 1,
+  priceMinor: 100,
+  discountMinor: 0,
+  totalMinor: 100,
+  ...fields,
+});
+
+test('rows that cannot be stored, and serials chosen twice, are refused before anything is sent', () => {
+  const incomplete = 'Complete at least one valid sale item.';
+  const cases = [
+    [[], true, incomplete],
+    [[row({ totalMinor: 0 })], false, incomplete],
+    [[row({ discountMinor: 101 })], false, incomplete],
+    [[row({ serial: 'A\nB' })], false, incomplete],
+    [[row({ hsn: '' })], true, incomplete],
+    [[row({ hsn: '' })], false, ''],
+    [
+      [row({ serial: 'A1' }), row({ item: 'BATTERY', serial: 'a1' })],
+      false,
+      'A serial number is selected more than once.',
+    ],
+    [[row({ serial: 'A1' }), row({ item: 'Charger', serial: 'A1' })], false, ''],
+  ];
+  for (const [rows, gst, expected] of cases) assert.equal(rowsMessage(rows, gst), expected, JSON.stringify(rows));
+});
+
+test('the stock check counts rows of one batch together and asks for one serial per unit of a serialised batch', () => {
+  const serialised = stockItem({ serialNumber: 'A1\nB2\nC3', availableSerialNumbers: ['A1', 'B2', 'C3'] });
+  const cases = [
+    [
+      [row({ purchaseId: 2 })],
+      [stockItem()],
+      'Item 1 (Battery): this purchase batch no longer has available stock. Select the item again.',
+    ],
+    [
+      [row({ qty: 2, purchaseId: 1 }), row({ qty: 2, purchaseId: 1 })],
+      [stockItem()],
+      'Item 2 (Battery): quantity exceeds the 3 units available in this purchase batch.',
+    ],
+    [[row({ qty: 2, purchaseId: 1 }), row({ qty: 1, purchaseId: 1 })], [stockItem()], ''],
+    [
+      [row({ qty: 2, serial: 'A1', purchaseId: 1 })],
+      [serialised],
+      'Item 1 (Battery): select 2 serial numbers for 2 units. Currently selected: 1.',
+    ],
+    [
+      [row({ qty: 1, purchaseId: 1 })],
+      [serialised],
+      'Item 1 (Battery): select 1 serial number for 1 unit. Currently selected: 0.',
+    ],
+    [
+      [row({ qty: 1, serial: 'z9', purchaseId: 1 })],
+      [serialised],
+      'Item 1 (Battery): a selected serial number is no longer available. Choose an available serial.',
+    ],
+    [[row({ qty: 1, serial: 'b2', purchaseId: 1 })], [serialised], ''],
+    [
+      [row({ item: 'Service' }), row({ qty: 1, purchaseId: 1 })],
+      [stockItem({ availableQuantity: 0.5 })],
+      'Item 2 (Battery): quantity exceeds the 0.5 units available in this purchase batch.',
+    ],
+  ];
+  for (const [rows, stock, expected] of cases) assert.equal(stockMessage(rows, stock), expected);
+});
