@@ -87,7 +87,8 @@ test('warranty: a delivered job shows its cover, and the range refusal is shown'
 
   await app.page.fill('#warranty-days', '3651');
   await app.page.click('#save-warranty');
-  assert.match(await notice(app.page), /Warranty must be between 0 and 3650 days/);
+  // The saved notice may still be on show: the refusal is a notice of its own.
+  await app.page.waitForSelector('#notice .notice:has-text("Warranty must be between 0 and 3650 days")');
   assert.equal(await app.page.locator('.job-detail-modal').count(), 1, 'the dialog stays');
 });
 
