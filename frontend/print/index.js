@@ -4,7 +4,7 @@ export { parseLayout } from './layout-document.js';
 export { renderLayout } from './layout-render.js';
 export { isCompactA5, previewLayout, renderInvoiceLayout, renderJobCardLayout } from './layouts.js';
 export { businessFields, isInterState } from './document-fields.js';
-export { discountDetailsAppendix, termsAppendix } from './appendices.js';
+export { discountDetailsAppendix, multiline, termsAppendix } from './appendices.js';
 export { applyPrintStyle, printFontFamily } from './print-style.js';
 export {
   defaultInvoiceLayout,
@@ -12,7 +12,7 @@ export {
   defaultJobCardLayout,
   defaultJobCardLayoutJson,
 } from './default-layouts.js';
-export { shareOnWhatsApp } from './share-whatsapp.js';
+export { phoneDigits, shareOnWhatsApp, whatsAppLink } from './share-whatsapp.js';
 export { termsForDocument } from '../domain/document-terms.js';
 export {
   formatNetRate,

@@ -16,6 +16,14 @@ const workspacePanels = [];
 export function adoptWorkspacePanels() {
   const view = document.getElementById('view');
   const selector = workspacePanelSelector();
+  // Panels gone first: a dialog closed and another opened in one go (a dialog reopening itself) must cover
+  // what the closed one covered.
+  for (let index = workspacePanels.length - 1; index >= 0; index -= 1) {
+    const { panel, covered } = workspacePanels[index];
+    if (panel.isConnected) continue;
+    for (const child of covered) child.removeAttribute('data-workspace-covered');
+    workspacePanels.splice(index, 1);
+  }
   for (const overlay of [...document.body.children]) {
     if (!view || !overlay.matches(selector) || overlay.classList.contains('workspace-native-panel')) continue;
     const covered = [...view.children].filter((child) => !child.hasAttribute('data-workspace-covered'));
@@ -26,12 +34,6 @@ export function adoptWorkspacePanels() {
     for (const dialog of overlay.querySelectorAll('[role="dialog"]')) dialog.setAttribute('role', 'region');
     view.append(overlay);
     workspacePanels.push({ panel: overlay, covered });
-  }
-  for (let index = workspacePanels.length - 1; index >= 0; index -= 1) {
-    const { panel, covered } = workspacePanels[index];
-    if (panel.isConnected) continue;
-    for (const child of covered) child.removeAttribute('data-workspace-covered');
-    workspacePanels.splice(index, 1);
   }
 }
 

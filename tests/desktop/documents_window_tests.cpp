@@ -6,24 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <regex>
 #include <string>
 
-#include "../backend/test_support.hpp"
-#include "dispatcher_answers.hpp"
-#include "shell/page_origin.hpp"
-#include "shell/web_view.hpp"
-#include "view_driver.hpp"
+#include "page_window.hpp"
 
 namespace orvo::testing {
 namespace {
 
-using namespace std::chrono_literals;
-
-constexpr double kPointsPerMm = 72 / 25.4;
-
-class DocumentsWindow : public BackendTest {
+class DocumentsWindow : public PageWindow {
  protected:
   void SetUp() override {
     ok("register_owner", {{"request",
@@ -36,75 +26,13 @@ class DocumentsWindow : public BackendTest {
                             {"gstEnabled", true},
                             {"gstin", "32ABCDE1234F1Z5"},
                             {"businessState", "Kerala"}}}});
-    view = shell::create_page_view(dispatcher_answers(app, database));
-    window = show_in_window(view);
-    ASSERT_TRUE(load_uri(view, shell::kStartUri));
-    wait_for("document.getElementById('view') !== null");
+    open_page();
   }
 
-  void TearDown() override {
-    if (window) gtk_widget_destroy(window);
-  }
-
-  Json script(const std::string& body) {
-    auto result = run_script(view, body);
-    EXPECT_TRUE(result) << result.error();
-    return result.value_or(Json());
-  }
-
-  void wait_for(const std::string& condition) {
-    ASSERT_TRUE(spin_until([&] { return script("return Boolean(" + condition + ");") == true; }, 30s)) << condition;
-  }
-
-  std::filesystem::path artifact(const std::string& name) const {
-    return std::filesystem::path(ORVO_TEST_ARTIFACTS) / "desktop" / name;
-  }
-
-  void snapshot(const std::string& name, int width, int height) {
-    gtk_window_resize(GTK_WINDOW(window), width, height);
-    wait_for("innerWidth === " + std::to_string(width));
-    script("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
-    EXPECT_TRUE(
-        save_snapshot(view, artifact(name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png")));
-  }
-
-  // Prints the dialog's sheet by its Print button onto the paper, without margins; the PDF's page size in
-  // millimetres, its page count and its text.
-  struct Printed {
-    double width = 0;
-    double height = 0;
-    int pages = 0;
-    std::string text;
-  };
+  // Prints the dialog's sheet by its Print button onto the paper, without margins.
   Printed print(const char* paper, GtkPageOrientation orientation, const std::string& name) {
-    GtkPaperSize* size = gtk_paper_size_new(paper);
-    GtkPageSetup* setup = gtk_page_setup_new();
-    gtk_page_setup_set_paper_size(setup, size);
-    gtk_page_setup_set_orientation(setup, orientation);
-    for (auto set_margin : {gtk_page_setup_set_top_margin, gtk_page_setup_set_bottom_margin,
-                            gtk_page_setup_set_left_margin, gtk_page_setup_set_right_margin})
-      set_margin(setup, 0, GTK_UNIT_MM);
-    const auto pdf = temp.path() / (name + ".pdf");
-    const std::string failure = print_to_pdf(
-        view, pdf, [&] { script("document.getElementById('print').click();"); }, setup);
-    g_object_unref(setup);
-    gtk_paper_size_free(size);
-    EXPECT_EQ(failure, "");
-    if (!failure.empty()) return {};
-    std::filesystem::create_directories(artifact("").parent_path());
-    std::filesystem::copy_file(pdf, artifact(name + ".pdf"), std::filesystem::copy_options::overwrite_existing);
-    const std::string info = command_output("pdfinfo '" + pdf.string() + "'");
-    std::smatch page_size;
-    std::smatch pages;
-    EXPECT_TRUE(std::regex_search(info, page_size, std::regex(R"re(Page size:\s+([\d.]+) x ([\d.]+))re"))) << info;
-    EXPECT_TRUE(std::regex_search(info, pages, std::regex(R"re(Pages:\s+(\d+))re"))) << info;
-    if (page_size.empty() || pages.empty()) return {};
-    return {std::stod(page_size[1]) / kPointsPerMm, std::stod(page_size[2]) / kPointsPerMm, std::stoi(pages[1]),
-            command_output("pdftotext -layout '" + pdf.string() + "' -")};
+    return print_by("#print", paper, orientation, name);
   }
-
-  WebKitWebView* view = nullptr;
-  GtkWidget* window = nullptr;
 };
 
 TEST_F(DocumentsWindow, AnEstimateBecomesAnInvoiceThatPrintsOnItsChosenPaper) {

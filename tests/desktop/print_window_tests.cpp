@@ -153,28 +153,19 @@ TEST_F(PrintWindow, ALayoutSheetPrintsThroughWebKitAtItsSizeInMillimetres) {
   )");
   wait_for("document.querySelector('#view > .print-preview-overlay')");
 
-  GtkPaperSize* a5 = gtk_paper_size_new(GTK_PAPER_NAME_A5);
-  GtkPageSetup* setup = gtk_page_setup_new();
-  gtk_page_setup_set_paper_size(setup, a5);
-  gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_LANDSCAPE);
-  for (auto set_margin : {gtk_page_setup_set_top_margin, gtk_page_setup_set_bottom_margin,
-                          gtk_page_setup_set_left_margin, gtk_page_setup_set_right_margin})
-    set_margin(setup, 0, GTK_UNIT_MM);
+  GtkPageSetup* setup = page_setup_of(GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE);
   const auto pdf = temp.path() / "sheet.pdf";
   const std::string failure = print_to_pdf(
       view, pdf, [&] { script("setTimeout(() => window.print());"); }, setup);
   g_object_unref(setup);
-  gtk_paper_size_free(a5);
   ASSERT_EQ(failure, "");
   std::filesystem::copy_file(pdf, artifact("layout-sheet-webkit.pdf"),
                              std::filesystem::copy_options::overwrite_existing);
 
-  const std::string info = command_output("pdfinfo '" + pdf.string() + "'");
-  std::smatch size;
-  ASSERT_TRUE(std::regex_search(info, size, std::regex(R"re(Page size:\s+([\d.]+) x ([\d.]+))re"))) << info;
-  EXPECT_NEAR(std::stod(size[1]) / kPointsPerMm, 210, 0.5) << info;
-  EXPECT_NEAR(std::stod(size[2]) / kPointsPerMm, 148, 0.5) << info;
-  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+  const PdfPages pages = pdf_pages(pdf);
+  EXPECT_NEAR(pages.width_mm, 210, 0.5);
+  EXPECT_NEAR(pages.height_mm, 148, 0.5);
+  EXPECT_EQ(pages.count, 1);
 
   const std::string words = command_output("pdftotext -bbox '" + pdf.string() + "' -");
   std::smatch placed;

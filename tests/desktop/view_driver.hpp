@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "core/json.hpp"
@@ -157,6 +158,38 @@ inline std::string print_to_pdf(WebKitWebView* view, const std::filesystem::path
   g_signal_handler_disconnect(view, handler);
   if (!ended) return printing.requested ? "the print did not finish" : "the page did not print";
   return printing.failure;
+}
+
+// A PDF's pages as pdfinfo reads them: the first page's size in millimetres and the count; zeros when the
+// file is not a PDF.
+struct PdfPages {
+  double width_mm = 0;
+  double height_mm = 0;
+  int count = 0;
+};
+inline PdfPages pdf_pages(const std::filesystem::path& pdf) {
+  const std::string info = command_output("pdfinfo '" + pdf.string() + "'");
+  std::smatch size;
+  std::smatch pages;
+  if (!std::regex_search(info, size, std::regex(R"re(Page size:\s+([\d.]+) x ([\d.]+))re")) ||
+      !std::regex_search(info, pages, std::regex(R"re(Pages:\s+(\d+))re")))
+    return {};
+  constexpr double points_per_mm = 72 / 25.4;
+  return {std::stod(size[1]) / points_per_mm, std::stod(size[2]) / points_per_mm, std::stoi(pages[1])};
+}
+
+// A page setup of a named GTK paper (GTK_PAPER_NAME_A5, ...) with the same margin on every side, as the
+// print dialog's page setup gives it; the caller unrefs it.
+inline GtkPageSetup* page_setup_of(const char* paper, GtkPageOrientation orientation, double margin_mm = 0) {
+  GtkPaperSize* size = gtk_paper_size_new(paper);
+  GtkPageSetup* setup = gtk_page_setup_new();
+  gtk_page_setup_set_paper_size(setup, size);
+  gtk_page_setup_set_orientation(setup, orientation);
+  for (auto set_margin : {gtk_page_setup_set_top_margin, gtk_page_setup_set_bottom_margin,
+                          gtk_page_setup_set_left_margin, gtk_page_setup_set_right_margin})
+    set_margin(setup, margin_mm, GTK_UNIT_MM);
+  gtk_paper_size_free(size);
+  return setup;
 }
 
 // Writes what the view shows into a PNG file; false when no picture could be taken.

@@ -66,8 +66,16 @@ test('a device taken in is saved as a job card, reported with its number, and th
   assert.equal(await textOf(page, '#form-message'), 'Job JOB-00001 saved. You can print or send it now.');
   assert.equal(await textOf(page, '#notice .notice.success'), 'Job JOB-00001 saved successfully.');
   assert.deepEqual(await formValues(page), fresh);
-  // The job card print and the WhatsApp update come later; until then both stay disabled.
-  assert.deepEqual(await buttonsDisabled(page), [true, true]);
+  // The saved job can now be printed and sent.
+  assert.deepEqual(await buttonsDisabled(page), [false, false]);
+  await page.click('#new-job-print');
+  await page.waitForSelector('.print-preview-overlay .custom-print-sheet');
+  assert.match(await textOf(page, '.print-preview-line'), /^JOB-00001 · A5 landscape preview$/);
+  await page.click('#close-print');
+  await page.click('#new-job-whatsapp');
+  await page.waitForSelector('.whatsapp-modal');
+  assert.match(await page.inputValue('.whatsapp-modal [name=message]'), /Job: JOB-00001/);
+  await page.click('.whatsapp-modal .icon-button');
   const stored = await ok(app.call.bind(app), 'get_job_detail', { jobId: sent.reply.ok.id });
   assert.equal(stored.estimatedCostMinor, 149999);
   assert.equal(stored.status, 'received');

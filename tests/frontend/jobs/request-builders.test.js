@@ -1,6 +1,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { newCustomerRequest, newJobRequest } from '../../../frontend/screens/jobs/request-builders.js';
+import {
+  newCustomerRequest,
+  newJobRequest,
+  outsourceRequest,
+  updateJobRequest,
+} from '../../../frontend/screens/jobs/request-builders.js';
 
 // The intake form's fields in page order, as its FormData lists them, with the given texts.
 const intakeFields = (texts) =>
@@ -94,4 +99,69 @@ test('the customer request holds the fields that are sent and not blank, as type
     ],
   ];
   for (const [name, entries, request] of cases) assert.deepEqual(newCustomerRequest(entries), request, name);
+});
+
+test('the edit request leaves empty fields out, sends the cost in paise and keeps the add-to-invoice text', () => {
+  const job = { id: 7, addToInvoice: 'Screen replacement\nLabour' };
+  const cases = [
+    [
+      'unchanged form without an estimate',
+      {},
+      { ...required, priority: 'normal', jobId: 7, addToInvoice: job.addToInvoice },
+    ],
+    [
+      'a cost of 0 is a cost',
+      { estimatedCost: '0' },
+      { ...required, priority: 'normal', jobId: 7, estimatedCostMinor: 0, addToInvoice: job.addToInvoice },
+    ],
+    [
+      '19.99 rupees',
+      { estimatedCost: '19.99' },
+      { ...required, priority: 'normal', jobId: 7, estimatedCostMinor: 1999, addToInvoice: job.addToInvoice },
+    ],
+    [
+      'an emptied e-mail is absent',
+      { email: '  ' },
+      { ...required, priority: 'normal', jobId: 7, addToInvoice: job.addToInvoice },
+    ],
+    [
+      'text kept as typed',
+      { model: ' X1 ' },
+      { ...required, priority: 'normal', model: ' X1 ', jobId: 7, addToInvoice: job.addToInvoice },
+    ],
+  ];
+  for (const [name, texts, expected] of cases)
+    assert.deepEqual(updateJobRequest(intakeFields({ ...required, ...texts }), job), expected, name);
+  const withoutText = updateJobRequest(intakeFields(required), { id: 7, addToInvoice: null });
+  assert.equal('addToInvoice' in withoutText, false, 'a job without the text sends none');
+});
+
+test('the outsourced-work request sends the charge in paise and leaves empty optional fields out', () => {
+  const fields = (texts) =>
+    Object.entries({
+      agencyName: 'Chip Lab',
+      itemDescription: 'Motherboard',
+      sentAt: '2026-12-01',
+      returnedAt: '',
+      charge: '0',
+      paymentStatus: 'unpaid',
+      workDetails: 'Reflow',
+      notes: '',
+      ...texts,
+    });
+  const base = {
+    jobId: 3,
+    agencyName: 'Chip Lab',
+    itemDescription: 'Motherboard',
+    sentAt: '2026-12-01',
+    paymentStatus: 'unpaid',
+    workDetails: 'Reflow',
+  };
+  assert.deepEqual(outsourceRequest(fields({}), 3), { ...base, chargeMinor: 0 });
+  assert.deepEqual(outsourceRequest(fields({ charge: '1250.50', returnedAt: '2026-12-04', notes: 'Paid cash' }), 3), {
+    ...base,
+    chargeMinor: 125050,
+    returnedAt: '2026-12-04',
+    notes: 'Paid cash',
+  });
 });

@@ -6,7 +6,9 @@ import { showFormMessage } from '../../../ui/form-message.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
+import { openJobCardPrint } from '../job-card/index.js';
 import { newJobRequest } from '../request-builders.js';
+import { openJobWhatsAppDialog } from '../whatsapp/open-job-whatsapp.js';
 import {
   chosenCustomer,
   customerFields,
@@ -15,7 +17,7 @@ import {
   suggestionValue,
 } from './customer-suggestions.js';
 
-// The print and WhatsApp buttons stay disabled until the job card print and the WhatsApp update exist.
+// The print and WhatsApp buttons wait for a saved job: they print or send the job read back after its save.
 const newJobMarkup = html`<div class="form-layout new-job-layout">
   <form id="job-form" class="panel job-form">
     <div class="job-form-scroll">
@@ -123,9 +125,10 @@ function attachCustomerSuggestions(form) {
   });
 }
 
-// Creates the job, then reads it back for the print and WhatsApp buttons. Once the job exists the form is
-// emptied whatever the read-back does: keeping it would invite a second save and a second job card.
-async function saveJob(form, message) {
+// Creates the job, then reads it back for the print and WhatsApp buttons, which get it through `saved`. Once
+// the job exists the form is emptied whatever the read-back does: keeping it would invite a second save and a
+// second job card.
+async function saveJob(form, message, saved) {
   let created;
   try {
     created = await api.createJob(newJobRequest([...new FormData(form)]));
@@ -135,13 +138,15 @@ async function saveJob(form, message) {
     return;
   }
   form.reset();
+  let job;
   try {
-    await api.jobDetail(created.id);
+    job = await api.jobDetail(created.id);
   } catch (error) {
     showFormMessage(message, `Job ${created.jobNumber} saved.`, 'success');
     showNotice(`Job ${created.jobNumber} was saved, but it could not be reloaded: ${String(error)}`, 'error');
     return;
   }
+  saved(job);
   showFormMessage(message, `Job ${created.jobNumber} saved. You can print or send it now.`, 'success');
   showNotice(`Job ${created.jobNumber} saved successfully.`);
 }
@@ -153,12 +158,22 @@ export function showNewJob() {
   const message = document.getElementById('form-message');
   flagInvalidFields(form, message);
   attachCustomerSuggestions(form);
+  let savedJob = null;
+  const printButton = document.getElementById('new-job-print');
+  const whatsAppButton = document.getElementById('new-job-whatsapp');
+  printButton.addEventListener('click', () => openJobCardPrint(savedJob));
+  whatsAppButton.addEventListener('click', () => openJobWhatsAppDialog(savedJob));
+  const saved = (job) => {
+    savedJob = job;
+    printButton.disabled = false;
+    whatsAppButton.disabled = false;
+  };
   form.addEventListener('submit', async (event) => {
     event.preventDefault();
     const unlock = lockSubmit(form);
     if (!unlock) return;
     try {
-      await saveJob(form, message);
+      await saveJob(form, message, saved);
     } finally {
       unlock();
     }

@@ -1,0 +1,23 @@
+// Whether outsourced work already stands on the job's invoice. An invoice holds its lines as a JSON list in
+// its description (older ones a plain text), and a record counts as billed when its item appears anywhere in
+// the lines' items, in any letter case: "board" is on an invoice with "Motherboard repair".
+
+import { parseJsonArray } from '../../../domain/json.js';
+
+function billedText(invoice) {
+  const lines = parseJsonArray(invoice?.description);
+  const text =
+    lines.length > 0 ? lines.map((line) => String(line?.item ?? '')).join(' ') : String(invoice?.description ?? '');
+  return text.toLowerCase();
+}
+
+export function invoiceHasOutsourceItem(invoice, record) {
+  const needle = String(record?.itemDescription ?? '')
+    .trim()
+    .toLowerCase();
+  return needle !== '' && billedText(invoice).includes(needle);
+}
+
+export function invoiceHasAllOutsourceItems(invoice, records) {
+  return records.length > 0 && records.every((record) => invoiceHasOutsourceItem(invoice, record));
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// The fixture of a screen's test in the real window: the page in a web view of its own window, every request
+// answered by the real dispatcher on the test's back end, and the means to run script in the page, wait for
+// it, take screenshots and print its Print button to a PDF. The test registers its shop first, then calls
+// `open_page`.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "../backend/test_support.hpp"
+#include "dispatcher_answers.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/web_view.hpp"
+#include "view_driver.hpp"
+
+namespace orvo::testing {
+
+class PageWindow : public BackendTest {
+ protected:
+  void TearDown() override {
+    if (window) gtk_widget_destroy(window);
+  }
+
+  void open_page() {
+    view = shell::create_page_view(dispatcher_answers(app, database));
+    window = show_in_window(view);
+    ASSERT_TRUE(load_uri(view, shell::kStartUri));
+    wait_for("document.getElementById('view') !== null");
+  }
+
+  Json script(const std::string& body) {
+    auto result = run_script(view, body);
+    EXPECT_TRUE(result) << result.error();
+    return result.value_or(Json());
+  }
+
+  void wait_for(const std::string& condition) {
+    ASSERT_TRUE(
+        spin_until([&] { return script("return Boolean(" + condition + ");") == true; }, std::chrono::seconds(30)))
+        << condition;
+  }
+
+  // Where the screenshots and PDFs go for the eye: test-artifacts/desktop/.
+  static std::filesystem::path artifact(const std::string& name) {
+    return std::filesystem::path(ORVO_TEST_ARTIFACTS) / "desktop" / name;
+  }
+
+  // The window at a size, as the user sees it, written as "<name>-<width>x<height>.png".
+  void snapshot(const std::string& name, int width, int height) {
+    gtk_window_resize(GTK_WINDOW(window), width, height);
+    wait_for("innerWidth === " + std::to_string(width));
+    // Two frames, so what the new size lays out is painted.
+    script("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
+    EXPECT_TRUE(
+        save_snapshot(view, artifact(name + "-" + std::to_string(width) + "x" + std::to_string(height) + ".png")));
+  }
+
+  // A PDF's page size in millimetres, its page count and its text.
+  struct Printed {
+    double width = 0;
+    double height = 0;
+    int pages = 0;
+    std::string text;
+  };
+
+  // Clicks the control `print_button` selects (it calls window.print()) and prints onto the paper with the
+  // margin on every side; the PDF is kept as an artifact under `name`.
+  Printed print_by(const std::string& print_button, const char* paper, GtkPageOrientation orientation,
+                   const std::string& name, double margin_mm = 0) {
+    GtkPageSetup* setup = page_setup_of(paper, orientation, margin_mm);
+    const auto pdf = temp.path() / (name + ".pdf");
+    // From a timer, so the script that clicks returns before the print runs.
+    const std::string failure = print_to_pdf(
+        view, pdf, [&] { script("setTimeout(() => document.querySelector(\"" + print_button + "\").click());"); },
+        setup);
+    g_object_unref(setup);
+    EXPECT_EQ(failure, "");
+    if (!failure.empty()) return {};
+    std::filesystem::create_directories(artifact("").parent_path());
+    std::filesystem::copy_file(pdf, artifact(name + ".pdf"), std::filesystem::copy_options::overwrite_existing);
+    const PdfPages pages = pdf_pages(pdf);
+    EXPECT_GT(pages.count, 0) << command_output("pdfinfo '" + pdf.string() + "'");
+    return {pages.width_mm, pages.height_mm, pages.count, command_output("pdftotext -layout '" + pdf.string() + "' -")};
+  }
+
+  WebKitWebView* view = nullptr;
+  GtkWidget* window = nullptr;
+};
+
+}  // namespace orvo::testing

@@ -1,0 +1,382 @@
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { chmod, copyFile, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { promisify } from 'node:util';
+import { pdfFacts } from '../billing/support.js';
+import { paths } from '../harness.js';
+import { importModule, settle, textOf } from '../shop.js';
+import { failCommand, ok, openSeededShop, takeIn } from './jobs-shop.js';
+
+// The back end opens links and folders with xdg-open from its PATH: a stand-in that opens nothing.
+const fakeBin = await mkdtemp(path.join(tmpdir(), 'orvo-fake-xdg-'));
+await writeFile(path.join(fakeBin, 'xdg-open'), '#!/bin/sh\nexit 0\n');
+await chmod(path.join(fakeBin, 'xdg-open'), 0o755);
+process.env.PATH = `${fakeBin}:${process.env.PATH}`;
+process.on('exit', () => rm(fakeBin, { recursive: true, force: true }));
+
+// The back end, asked straight.
+const callOf = (app) => (cmd, args) => app.call(cmd, args);
+
+// What Chromium prints of the page on show, on the paper its page rule names, kept in test-artifacts/e2e/.
+async function printed(page, name) {
+  await mkdir(paths.artifacts, { recursive: true });
+  const file = path.join(paths.artifacts, `${name}.pdf`);
+  await page.pdf({ path: file, preferCSSPageSize: true });
+  return { file, ...(await pdfFacts(file)) };
+}
+
+const notice = (page) => page.waitForSelector('#notice .notice').then((element) => element.textContent());
+
+// Two submissions in one go, as a double click sends them.
+const submitTwice = (page, form) =>
+  page.evaluate((css) => {
+    const element = document.querySelector(css);
+    element.requestSubmit();
+    element.requestSubmit();
+  }, form);
+
+async function openFromDashboard(app, jobNumber) {
+  await app.page.click(`.job-row:has-text("${jobNumber}")`);
+  await app.page.waitForSelector('.job-detail-modal');
+}
+
+test('a status change shows its notice, closes the dialog and the dashboard shows the new badge', async (t) => {
+  let job;
+  let repairing;
+  const app = await openSeededShop(t, async (call) => {
+    job = await takeIn(call, { brand: 'Dell' });
+    repairing = await takeIn(call, { customerName: 'Vikram', phone: '9000000002' });
+    await ok(call, 'update_job_status', { request: { jobId: repairing.id, status: 'repairing' } });
+  });
+  await openFromDashboard(app, job.jobNumber);
+  assert.equal(await textOf(app.page, '.job-detail-modal h2'), 'Dell Laptop');
+  await app.screenshot('job-detail-800x600');
+  await app.page.setViewportSize({ width: 1440, height: 900 });
+  await app.screenshot('job-detail-1440x900');
+  await app.page.selectOption('#detail-status', 'ready');
+  await app.page.click('#save-status');
+  assert.equal(await notice(app.page), 'Job status updated.');
+  await app.page.waitForSelector('.modal-backdrop', { state: 'detached' });
+  await app.page.waitForSelector(`.job-row:has-text("${job.jobNumber}") .badge.ready`);
+
+  // A status the dialog does not offer stays selected, so an update without a change keeps it.
+  await openFromDashboard(app, repairing.jobNumber);
+  assert.equal(await app.page.inputValue('#detail-status'), 'repairing');
+  await app.page.click('#save-status');
+  await app.page.waitForSelector('.modal-backdrop', { state: 'detached' });
+  assert.equal((await ok(callOf(app), 'get_job_detail', { jobId: repairing.id })).status, 'repairing');
+  assert.deepEqual(app.pageErrors, []);
+});
+
+test('warranty: a delivered job shows its cover, and the range refusal is shown', async (t) => {
+  let job;
+  const app = await openSeededShop(t, async (call) => {
+    job = await takeIn(call);
+    await ok(call, 'update_job_status', { request: { jobId: job.id, status: 'delivered' } });
+  });
+  await openFromDashboard(app, job.jobNumber);
+  await app.page.fill('#warranty-days', '90');
+  await app.page.click('#save-warranty');
+  await app.page.waitForSelector('.job-detail-modal .helper:has-text("Covered until")');
+  const expiry = (await ok(callOf(app), 'get_job_detail', { jobId: job.id })).warrantyExpiresAt;
+  assert.ok(expiry);
+  assert.ok((await textOf(app.page, '.job-detail-modal .detail-grid .helper')).includes(`Covered until ${expiry}`));
+
+  await app.page.fill('#warranty-days', '3651');
+  await app.page.click('#save-warranty');
+  // The saved notice may still be on show: the refusal is a notice of its own.
+  await app.page.waitForSelector('#notice .notice:has-text("Warranty must be between 0 and 3650 days")');
+  assert.equal(await app.page.locator('.job-detail-modal').count(), 1, 'the dialog stays');
+});
+
+test('notes: a blank one is not sent, one press adds one note, and a note is edited', async (t) => {
+  let job;
+  const app = await openSeededShop(t, async (call) => (job = await takeIn(call)));
+  await openFromDashboard(app, job.jobNumber);
+  await app.page.fill('#note-body', '   ');
+  await app.page.click('#note-form button[type=submit]');
+  await settle(app.page);
+  assert.equal(app.sent('add_service_note').length, 0);
+
+  await app.page.fill('#note-body', 'Battery <swollen>');
+  await submitTwice(app.page, '#note-form');
+  await app.page.waitForSelector('.service-note-body:has-text("Battery <swollen>")');
+  assert.equal(app.sent('add_service_note').length, 1, 'a double click stores one note');
+  assert.equal(await notice(app.page), 'Service note added.');
+
+  await app.page.click('.edit-note-button');
+  await app.page.fill('.edit-note-form textarea', 'Battery replaced');
+  await app.page.click('.edit-note-form button[type=submit]');
+  await app.page.waitForSelector('.service-note-body:has-text("Battery replaced")');
+  const notes = (await ok(callOf(app), 'get_job_detail', { jobId: job.id })).notes;
+  assert.deepEqual(
+    notes.map((note) => note.body),
+    ['Battery replaced'],
+  );
+});
+
+// The detail dialog as a fresh module in the page, with Add sale and the outsourced-charge review standing in
+// as stubs that record the jobs they were opened for.
+async function withSaleStubs(app) {
+  await app.page.route('**/frontend/**/*.css', (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
+  await app.page.route('**/frontend/screens/billing/add-sale/open-add-sale.js', (route) =>
+    route.fulfill({
+      contentType: 'text/javascript',
+      body: `export function openAddSaleForJob(job) { (window.saleOpened ??= []).push(job.id); }
+export function openOutsourceInvoiceReview(job, records) { (window.reviewOpened ??= []).push([job.id, records.map((r) => r.id)]); }`,
+    }),
+  );
+  await importModule(app.page, '/frontend/screens/jobs/job-detail/open-job-detail.js', 'jobDetail');
+}
+
+test('outsourced work: added once, Add sale refused until reviewed, and an invoice that covers it', async (t) => {
+  let job;
+  const app = await openSeededShop(t, async (call) => (job = await takeIn(call)));
+  await withSaleStubs(app);
+  const open = () => app.page.evaluate((id) => window.jobDetail.openJobDetail(id), job.id);
+  await open();
+  await app.page.waitForSelector('.job-detail-modal');
+  assert.equal(await app.page.isDisabled('#add-to-invoice'), true, 'nothing to add without records');
+  await app.page.click('#add-sale');
+  await app.page.waitForFunction(() => window.saleOpened?.length === 1);
+  assert.equal(await app.page.locator('.modal-backdrop').count(), 0, 'the sale page is not covered by the dialog');
+
+  await open();
+  await app.page.click('#add-outsource');
+  await app.page.waitForSelector('#outsource-form');
+  assert.equal(await app.page.inputValue('#outsource-form [name=charge]'), '0');
+  await app.page.fill('[name=agencyName]', 'Chip Lab');
+  await app.page.fill('[name=itemDescription]', 'Board');
+  await app.page.fill('[name=charge]', '1250.50');
+  await app.page.fill('[name=workDetails]', 'Reflow');
+  await submitTwice(app.page, '#outsource-form');
+  await app.page.waitForSelector('.job-detail-modal .outsource-ticket-list article');
+  assert.equal(app.sent('add_outsource_record').length, 1, 'a double click stores one record');
+  assert.equal(app.sent('add_outsource_record')[0].args.request.chargeMinor, 125050);
+
+  await app.page.click('#add-sale');
+  assert.equal(await notice(app.page), 'Review the outsourced charge with Add to Invoice before opening Add Sale.');
+  await app.page.waitForSelector('#add-to-invoice.attention-three');
+  assert.equal(await app.page.evaluate(() => window.saleOpened.length), 1);
+
+  await app.page.click('#add-to-invoice');
+  const records = await ok(callOf(app), 'job_outsource_records', { jobId: job.id });
+  await app.page.waitForFunction(() => window.reviewOpened?.length === 1);
+  assert.deepEqual(await app.page.evaluate(() => window.reviewOpened[0]), [job.id, records.map((r) => r.id)]);
+  assert.equal(await app.page.locator('.modal-backdrop').count(), 0, 'the review leads to the sale page alone');
+
+  await app.page.evaluate((id) => sessionStorage.setItem(`outsource-invoice-${id}`, '{}'), job.id);
+  await open();
+  await app.page.click('#add-sale');
+  await app.page.waitForFunction(() => window.saleOpened.length === 2);
+  assert.deepEqual(await app.page.evaluate(() => window.saleOpened), [job.id, job.id]);
+
+  await app.page.evaluate((id) => sessionStorage.removeItem(`outsource-invoice-${id}`), job.id);
+  await ok(callOf(app), 'create_invoice', {
+    request: {
+      jobId: job.id,
+      documentType: 'invoice',
+      description: JSON.stringify([{ item: 'Motherboard repair', qty: 1, rateMinor: 125050, totalMinor: 125050 }]),
+      subtotalMinor: 125050,
+      discountMinor: 0,
+      roundOffMinor: 0,
+      taxRateBasisPoints: 0,
+      paymentStatus: 'unpaid',
+    },
+  });
+  await open();
+  await app.page.waitForSelector('#add-to-invoice:disabled:has-text("Added to Invoice")');
+  await app.page.click('#add-sale');
+  await app.page.waitForFunction(() => window.saleOpened.length === 3);
+});
+
+test('edit job keeps the add-to-invoice text, and Escape goes back to the job', async (t) => {
+  let job;
+  const app = await openSeededShop(t, async (call) => {
+    job = await takeIn(call, { email: 'anita@example.com' });
+    const detail = await ok(call, 'get_job_detail', { jobId: job.id });
+    await ok(call, 'update_job', {
+      request: {
+        jobId: job.id,
+        customerName: detail.customerName,
+        phone: detail.phone,
+        email: detail.email,
+        deviceType: detail.deviceType,
+        issueDescription: detail.issueDescription,
+        priority: detail.priority,
+        addToInvoice: 'Screen replacement',
+      },
+    });
+  });
+  await openFromDashboard(app, job.jobNumber);
+  await app.page.click('#edit-job');
+  await app.page.waitForSelector('#edit-job-form');
+  await app.page.keyboard.press('Escape');
+  await app.page.waitForSelector('.job-detail-modal #add-sale');
+
+  await app.page.click('#edit-job');
+  await app.page.fill('#edit-job-form [name=email]', '');
+  await app.page.fill('#edit-job-form [name=model]', 'Inspiron');
+  await app.page.click('#edit-job-form button[type=submit]');
+  assert.equal(await notice(app.page), 'Job changes saved.');
+  const detail = await ok(callOf(app), 'get_job_detail', { jobId: job.id });
+  assert.equal(detail.addToInvoice, 'Screen replacement');
+  assert.equal(detail.model, 'Inspiron');
+  assert.equal(detail.email, null);
+  assert.equal(detail.estimatedCostMinor, null);
+});
+
+const customLayout = JSON.stringify({
+  width: 148,
+  height: 210,
+  orientation: 'portrait',
+  elements: [{ type: 'text', field: 'job.number', x: 10, y: 10, w: 80, h: 8 }],
+});
+
+const pageRule = (page) => textOf(page, '.print-preview-overlay .dynamic-page-size');
+
+test('the job card: each paper choice takes its rendering and page rule; a stored layout serves all four', async (t) => {
+  let job;
+  const app = await openSeededShop(t, async (call) => (job = await takeIn(call)));
+  await openFromDashboard(app, job.jobNumber);
+  await app.page.click('#print-job');
+  await app.page.waitForSelector('.print-preview-overlay .custom-print-sheet');
+  const cases = [
+    ['a5-landscape', '.custom-print-sheet', 'size: A5 landscape; margin: 0', [210, 148]],
+    ['a5-portrait', '.jobcard-a5-model', 'size: A5 portrait; margin: 0', [148, 210]],
+    ['thermal-80', '.print-sheet.thermal-80', 'size: 80mm 200mm; margin: 3mm', [80, 200]],
+    ['thermal-58', '.print-sheet.thermal-58', 'size: 58mm 200mm; margin: 3mm', [58, 200]],
+  ];
+  for (const [choice, sheet, rule, size] of cases) {
+    await app.page.selectOption('#job-card-paper', choice);
+    await app.page.waitForSelector(`.workspace-print-pages > ${sheet}`);
+    assert.ok((await pageRule(app.page)).includes(rule), choice);
+    await app.screenshot(`job-card-${choice}`);
+    const pdf = await printed(app.page, `job-card-${choice}-chromium`);
+    assert.deepEqual([pdf.pages, pdf.size], [1, size], choice);
+    assert.ok(pdf.text.includes(job.jobNumber), choice);
+    assert.ok(!pdf.text.includes('Print layout'), 'only the sheet prints');
+  }
+  const portrait = await app.page.$eval('.workspace-print-pages', (pages) => pages.innerHTML.length);
+  assert.ok(portrait > 0);
+  const a5 = await app.page.evaluate(() => {
+    document.querySelector('#job-card-paper').value = 'a5-portrait';
+    document.querySelector('#job-card-paper').dispatchEvent(new Event('change'));
+    const box = document.querySelector('.jobcard-a5-model').getBoundingClientRect();
+    return [Math.round((box.width * 25.4) / 96), Math.round((box.height * 25.4) / 96)];
+  });
+  assert.deepEqual(a5, [148, 210], 'the A5 portrait form is 148 × 210 mm');
+  await app.page.click('#close-print');
+
+  await ok(callOf(app), 'save_settings', { settings: [{ key: 'custom_print_job_a5', value: customLayout }] });
+  await app.page.click('#print-job');
+  for (const [choice, , rule] of cases) {
+    await app.page.selectOption('#job-card-paper', choice);
+    assert.equal(await app.page.locator('.workspace-print-pages > .custom-print-sheet').count(), 1, choice);
+    assert.ok((await pageRule(app.page)).includes(rule.replace('3mm', '0')), choice);
+  }
+});
+
+test('the delivery report, with and without an invoice; a failed invoice read opens none', async (t) => {
+  let plain;
+  let billed;
+  const app = await openSeededShop(t, async (call) => {
+    plain = await takeIn(call);
+    billed = await takeIn(call, { customerName: 'Vikram', phone: '9000000002' });
+    await ok(call, 'create_invoice', {
+      request: {
+        jobId: billed.id,
+        documentType: 'invoice',
+        description: 'Service',
+        subtotalMinor: 50000,
+        discountMinor: 0,
+        roundOffMinor: 0,
+        taxRateBasisPoints: 0,
+        paymentStatus: 'paid',
+      },
+    });
+  });
+  await openFromDashboard(app, plain.jobNumber);
+  await app.page.click('#print-delivery');
+  await app.page.waitForSelector('.delivery-report');
+  assert.equal(app.sent('get_job_invoice').length, 0, 'no invoice to read');
+  assert.match(await textOf(app.page, '.delivery-report'), /Payment status\s*Not recorded/);
+  assert.ok((await pageRule(app.page)).includes('size: A4 portrait; margin: 12mm'));
+  await app.page.click('#close-print');
+  await app.page.click('.job-detail-modal .icon-button');
+
+  await openFromDashboard(app, billed.jobNumber);
+  await app.page.click('#print-delivery');
+  await app.page.waitForSelector('.delivery-report');
+  const invoice = await ok(callOf(app), 'get_job_invoice', { jobId: billed.id });
+  const report = await textOf(app.page, '.delivery-report');
+  assert.ok(report.includes(invoice.invoiceNumber));
+  assert.match(report, /PAID/);
+  await app.page.click('#close-print');
+
+  // Terms longer than a page: every page A4, the signatures after the last term.
+  const terms = Array.from({ length: 80 }, (_, index) => `Term ${index + 1}: the device is returned as listed.`);
+  await ok(callOf(app), 'save_settings', {
+    settings: [{ key: 'delivery_report_terms', value: [...terms, 'Last term of the shop.'].join('\n') }],
+  });
+  await app.page.click('#print-delivery');
+  await app.page.waitForSelector('.delivery-terms');
+  const pdf = await printed(app.page, 'delivery-report-terms-chromium');
+  assert.ok(pdf.pages >= 2, `${pdf.pages} pages`);
+  assert.deepEqual(pdf.size, [210, 297]);
+  const every = (await promisify(execFile)('pdfinfo', ['-f', '1', '-l', String(pdf.pages), pdf.file])).stdout;
+  assert.equal(every.match(/^Page\s+\d+ size:\s+59[45]\.\d+ x 841\.\d+ pts \(A4\)/gm)?.length, pdf.pages, every);
+  for (const line of [terms[0], terms[79], 'Last term of the shop.', 'Authorised signature'])
+    assert.ok(pdf.text.includes(line), line);
+  await app.page.click('#close-print');
+
+  await failCommand(app.page, 'get_job_invoice', 'Database error: disk I/O error');
+  await app.page.click('#print-delivery');
+  assert.equal(await notice(app.page), 'Database error: disk I/O error');
+  assert.equal(await app.page.locator('.print-preview-overlay').count(), 0);
+});
+
+test('the WhatsApp update makes the job card PDF, then opens the chat; a number without digits makes none', async (t) => {
+  let job;
+  const app = await openSeededShop(t, async (call) => (job = await takeIn(call, { phone: '+91 98765-43210' })));
+  await openFromDashboard(app, job.jobNumber);
+  await app.page.click('#whatsapp-job');
+  await app.page.waitForSelector('.whatsapp-modal form');
+  await app.screenshot('job-whatsapp');
+  await app.page.fill('.whatsapp-modal [name=phone]', 'call me');
+  await app.page.click('.whatsapp-modal button[type=submit]');
+  assert.equal(await notice(app.page), 'Enter a valid customer phone number.');
+  assert.equal(app.sent('create_whatsapp_pdf').length, 0);
+
+  await app.page.fill('.whatsapp-modal [name=phone]', '+91 98765-43210');
+  await app.page.click('.whatsapp-modal button[type=submit]');
+  await app.page.waitForFunction(
+    () => document.querySelector('.whatsapp-modal button[type=submit]').textContent === 'WhatsApp',
+  );
+  assert.equal(await textOf(app.page, '#notice'), 'PDF created. The exact Orvo PDFs folder is open for attachment.');
+  const [pdf] = app.sent('create_whatsapp_pdf');
+  assert.equal(pdf.args.filename, `${job.jobNumber}-Job-Card`);
+  assert.match(pdf.args.html, /@page\{size:A5 landscape;margin:0\}/);
+  // The real PDF: one A5 landscape page.
+  const made = await pdfFacts(pdf.reply.ok);
+  assert.deepEqual([made.pages, made.size], [1, [210, 148]]);
+  assert.ok(made.text.includes(job.jobNumber));
+  await mkdir(paths.artifacts, { recursive: true });
+  await copyFile(pdf.reply.ok, path.join(paths.artifacts, 'job-card-whatsapp.pdf'));
+  const [link] = app.sent('open_whatsapp');
+  const message = await app.page.inputValue('.whatsapp-modal [name=message]');
+  assert.equal(link.args.url, `https://wa.me/919876543210?text=${encodeURIComponent(message.trim())}`);
+  assert.match(message, new RegExp(`Job: ${job.jobNumber}`));
+});
+
+test('a job that does not exist opens the dialog with the back end\u2019s error', async (t) => {
+  const app = await openSeededShop(t, async () => {});
+  await withSaleStubs(app);
+  await app.page.evaluate(() => window.jobDetail.openJobDetail(999));
+  const error = await app.page.waitForSelector('.job-modal .error-box');
+  const expected = await app.call('get_job_detail', { jobId: 999 });
+  assert.equal(await error.textContent(), expected.error);
+});
