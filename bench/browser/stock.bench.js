@@ -56,19 +56,15 @@ async function measure(label, rounds, reshape) {
   const shop = await openLargeShop({ reshape, settings: { gst_enabled: 'true', business_gstin: '32ABCDE1234F1Z5' } });
   try {
     const purchases = (await shop.app.call('list_purchases')).ok.length;
-    // The register is a tab of the purchase pages; the entry's item suggestions load first.
-    await timeNavigation(shop, 'purchases', '#purchase-model-form');
-    await shop.page.waitForSelector("[data-purchase='item'][data-item-suggestions='true']", { timeout: 600000 });
-    const register = await sideBySide(
-      () => timeNavigation(shop, 'purchase-register', '#purchase-list [data-edit-purchase]'),
-      () => shop.timeCommand('list_purchases'),
-      rounds,
-    );
-    const bridge = await sideBySide(
-      () => timeNavigation(shop, 'purchase-register', '#purchase-list [data-edit-purchase]'),
-      () => timeBridge(shop, 'list_purchases'),
-      rounds,
-    );
+    // The register opens from the purchase entry's link; each round starts there once the entry's item
+    // suggestions have loaded, so their reads do not run beside the register's.
+    const timeRegister = async () => {
+      await timeNavigation(shop, 'purchases', '#purchase-model-form');
+      await shop.page.waitForSelector("[data-purchase='item'][data-item-suggestions='true']", { timeout: 600000 });
+      return timeNavigation(shop, 'purchase-register', '#purchase-list [data-edit-purchase]');
+    };
+    const register = await sideBySide(timeRegister, () => shop.timeCommand('list_purchases'), rounds);
+    const bridge = await sideBySide(timeRegister, () => timeBridge(shop, 'list_purchases'), rounds);
     const registerKey = await keystroke(shop, '#item-search', 'a');
     const items = await sideBySide(
       () => timeNavigation(shop, 'items', '.item-master-list-entry'),
