@@ -182,3 +182,26 @@ test('Mark paid: sends the change, ignores clicks while saving, then shows the r
   assert.equal(await page.locator(`[data-out-pay="${id}"]`).textContent(), 'Mark unpaid');
   assert.deepEqual(await reportRows(app), before);
 });
+
+test('a report that fails to load leaves its loading text and no table', async (t) => {
+  const app = await openReports(t);
+  const { page } = app;
+  const call = app.call;
+  for (const [key, cmd] of [
+    ['customers', 'customer_report'],
+    ['service', 'service_report'],
+    ['gst', 'gst_report'],
+  ]) {
+    const before = app.sent(cmd).length;
+    app.call = async (name, args) => (name === cmd ? { error: 'Database error: disk I/O error' } : call(name, args));
+    await page.click(`[data-report="${key}"]`);
+    for (let waited = 0; !app.sent(cmd)[before]?.reply; waited += 20) {
+      assert.ok(waited < 10000, `the page asked for ${cmd}`);
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    await settle(page);
+    assert.equal(await textOf(page, '#report-table'), 'Loading report…', key);
+  }
+  app.call = call;
+  assert.deepEqual(app.pageErrors, []);
+});
