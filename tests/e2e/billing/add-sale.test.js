@@ -254,8 +254,8 @@ test('the figures shown before saving, the stored invoice and its printed sheet 
       ],
       JSON.stringify(row),
     );
+    // The printed sheet carries the same taxable value, tax and amount payable.
     const sheet = await app.page.locator('.invoice-modal .invoice-document').textContent();
-    const total = (stored.totalMinor / 100).toFixed(2);
-    assert.ok(sheet.replaceAll(',', '').includes(total), `the sheet shows ${total}`);
+    for (const figure of shown) assert.ok(sheet.includes(figure), `the sheet shows ${figure}: ${JSON.stringify(row)}`);
   }
 });
