@@ -62,7 +62,7 @@ class JobScreensWindow : public BackendTest {
     ASSERT_TRUE(until("innerWidth === " + std::to_string(width) + " && innerHeight === " + std::to_string(height)));
     // Two frames, so what the new size lays out is painted.
     script("await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));");
-    const std::filesystem::path file = std::filesystem::path(ORVO_ARTIFACTS_DIR) / (name + ".png");
+    const std::filesystem::path file = std::filesystem::path(ORVO_TEST_ARTIFACTS) / "desktop" / (name + ".png");
     std::filesystem::create_directories(file.parent_path());
     struct Snapshot {
       cairo_surface_t* surface = nullptr;

@@ -19,8 +19,30 @@
 
 namespace orvo::testing {
 
+inline constexpr const char* kUntil = R"(
+  const until = async (condition, what) => {
+    for (let waited = 0; waited < 30000; waited += 50) {
+      if (condition()) return;
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    throw new Error('timed out waiting for ' + what);
+  };
+)";
+
 class PageWindow : public BackendTest {
  protected:
+  // The shop most screens' tests start from: registered without a login password, GST off unless asked.
+  void register_shop(bool gst_enabled = false) {
+    ok("register_owner", {{"request",
+                           {{"ownerName", "Ravi"},
+                            {"firmName", "Sai Mobile Care"},
+                            {"address", "MG Road"},
+                            {"phone", "9876543210"},
+                            {"username", "owner"},
+                            {"password", ""},
+                            {"gstEnabled", gst_enabled}}}});
+  }
+
   void TearDown() override {
     if (window) gtk_widget_destroy(window);
   }
@@ -32,8 +54,9 @@ class PageWindow : public BackendTest {
     wait_for("document.getElementById('view') !== null");
   }
 
+  // Every script may wait in the page with `await until(() => condition, 'what')`, for up to 30 seconds.
   Json script(const std::string& body) {
-    auto result = run_script(view, body);
+    auto result = run_script(view, std::string(kUntil) + body);
     EXPECT_TRUE(result) << result.error();
     return result.value_or(Json());
   }
@@ -48,6 +71,9 @@ class PageWindow : public BackendTest {
   static std::filesystem::path artifact(const std::string& name) {
     return std::filesystem::path(ORVO_TEST_ARTIFACTS) / "desktop" / name;
   }
+
+  // The view as it is drawn now, written as "<name>.png".
+  void keep_picture(const std::string& name) { EXPECT_TRUE(save_snapshot(view, artifact(name + ".png"))); }
 
   // The window at a size, as the user sees it, written as "<name>-<width>x<height>.png".
   void snapshot(const std::string& name, int width, int height) {

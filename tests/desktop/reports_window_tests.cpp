@@ -8,37 +8,15 @@
 #include <fstream>
 #include <iterator>
 
-#include "../backend/test_support.hpp"
-#include "dispatcher_answers.hpp"
-#include "shell/page_origin.hpp"
-#include "shell/web_view.hpp"
-#include "view_driver.hpp"
+#include "page_window.hpp"
 
 namespace orvo::testing {
 namespace {
 
-// Polls in the page until `condition` (a script expression) holds; used inside the scripts below.
-constexpr const char* kUntil = R"(
-  const until = async (condition, what) => {
-    for (let waited = 0; waited < 30000; waited += 50) {
-      if (condition()) return;
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    throw new Error('timed out waiting for ' + what);
-  };
-)";
-
-class ReportsWindow : public BackendTest {
+class ReportsWindow : public PageWindow {
  protected:
   void SetUp() override {
-    ok("register_owner", {{"request",
-                           {{"ownerName", "Ravi"},
-                            {"firmName", "Sai Mobile Care"},
-                            {"address", "MG Road"},
-                            {"phone", "9876543210"},
-                            {"username", "owner"},
-                            {"password", ""},
-                            {"gstEnabled", false}}}});
+    register_shop();
     const Json job = ok("create_job", {{"request",
                                         {{"customerName", "Anita Rao"},
                                          {"phone", "9876500000"},
@@ -61,29 +39,10 @@ class ReportsWindow : public BackendTest {
     std::filesystem::permissions(bin / "zenity", std::filesystem::perms::owner_all);
     setenv("PATH", (bin.string() + ":" + getenv("PATH")).c_str(), 1);
 
-    view = shell::create_page_view(dispatcher_answers(app, database));
-    window = show_in_window(view);
-    ASSERT_TRUE(load_uri(view, shell::kStartUri));
-  }
-
-  void TearDown() override {
-    if (window) gtk_widget_destroy(window);
-  }
-
-  Json script(const std::string& body) {
-    auto result = run_script(view, std::string(kUntil) + body);
-    EXPECT_TRUE(result) << result.error();
-    return result.value_or(Json());
-  }
-
-  void keep_picture(const std::string& name) {
-    EXPECT_TRUE(
-        save_snapshot(view, std::filesystem::path(ORVO_SOURCE_DIR) / "test-artifacts" / "desktop" / (name + ".png")));
+    open_page();
   }
 
   std::filesystem::path csv;
-  WebKitWebView* view = nullptr;
-  GtkWidget* window = nullptr;
 };
 
 TEST_F(ReportsWindow, EachTabDrawsItsReportAndTheCustomerReportIsSavedAsCsv) {

@@ -5,38 +5,17 @@
 
 #include <filesystem>
 
-#include "../backend/test_support.hpp"
-#include "dispatcher_answers.hpp"
-#include "shell/page_origin.hpp"
-#include "shell/web_view.hpp"
-#include "view_driver.hpp"
+#include "page_window.hpp"
 
 namespace orvo::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kUntil = R"(
-  const until = async (condition, what) => {
-    for (let waited = 0; waited < 30000; waited += 50) {
-      if (condition()) return;
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    throw new Error('timed out waiting for ' + what);
-  };
-)";
-
-class SaleWindow : public BackendTest {
+class SaleWindow : public PageWindow {
  protected:
   void SetUp() override {
-    ok("register_owner", {{"request",
-                           {{"ownerName", "Ravi"},
-                            {"firmName", "Sai Mobile Care"},
-                            {"address", "MG Road"},
-                            {"phone", "9876543210"},
-                            {"username", "owner"},
-                            {"password", ""},
-                            {"gstEnabled", false}}}});
+    register_shop();
     ok("create_purchase", {{"request",
                             {{"vendorName", "Metro Traders"},
                              {"vendorGstin", ""},
@@ -50,23 +29,8 @@ class SaleWindow : public BackendTest {
                              {"gstRateBasisPoints", 0},
                              {"totalMinor", 2400000},
                              {"mrpMinor", 1400000}}}});
-    view = shell::create_page_view(dispatcher_answers(app, database));
-    window = show_in_window(view);
-    ASSERT_TRUE(load_uri(view, shell::kStartUri));
+    open_page();
   }
-
-  void TearDown() override {
-    if (window) gtk_widget_destroy(window);
-  }
-
-  Json script(const std::string& body) {
-    auto result = run_script(view, std::string(kUntil) + body);
-    EXPECT_TRUE(result) << result.error();
-    return result.value_or(Json());
-  }
-
-  WebKitWebView* view = nullptr;
-  GtkWidget* window = nullptr;
 };
 
 TEST_F(SaleWindow, ADirectSaleWithASerialEndsInTheInvoiceDialog) {
@@ -99,9 +63,7 @@ TEST_F(SaleWindow, ADirectSaleWithASerialEndsInTheInvoiceDialog) {
   EXPECT_EQ(invoices[0]["totalMinor"], 1200000);
   EXPECT_NE(invoices[0]["description"].get<std::string>().find("IMEI-222"), std::string::npos);
   spin_for(300ms);
-  const auto folder = std::filesystem::path(ORVO_SOURCE_DIR) / "test-artifacts" / "desktop";
-  std::filesystem::create_directories(folder);
-  EXPECT_TRUE(save_snapshot(view, folder / "sale-invoice-desktop.png"));
+  keep_picture("sale-invoice-desktop");
 }
 
 }  // namespace

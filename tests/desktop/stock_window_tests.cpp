@@ -5,78 +5,19 @@
 
 #include <filesystem>
 
-#include "../backend/test_support.hpp"
-#include "dispatcher_answers.hpp"
-#include "shell/page_origin.hpp"
-#include "shell/web_view.hpp"
-#include "view_driver.hpp"
+#include "page_window.hpp"
 
 namespace orvo::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Polls in the page until `condition` (a script expression) holds; used inside the scripts below.
-constexpr const char* kUntil = R"(
-  const until = async (condition, what) => {
-    for (let waited = 0; waited < 30000; waited += 50) {
-      if (condition()) return;
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
-    throw new Error('timed out waiting for ' + what);
-  };
-)";
-
-class StockWindow : public BackendTest {
+class StockWindow : public PageWindow {
  protected:
   void SetUp() override {
-    ok("register_owner", {{"request",
-                           {{"ownerName", "Ravi"},
-                            {"firmName", "Sai Mobile Care"},
-                            {"address", "MG Road"},
-                            {"phone", "9876543210"},
-                            {"username", "owner"},
-                            {"password", ""},
-                            {"gstEnabled", false}}}});
-    view = shell::create_page_view(dispatcher_answers(app, database));
-    window = show_in_window(view);
-    ASSERT_TRUE(load_uri(view, shell::kStartUri));
+    register_shop();
+    open_page();
   }
-
-  void TearDown() override {
-    if (window) gtk_widget_destroy(window);
-  }
-
-  Json script(const std::string& body) {
-    auto result = run_script(view, std::string(kUntil) + body);
-    EXPECT_TRUE(result) << result.error();
-    return result.value_or(Json());
-  }
-
-  // The view as drawn, written as a PNG under test-artifacts/desktop.
-  void keep_picture(const std::string& name) {
-    struct Outcome {
-      bool done = false;
-      cairo_surface_t* surface = nullptr;
-    } outcome;
-    webkit_web_view_get_snapshot(
-        view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-        +[](GObject* source, GAsyncResult* result, gpointer data) {
-          auto* out = static_cast<Outcome*>(data);
-          out->surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
-          out->done = true;
-        },
-        &outcome);
-    ASSERT_TRUE(spin_until([&] { return outcome.done; }));
-    ASSERT_NE(outcome.surface, nullptr);
-    const auto folder = std::filesystem::path(ORVO_SOURCE_DIR) / "test-artifacts" / "desktop";
-    std::filesystem::create_directories(folder);
-    EXPECT_EQ(cairo_surface_write_to_png(outcome.surface, (folder / (name + ".png")).c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(outcome.surface);
-  }
-
-  WebKitWebView* view = nullptr;
-  GtkWidget* window = nullptr;
 };
 
 TEST_F(StockWindow, APurchaseWithTwoSerialNumbersIsEnteredAndFoundInTheRegister) {
