@@ -7,11 +7,7 @@
 #include <fstream>
 #include <regex>
 
-#include "../backend/test_support.hpp"
-#include "dispatcher_answers.hpp"
-#include "shell/page_origin.hpp"
-#include "shell/web_view.hpp"
-#include "view_driver.hpp"
+#include "page_window.hpp"
 
 namespace orvo::testing {
 namespace {
@@ -34,26 +30,12 @@ constexpr const char* kLayoutFile = R"({
 )";
 
 // A registered shop's page in a window of 800 by 600, whose file chooser picks `chosen_file`.
-class PrintWindow : public BackendTest {
+class PrintWindow : public PageWindow {
  protected:
   void SetUp() override {
-    ok("register_owner", {{"request",
-                           {{"ownerName", "Ravi"},
-                            {"firmName", "Sai Mobile Care"},
-                            {"address", "MG Road"},
-                            {"phone", "9876543210"},
-                            {"username", "owner"},
-                            {"password", ""},
-                            {"gstEnabled", false}}}});
-    view = shell::create_page_view(dispatcher_answers(app, database));
+    register_shop();
+    open_page();
     g_signal_connect(view, "run-file-chooser", G_CALLBACK(choose_file), this);
-    window = show_in_window(view);
-    ASSERT_TRUE(load_uri(view, shell::kStartUri));
-    wait_for("document.getElementById('view') !== null");
-  }
-
-  void TearDown() override {
-    if (window) gtk_widget_destroy(window);
   }
 
   static gboolean choose_file(WebKitWebView*, WebKitFileChooserRequest* request, gpointer fixture) {
@@ -62,22 +44,6 @@ class PrintWindow : public BackendTest {
     return TRUE;
   }
 
-  Json script(const std::string& body) {
-    auto result = run_script(view, body);
-    EXPECT_TRUE(result) << result.error();
-    return result.value_or(Json());
-  }
-
-  void wait_for(const std::string& condition) {
-    ASSERT_TRUE(spin_until([&] { return script("return Boolean(" + condition + ");") == true; })) << condition;
-  }
-
-  std::filesystem::path artifact(const std::string& name) const {
-    return std::filesystem::path(ORVO_TEST_ARTIFACTS) / "desktop" / name;
-  }
-
-  WebKitWebView* view = nullptr;
-  GtkWidget* window = nullptr;
   std::string chosen_file;
 };
 
