@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -133,12 +132,3 @@ TEST_F(JobDetailWindow, ADeliveryReportWithLongTermsPrintsEveryPageOnA4) {
 
 }  // namespace
 }  // namespace orvo::testing
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "job_detail_window_tests: no display; run under xvfb-run\n");
-    return 1;
-  }
-  return RUN_ALL_TESTS();
-}

@@ -100,12 +100,3 @@ TEST_F(ReportsWindow, EachTabDrawsItsReportAndTheCustomerReportIsSavedAsCsv) {
 
 }  // namespace
 }  // namespace orvo::testing
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "reports_window_tests: no display; run under xvfb-run\n");
-    return 1;
-  }
-  return RUN_ALL_TESTS();
-}

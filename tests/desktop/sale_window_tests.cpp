@@ -68,12 +68,3 @@ TEST_F(SaleWindow, ADirectSaleWithASerialEndsInTheInvoiceDialog) {
 
 }  // namespace
 }  // namespace orvo::testing
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "sale_window_tests: no display; run under xvfb-run\n");
-    return 1;
-  }
-  return RUN_ALL_TESTS();
-}
