@@ -23,9 +23,7 @@ Result<std::vector<std::string>> backup_database(const AppHandle& app, Database&
 }
 
 Result<void> restore_database(const AppHandle& app, Database& database, const std::string& source_path) {
-  ORVO_CHECK(data_safety::restore_from_file(app, text::trimmed(source_path)));
-  data_safety::save_after_write(app, database);
-  return {};
+  return data_safety::restore_and_save(app, database, text::trimmed(source_path));
 }
 
 }  // namespace

@@ -161,6 +161,11 @@ Result<void> copy_to_location(const std::filesystem::path& snapshot, const Sourc
     ORVO_CHECK(snapshot_check.outcome());
     if (auto replaced = replace_with_retry(temporary, destination); !replaced)
       return invalid(fmt::format("Cannot replace {}: {}", destination.string(), replaced.error().text()));
+    // The rename has happened: the new copy is whole, but until its folder is flushed a power cut can lose it.
+    if (auto flushed = flush_folder_where_possible(folder); !flushed)
+      return invalid(fmt::format(
+          "The new copy is in place at {}, but its folder could not be flushed, so it may not survive a power cut: {}",
+          destination.string(), flushed.error().text()));
     return {};
   }();
   // After a successful rename this removes only stray companions.
@@ -170,10 +175,7 @@ Result<void> copy_to_location(const std::filesystem::path& snapshot, const Sourc
 
 FileResult<void> replace_with_retry(const std::filesystem::path& temporary, const std::filesystem::path& destination) {
   auto& ops = file_ops();
-  // Only the rename is retried: once it has happened the temporary name is gone, and trying again would
-  // report a replaced file as a failure.
-  if (auto renamed = with_retry([&] { return ops.rename_replacing(temporary, destination); }); !renamed) return renamed;
-  return flush_folder_where_possible(destination.parent_path());
+  return with_retry([&] { return ops.rename_replacing(temporary, destination); });
 }
 
 void remove_temp_database(const std::filesystem::path& path) {

@@ -69,8 +69,8 @@ FileResult<void> create_folders(const std::filesystem::path& folder, bool retrie
 // at all; there it counts as done.
 FileResult<void> flush_folder_where_possible(const std::filesystem::path& folder);
 
-// Renames `temporary` over `destination`, riding out short busy or locked errors, and flushes the folder so
-// that the new name survives a power cut.
+// Renames `temporary` over `destination`, riding out short busy or locked errors. Follow it with a flush of
+// the folder, so that the new name survives a power cut.
 FileResult<void> replace_with_retry(const std::filesystem::path& temporary, const std::filesystem::path& destination);
 
 // Removes a temporary database with its "-wal" and "-shm" companions, ignoring every error.

@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/fd.hpp"
 #include "data_safety/copies.hpp"
+#include "data_safety/location_errors.hpp"
 #include "data_safety/locations.hpp"
 #include "data_safety/save.hpp"
 #include "data_safety/working_path.hpp"
@@ -97,6 +100,12 @@ Result<void> remove_triggers_and_views(sqlite::Connection& copy) {
   return {};
 }
 
+// An error that SQLite words as the disk's: a failed read, write or flush, or a full disk.
+bool is_disk_error(const AppError& error) {
+  return error == AppError::sqlite(sqlite3_errstr(SQLITE_IOERR)) ||
+         error == AppError::sqlite(sqlite3_errstr(SQLITE_FULL));
+}
+
 // Runs the schema and migrations on the copy, as the next connection to the working database would: a file
 // they fail on must never become the working database, or every later command would fail.
 Result<void> bring_up_to_date(sqlite::Connection& copy) {
@@ -105,16 +114,88 @@ Result<void> bring_up_to_date(sqlite::Connection& copy) {
     ORVO_CHECK(remove_triggers_and_views(copy));
     return database::apply_schema(copy);
   }();
-  if (!applied)
-    return invalid("This file cannot be restored because its data could not be brought up to date: " +
-                   applied.error().display());
-  return {};
+  if (applied) return {};
+  // The copy is this program's own file in its own folder: a disk that fails while it is written there says
+  // nothing about the chosen file.
+  if (is_disk_error(applied.error()))
+    return invalid("The file could not be restored: the disk reported an error: " + applied.error().display());
+  return invalid("This file cannot be restored because its data could not be brought up to date: " +
+                 applied.error().display());
 }
 
-Result<void> overwrite_working_database(sqlite::Connection& copy, const std::filesystem::path& working) {
-  ORVO_TRY(target, open_working_for_restore(working));
-  // SQLite rolls back an unfinished copy, so the working database then keeps its content.
-  return copy_pages(copy, target);
+using StatementHandle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Result<StatementHandle> prepare_without_parameters(sqlite::Connection& connection, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return fail(sqlite::last_error(connection.handle()));
+  }
+  return StatementHandle(statement, &sqlite3_finalize);
+}
+
+bool same_value(sqlite3_stmt* a, sqlite3_stmt* b, int column) {
+  const int type = sqlite3_column_type(a, column);
+  if (type != sqlite3_column_type(b, column)) return false;
+  if (type == SQLITE_NULL) return true;
+  if (type == SQLITE_INTEGER) return sqlite3_column_int64(a, column) == sqlite3_column_int64(b, column);
+  if (type == SQLITE_FLOAT) return sqlite3_column_double(a, column) == sqlite3_column_double(b, column);
+  const void* left = sqlite3_column_blob(a, column);
+  const int size = sqlite3_column_bytes(a, column);
+  const void* right = sqlite3_column_blob(b, column);
+  return size == sqlite3_column_bytes(b, column) && (size == 0 || std::memcmp(left, right, size) == 0);
+}
+
+// Whether a query answers the same rows in the same order, value for value, on two databases.
+Result<bool> same_rows(sqlite::Connection& a, sqlite::Connection& b, const std::string& sql) {
+  ORVO_TRY(left, prepare_without_parameters(a, sql));
+  ORVO_TRY(right, prepare_without_parameters(b, sql));
+  const int columns = sqlite3_column_count(left.get());
+  if (columns != sqlite3_column_count(right.get())) return false;
+  while (true) {
+    const int on_left = sqlite3_step(left.get());
+    if (on_left != SQLITE_ROW && on_left != SQLITE_DONE) return fail(sqlite::last_error(a.handle()));
+    const int on_right = sqlite3_step(right.get());
+    if (on_right != SQLITE_ROW && on_right != SQLITE_DONE) return fail(sqlite::last_error(b.handle()));
+    if (on_left != on_right) return false;
+    if (on_left == SQLITE_DONE) return true;
+    for (int column = 0; column < columns; ++column)
+      if (!same_value(left.get(), right.get(), column)) return false;
+  }
+}
+
+// Whether the working database, as the next connection finds it (one that first rolls back a copy left
+// unfinished), holds the restore copy's data: the same schema and the same rows in every table. The copy is
+// page for page what the online backup writes, so equal contents scan in the same order.
+Result<bool> holds_restored_data(sqlite::Connection& copy, const std::filesystem::path& working) {
+  ORVO_TRY(now, sqlite::Connection::open(working, sqlite::Connection::kReadWrite));
+  ORVO_TRY(same_schema, same_rows(copy, now, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master"));
+  if (!same_schema) return false;
+  // A virtual table keeps its rows in tables of its own, compared as any other.
+  ORVO_TRY(tables, sqlite::query_all(copy, "SELECT hex(name) FROM sqlite_master WHERE type='table' AND rootpage<>0",
+                                     [](sqlite::RowReader& row) { return from_hex(row.text(0)); }));
+  for (const auto& table : tables) {
+    ORVO_TRY(same_table, same_rows(copy, now, "SELECT * FROM " + quoted_identifier(table)));
+    if (!same_table) return false;
+  }
+  return true;
+}
+
+// Copies the restore copy into the working database. SQLite rolls back an unfinished copy, so the working
+// database then keeps its content and the error stands. But an error can also come once the copy's commit
+// has taken effect (the disk failing the folder flush that follows the journal's removal): the restored data
+// is then in place, and the error is answered as the warning it is.
+Result<std::optional<AppError>> overwrite_working_database(sqlite::Connection& copy,
+                                                           const std::filesystem::path& working) {
+  auto copied = [&]() -> Result<void> {
+    ORVO_TRY(target, open_working_for_restore(working));
+    return copy_pages(copy, target);
+  }();
+  if (copied) return std::nullopt;
+  // Whatever cannot be confirmed counts as not restored.
+  if (auto restored = holds_restored_data(copy, working); !restored || !*restored)
+    return fail(std::move(copied).error());
+  return std::optional<AppError>(std::move(copied).error());
 }
 
 // Keeps the current data as a snapshot in the application-data folder `local`, then in every other
@@ -135,13 +216,19 @@ Result<std::optional<std::string>> keep_current_data(const std::filesystem::path
   return std::nullopt;
 }
 
-// The restore from the verified copy on. Answers the error text of the secondary safety snapshots, if any
-// failed.
-Result<std::optional<std::string>> restore_through_copy(const std::filesystem::path& source,
-                                                        const std::filesystem::path& copy_path,
-                                                        const std::filesystem::path& working,
-                                                        const std::filesystem::path& local,
-                                                        const std::vector<std::filesystem::path>& locations) {
+// What a restore that took effect tells besides its success.
+struct RestoreWarnings {
+  // The error text of the secondary safety snapshots, if any failed.
+  std::optional<std::string> secondary;
+  // The disk's error after the restored data was in place, if one came.
+  std::optional<AppError> unflushed;
+};
+
+// The restore from the verified copy on.
+Result<RestoreWarnings> restore_through_copy(const std::filesystem::path& source,
+                                             const std::filesystem::path& copy_path,
+                                             const std::filesystem::path& working, const std::filesystem::path& local,
+                                             const std::vector<std::filesystem::path>& locations) {
   {
     ORVO_TRY(chosen, open_chosen_database(source));
     ORVO_CHECK(snapshot_database(chosen, copy_path));
@@ -150,23 +237,24 @@ Result<std::optional<std::string>> restore_through_copy(const std::filesystem::p
   ORVO_CHECK(check_business_database(copy));
   ORVO_CHECK(bring_up_to_date(copy));
   ORVO_TRY(secondary_failure, keep_current_data(working, local, locations));
-  ORVO_CHECK(overwrite_working_database(copy, working));
-  return secondary_failure;
+  ORVO_TRY(unflushed, overwrite_working_database(copy, working));
+  return RestoreWarnings{std::move(secondary_failure), std::move(unflushed)};
 }
 
-}  // namespace
+// A warning for one location, which its status shows too.
+struct LocationWarning {
+  std::string location;
+  std::string text;
+};
 
-Result<sqlite::Connection> open_working_for_restore(const std::filesystem::path& working) {
-  ORVO_TRY(target, sqlite::Connection::open(working, sqlite::Connection::kReadWrite));
-  // Set first, so that it also covers the change of journal mode, itself a commit through a rollback journal.
-  ORVO_CHECK(target.execute_batch("PRAGMA synchronous=EXTRA;"));
-  // The online backup cannot change the page size of a WAL-mode database; the next connection turns WAL on
-  // again.
-  ORVO_CHECK(target.execute_batch("PRAGMA journal_mode=DELETE;"));
-  return target;
-}
-
-Result<void> restore_from_file(const AppHandle& app, const std::filesystem::path& source) {
+// Replaces the working database with the database file at `source`, in an order that keeps the current data
+// recoverable: the file must be a regular file, is copied and verified, must be a business database of this
+// system, and is brought up to the current schema on that copy; the current data is then kept as a snapshot
+// in the application-data folder (the restore is cancelled when that fails) and in every other location, and
+// only then is the working database overwritten through SQLite's online backup. A restore that took effect
+// but needs attention emits its warnings and succeeds; it answers the warning that the status is to show for
+// the working database's own location, if any.
+Result<std::optional<LocationWarning>> restore_from_file(const AppHandle& app, const std::filesystem::path& source) {
   auto guard = data_safety_lock().acquire();
   if (!guard) return invalid("Data safety operation is unavailable");
   // A relative name would resolve against whatever folder the program was started in.
@@ -181,10 +269,39 @@ Result<void> restore_from_file(const AppHandle& app, const std::filesystem::path
   auto restored = restore_through_copy(source, copy_path, working, local, locations);
   remove_temp_database(copy_path);
   if (!restored) return fail(std::move(restored).error());
-  if (*restored)
+  std::optional<LocationWarning> unflushed;
+  if (restored->unflushed) {
+    unflushed = LocationWarning{locations.front().string(),
+                                "Database restored successfully, but its folder could not be flushed to the disk, so "
+                                "a power cut could still bring back the previous data: " +
+                                    restored->unflushed->display()};
+    app.emit(kWarningEvent, Json(unflushed->text));
+  }
+  if (restored->secondary)
     app.emit(kWarningEvent, Json("Database restored successfully. The local safety backup was created, but secondary "
                                  "locations need attention:\n" +
-                                 **restored));
+                                 *restored->secondary));
+  return unflushed;
+}
+
+}  // namespace
+
+Result<sqlite::Connection> open_working_for_restore(const std::filesystem::path& working) {
+  ORVO_TRY(target, sqlite::Connection::open(working, sqlite::Connection::kReadWrite));
+  // Set first, so that it also covers the change of journal mode, itself a commit through a rollback journal.
+  ORVO_CHECK(target.execute_batch("PRAGMA synchronous=EXTRA;"));
+  // The online backup cannot change the page size of a WAL-mode database; the next connection turns WAL on
+  // again.
+  ORVO_CHECK(target.execute_batch("PRAGMA journal_mode=DELETE;"));
+  return target;
+}
+
+Result<void> restore_and_save(const AppHandle& app, Database& database, const std::filesystem::path& source) {
+  ORVO_TRY(unflushed, restore_from_file(app, source));
+  save_after_write(app, database);
+  // Kept only now: the save succeeds at the working database's own location without writing there, and would
+  // clear it at once.
+  if (unflushed) location_errors().record(unflushed->location, std::move(unflushed->text));
   return {};
 }
 

@@ -8,13 +8,12 @@
 
 namespace orvo::data_safety {
 
-// Replaces the working database with the database file at `source`, in an order that keeps the current data
-// recoverable: the file must be a regular file, is copied and verified, must be a business database of this
-// system, and is brought up to the current schema on that copy; the current data is then kept as a snapshot
-// in the application-data folder (the restore is cancelled when that fails) and in every other location, and
-// only then is the working database overwritten through SQLite's online backup. When only the other
-// locations failed it emits the warning event and still succeeds.
-Result<void> restore_from_file(const AppHandle& app, const std::filesystem::path& source);
+// The `restore_database` command: replaces the working database with the database file at `source`, keeping
+// the current data recoverable first (a snapshot in the application-data folder, without which nothing is
+// restored, and one in every other location), then spreads the restored data to every location as the save
+// after a change does. Warnings (secondary locations that failed, a disk error once the restored data was in
+// place) reach the page as the event "zarn-data-safety-warning" and the status, and the restore succeeds.
+Result<void> restore_and_save(const AppHandle& app, Database& database, const std::filesystem::path& source);
 
 // The restore's own connection to the working database, into which the chosen data is copied: a rollback
 // journal, and synchronous EXTRA so that the folder is flushed as soon as a commit has removed the journal.

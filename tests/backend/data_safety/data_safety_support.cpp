@@ -198,6 +198,14 @@ commands::Reply DataSafetyTest::write_probe(const std::string& value) {
   return call("save_settings", {{"settings", {{{"key", "probe"}, {"value", value}}}}});
 }
 
+Json DataSafetyTest::status_error(const std::filesystem::path& location) {
+  const Json status = ok("data_safety_status");
+  for (const auto& entry : status["locations"])
+    if (entry["location"] == location.string()) return entry["error"];
+  ADD_FAILURE() << "no status for " << location;
+  return nullptr;
+}
+
 std::vector<std::string> DataSafetyTest::warnings() const {
   std::vector<std::string> texts;
   for (const auto& event : events)

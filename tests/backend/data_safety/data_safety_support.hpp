@@ -104,6 +104,8 @@ class DataSafetyTest : public BackendTest {
   void set_backup_paths(const std::vector<std::string>& folders);
   // A write command that stores `value` under the key "probe"; returns its reply.
   commands::Reply write_probe(const std::string& value);
+  // The error that the status shows for a location.
+  Json status_error(const std::filesystem::path& location);
   // The warning events seen so far, their payload texts.
   std::vector<std::string> warnings() const;
   std::filesystem::path folder(const std::string& name) const { return temp.path() / name; }

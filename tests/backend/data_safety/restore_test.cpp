@@ -17,6 +17,7 @@
 #include "data_safety/restore.hpp"
 #include "data_safety_support.hpp"
 #include "database/schema.hpp"
+#include "faulty_vfs.hpp"
 
 namespace orvo::testing {
 namespace {
@@ -141,6 +142,8 @@ struct RefusedFile {
   std::function<void(const std::filesystem::path&)> make;
   // The reply, with "{}" for the file's path.
   const char* error;
+  // A disk that fails under the restore, if any.
+  std::function<void(FaultyVfs&)> disk = nullptr;
 };
 
 void PrintTo(const RefusedFile& file, std::ostream* out) { *out << file.name; }
@@ -176,6 +179,8 @@ TEST_P(RefusedFileTest, LeavesTheWorkingDatabaseByteForByteUnchanged) {
   GetParam().make(chosen);
   std::optional<PipeWriter> unblock;
   if (std::filesystem::is_fifo(chosen)) unblock.emplace(chosen);
+  std::optional<FaultyVfs> disk;
+  if (GetParam().disk) GetParam().disk(disk.emplace());
   const std::string before = file_bytes(working_db());
   const std::string mirror_before = file_bytes(usb / "zarn_data" / "zarn.db");
 
@@ -224,6 +229,13 @@ INSTANTIATE_TEST_SUITE_P(
                           "UPDATE sqlite_master SET sql='CREATE TABLE damaged(a NOT NULL)' WHERE name='damaged';");
                     },
                     "Invalid request: Database integrity check failed"},
+        // The copy that is brought up to date is the program's own, in its own folder.
+        RefusedFile{"TheDiskFailsUnderTheCopysJournal", [](const auto& file) { make_business_file(file, "sound"); },
+                    "Invalid request: The file could not be restored: the disk reported an error: Database error: "
+                    "disk I/O error",
+                    [](FaultyVfs& disk) {
+                      disk.fail(FaultyVfs::Op::Sync, ".zarn-restore-", ".tmp-journal", SQLITE_IOERR_FSYNC);
+                    }},
         RefusedFile{"Missing", [](const auto&) {}, "Database error: unable to open database file: {}"},
         RefusedFile{"AFolder", [](const auto& file) { std::filesystem::create_directories(file); },
                     "Invalid request: The file to restore is not a regular file"},
@@ -274,6 +286,59 @@ TEST_F(CraftedFileTest, TriggersAndViewsOfARestoredFileAreRemoved) {
   Json names = Json::array();
   for (const auto& item : ok("list_item_master")) names.push_back(item["name"]);
   EXPECT_EQ(names, Json::array({"Tempered glass"}));
+}
+
+// The copy into the working database commits by removing its journal, and SQLite then flushes the folder
+// (synchronous=EXTRA); the first such commit of the restore is the change of journal mode before the copy.
+class DiskErrorAtTheCopyTest : public RestoreTest {
+ protected:
+  void SetUp() override {
+    RestoreTest::SetUp();
+    set_backup_paths({usb.string()});
+    make_business_file(chosen, "restored", 4096, usb.string());
+    before = database_content(working_db());
+    events.clear();
+  }
+
+  void fail_the_copys_commit(FaultyVfs::Op op, int code) { disk.fail(op, working_db().string(), "-journal", code, 1); }
+
+  const std::filesystem::path usb = folder("usb"), chosen = folder("chosen.db");
+  std::string before;
+  FaultyVfs disk;
+};
+
+TEST_F(DiskErrorAtTheCopyTest, AFolderFlushFailingAfterTheCommitIsAWarningAndTheRestoredDataIsSaved) {
+  fail_the_copys_commit(FaultyVfs::Op::FolderFlushAfterDelete, SQLITE_IOERR_DIR_FSYNC);
+
+  auto reply = restore(chosen);
+  ASSERT_TRUE(reply.ok) << dump_json(reply.value);
+  EXPECT_EQ(disk.injected(), 1);
+  const std::string warning =
+      "Database restored successfully, but its folder could not be flushed to the disk, so a power cut could still "
+      "bring back the previous data: Database error: disk I/O error";
+  EXPECT_THAT(warnings(), ElementsAre(warning));
+  EXPECT_EQ(status_error(app_data()), warning);
+  EXPECT_EQ(setting_in(working_db(), "probe"), "restored");
+  EXPECT_EQ(pragma_text(working_db(), "integrity_check"), "ok");
+  EXPECT_EQ(setting_in(usb / "zarn_data" / "zarn.db", "probe"), "restored") << "the save after a restore ran";
+  EXPECT_THAT(temporaries(working_db().parent_path()), IsEmpty());
+
+  ASSERT_TRUE(write_probe("later").ok);
+  EXPECT_EQ(status_error(app_data()), Json(nullptr)) << "a later save clears it, as at any location";
+}
+
+// The journal stays, so the next connection rolls the copy back: nothing was restored.
+TEST_F(DiskErrorAtTheCopyTest, ACommitThatFailsKeepsThePreviousDataAndAnswersTheError) {
+  fail_the_copys_commit(FaultyVfs::Op::Delete, SQLITE_IOERR_DELETE);
+  const std::string mirror_before = file_bytes(usb / "zarn_data" / "zarn.db");
+
+  EXPECT_EQ(error("restore_database", {{"sourcePath", chosen.string()}}), "Database error: disk I/O error");
+  EXPECT_EQ(disk.injected(), 1);
+  EXPECT_EQ(database_content(working_db()), before);
+  EXPECT_EQ(file_bytes(usb / "zarn_data" / "zarn.db"), mirror_before) << "no save runs after a failed restore";
+  EXPECT_THAT(warnings(), IsEmpty());
+  EXPECT_EQ(status_error(app_data()), Json(nullptr));
+  ASSERT_TRUE(write_probe("still works").ok);
 }
 
 TEST_F(RestoreTest, APathThatIsNotAbsoluteIsRefused) {

@@ -43,15 +43,6 @@ class SaveTest : public DataSafetyTest {
   Result<std::vector<std::string>> save(bool snapshot) {
     return data_safety::run_data_safety_save(app, database, snapshot);
   }
-
-  // The error that the status shows for a location.
-  Json status_error(const std::filesystem::path& location) {
-    const Json status = ok("data_safety_status");
-    for (const auto& entry : status["locations"])
-      if (entry["location"] == location.string()) return entry["error"];
-    ADD_FAILURE() << "no status for " << location;
-    return nullptr;
-  }
 };
 
 TEST_F(SaveTest, AfterAWriteEveryExtraLocationHoldsAVerifiedCopy) {
@@ -377,21 +368,31 @@ TEST_F(SaveTest, ShortBusySpellsAreRiddenOutAndLongOnesReported) {
   }
 }
 
-// The rename has happened when the folder is flushed, so a failed flush must not send the rename round again.
-TEST_F(SaveTest, AFolderThatCannotBeFlushedIsToldWithoutRetryingTheRename) {
+// The rename has happened when the folder is flushed: a failed flush is told as what it is, and must not send
+// the rename round again.
+TEST_F(SaveTest, AFolderThatCannotBeFlushedAfterTheRenameIsToldAsSuch) {
   const auto usb = folder("usb");
   set_backup_paths({usb.string()});
   const auto mirror = usb / "zarn_data" / "zarn.db";
   {
     FaultyFileOps ops;
     ScopedFileOps scoped(ops);
-    ops.fail(Op::FlushFolder, (usb / "zarn_data").string(), EACCES, 1);
-    ASSERT_TRUE(write_probe("flush refused").ok);
+    ops.fail(Op::FlushFolder, (usb / "zarn_data").string(), EIO, 1);
+    events.clear();
+    ASSERT_TRUE(write_probe("flush failed").ok);
     EXPECT_EQ(ops.attempts(Op::Rename, mirror.string()), 1);
-    EXPECT_THAT(warnings(), ElementsAre(kFailedHeader + usb.string() + ": Invalid request: Cannot replace " +
-                                        mirror.string() + ": Permission denied (os error 13)"));
-    EXPECT_EQ(setting_in(mirror, "probe"), "flush refused") << "the mirror holds the new copy";
+    const std::string error = "Invalid request: The new copy is in place at " + mirror.string() +
+                              ", but its folder could not be flushed, so it may not survive a power cut: "
+                              "Input/output error (os error 5)";
+    EXPECT_THAT(warnings(), ElementsAre(kFailedHeader + usb.string() + ": " + error));
+    EXPECT_EQ(status_error(usb), error);
+    EXPECT_EQ(setting_in(mirror, "probe"), "flush failed") << "the mirror holds the new copy";
+    EXPECT_EQ(pragma_text(mirror, "quick_check"), "ok");
   }
+  events.clear();
+  ASSERT_TRUE(write_probe("flushed").ok);
+  EXPECT_THAT(warnings(), IsEmpty());
+  EXPECT_EQ(status_error(usb), Json(nullptr));
   {
     // A file system that cannot flush folders at all still keeps its copies.
     FaultyFileOps ops;
