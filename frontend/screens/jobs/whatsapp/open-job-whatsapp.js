@@ -1,13 +1,8 @@
 // The WhatsApp update for one job: the customer's number and a prepared message, which the user may edit,
 // and the job card as a PDF to attach by hand in the chat that opens.
 
-import {
-  defaultJobCardLayoutJson,
-  parseLayout,
-  phoneDigits,
-  renderJobCardLayout,
-  shareOnWhatsApp,
-} from '../../../print/index.js';
+import { chatNumber } from '../../../domain/chat-number.js';
+import { defaultJobCardLayoutJson, parseLayout, renderJobCardLayout, shareOnWhatsApp } from '../../../print/index.js';
 import { copyToClipboard } from '../../../ui/clipboard.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
@@ -70,7 +65,7 @@ export async function openJobWhatsAppDialog(job) {
     const message = form.elements.message.value.trim();
     // The button stays disabled while a PDF is prepared. Without digits the share refuses the number; a
     // message of blanks sends nothing.
-    if (button.disabled || (phoneDigits(form.elements.phone.value) !== '' && message === '')) return;
+    if (button.disabled || (chatNumber(form.elements.phone.value) !== '' && message === '')) return;
     await shareOnWhatsApp(
       jobCardFileName(job),
       jobCardSheet(job, settings),
