@@ -43,12 +43,12 @@ const errorText = (error) => (error instanceof Error ? error.message : String(er
 
 // fileName: the PDF's base name; sheet: the element of the rendered sheet; pageSize: "A4 portrait" or
 // "A5 landscape"; phone: as stored; message: the chat text; button: the one that started it, disabled
-// and reading "Preparing PDF…" meanwhile.
+// and reading "Preparing PDF…" meanwhile. Resolves true once the chat was opened.
 export async function shareOnWhatsApp(fileName, sheet, pageSize, phone, message, button) {
   const number = chatNumber(phone);
   if (!number) {
     showNotice('Enter a valid customer phone number.', 'error');
-    return;
+    return false;
   }
   const label = button.textContent ? [...button.childNodes] : [document.createTextNode('WhatsApp')];
   button.disabled = true;
@@ -57,8 +57,10 @@ export async function shareOnWhatsApp(fileName, sheet, pageSize, phone, message,
     await api.createWhatsAppPdf(fileName, sheetDocument(pageStyleRules(), pageSize, sheet.outerHTML));
     await api.openWhatsApp(whatsAppLink(number, message));
     showNotice('PDF created. The exact Orvo PDFs folder is open for attachment.', 'success');
+    return true;
   } catch (error) {
     showNotice(errorText(error), 'error');
+    return false;
   } finally {
     button.disabled = false;
     button.replaceChildren(...label);

@@ -179,5 +179,19 @@ test('a dialog with typed input closes by Escape or its close control only when 
       assert.equal(await shown(), 0, `${where}: closed once the owner agreed`);
     }
   }
+
+  // A message typed and sent to the customer is not lost by closing the dialog.
+  const call = app.call.bind(app);
+  app.call = (cmd, args) => (['create_whatsapp_pdf', 'open_whatsapp'].includes(cmd) ? { ok: null } : call(cmd, args));
+  const whatsApp = dialogs[2];
+  await openPage(app, whatsApp.page);
+  await whatsApp.open(app);
+  await app.page.fill(whatsApp.field, 'Your laptop is ready.');
+  await app.page.click('.whatsapp-modal button[type=submit]');
+  await app.page.waitForSelector('#notice .notice.success');
+  await app.page.click(whatsApp.close);
+  await settle(app.page);
+  assert.equal(await question(app), null);
+  assert.equal(await app.page.locator(whatsApp.dialog).count(), 0);
   assert.deepEqual(app.pageErrors, []);
 });

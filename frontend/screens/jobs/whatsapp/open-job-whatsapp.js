@@ -6,6 +6,7 @@ import { defaultJobCardLayoutJson, parseLayout, renderJobCardLayout, shareOnWhat
 import { copyToClipboard } from '../../../ui/clipboard.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
+import { typingSaved } from '../../../ui/unsaved-input.js';
 import { errorText } from '../job-detail/busy.js';
 import { settingsOrNotice } from '../shop-settings.js';
 import { jobCardFileName, jobUpdateMessage } from './job-message.js';
@@ -66,7 +67,7 @@ export async function openJobWhatsAppDialog(job) {
     // The button stays disabled while a PDF is prepared. Without digits the share refuses the number; a
     // message of blanks sends nothing.
     if (button.disabled || (chatNumber(form.elements.phone.value) !== '' && message === '')) return;
-    await shareOnWhatsApp(
+    const sent = await shareOnWhatsApp(
       jobCardFileName(job),
       jobCardSheet(job, settings),
       'A5 landscape',
@@ -74,5 +75,7 @@ export async function openJobWhatsAppDialog(job) {
       message,
       button,
     );
+    // What was typed has gone to the customer: closing the dialog loses nothing.
+    if (sent) typingSaved(form);
   });
 }
