@@ -12,7 +12,7 @@ export {
   defaultJobCardLayout,
   defaultJobCardLayoutJson,
 } from './default-layouts.js';
-export { phoneDigits, shareOnWhatsApp, whatsAppLink } from './share-whatsapp.js';
+export { shareOnWhatsApp, whatsAppLink } from './share-whatsapp.js';
 export { termsForDocument } from '../domain/document-terms.js';
 export {
   formatNetRate,

@@ -3,15 +3,14 @@
 // the PDF by hand.
 
 import { api } from '../bridge/api.js';
+import { chatNumber } from '../domain/chat-number.js';
 import { showNotice } from '../ui/notices.js';
 
 export const whatsAppLinkPrefix = 'https://wa.me/';
 
-// The digits of a phone as the chat link takes them; no country code is added.
-export const phoneDigits = (phone) => String(phone ?? '').replace(/[^0-9]/g, '');
-
-// The click-to-chat link with the message filled in, percent-encoded as a URI component (UTF-8).
-export const whatsAppLink = (digits, message) => `${whatsAppLinkPrefix}${digits}?text=${encodeURIComponent(message)}`;
+// The click-to-chat link for a number as `chatNumber` gives it, with the message filled in, percent-encoded
+// as a URI component (UTF-8).
+export const whatsAppLink = (number, message) => `${whatsAppLinkPrefix}${number}?text=${encodeURIComponent(message)}`;
 
 // The page's style rules as one text; a sheet whose rules cannot be read adds an empty text.
 function pageStyleRules() {
@@ -44,22 +43,24 @@ const errorText = (error) => (error instanceof Error ? error.message : String(er
 
 // fileName: the PDF's base name; sheet: the element of the rendered sheet; pageSize: "A4 portrait" or
 // "A5 landscape"; phone: as stored; message: the chat text; button: the one that started it, disabled
-// and reading "Preparing PDF…" meanwhile.
+// and reading "Preparing PDF…" meanwhile. Resolves true once the chat was opened.
 export async function shareOnWhatsApp(fileName, sheet, pageSize, phone, message, button) {
-  const digits = phoneDigits(phone);
-  if (!digits) {
+  const number = chatNumber(phone);
+  if (!number) {
     showNotice('Enter a valid customer phone number.', 'error');
-    return;
+    return false;
   }
   const label = button.textContent ? [...button.childNodes] : [document.createTextNode('WhatsApp')];
   button.disabled = true;
   button.textContent = 'Preparing PDF…';
   try {
     await api.createWhatsAppPdf(fileName, sheetDocument(pageStyleRules(), pageSize, sheet.outerHTML));
-    await api.openWhatsApp(whatsAppLink(digits, message));
+    await api.openWhatsApp(whatsAppLink(number, message));
     showNotice('PDF created. The exact Orvo PDFs folder is open for attachment.', 'success');
+    return true;
   } catch (error) {
     showNotice(errorText(error), 'error');
+    return false;
   } finally {
     button.disabled = false;
     button.replaceChildren(...label);

@@ -1,10 +1,16 @@
 import { navigate } from '../app/navigation.js';
 import { closeControls, escapeHandlers, overlayDeclarations } from '../app/registry.js';
+import { pageShowing } from '../app/stale-replies.js';
 import { state } from '../app/state.js';
 import { frameOverlay } from './panels.js';
+import { hasUnsavedTyping, installTypingWatch, leaveWhenAgreed } from './unsaved-input.js';
 
 // The controls of the frame's own dialogs that Escape clicks; screens declare those of their overlays.
 const frameCloseControls = ['.icon-button', "[aria-label='Close']"];
+const closeControlSelector = () => [...frameCloseControls, ...closeControls()].join(',');
+
+// The question itself is never asked about: what is typed into it is an answer, not work.
+const question = '.workspace-question';
 
 const closableOverlays = () =>
   [
@@ -14,32 +20,24 @@ const closableOverlays = () =>
       .map((overlay) => overlay.selector),
   ].join(',');
 
-// Escape closes the newest overlay (a screen may handle it first, as the job dialog going back from its
-// edit form), else the open navigation, else goes back one page.
-export function handleEscapeKey(event) {
-  if (event.key !== 'Escape') return;
-  event.preventDefault();
+const askAbout = (overlay) => !overlay.querySelector(question);
 
-  const overlays = document.querySelectorAll(closableOverlays());
-  const overlay = overlays[overlays.length - 1];
-  if (overlay) {
-    if (escapeHandlers().some((handler) => handler(overlay) === true)) return;
-    const control = overlay.querySelector([...frameCloseControls, ...closeControls()].join(','));
-    if (control) control.click();
-    else overlay.remove();
-    return;
-  }
+function closeOverlay(overlay) {
+  if (escapeHandlers().some((handler) => handler(overlay) === true)) return;
+  const control = overlay.querySelector(closeControlSelector());
+  if (control) control.click();
+  else overlay.remove();
+}
 
-  const shell = state.appRoot?.querySelector('.app-shell');
-  if (shell?.classList.contains('nav-open')) {
-    shell.classList.remove('nav-open');
-    const toggle = shell.querySelector('#navigation-toggle');
-    toggle?.setAttribute('aria-expanded', 'false');
-    toggle?.setAttribute('aria-label', 'Open navigation');
-    toggle?.focus();
-    return;
-  }
+function closeNavigation(shell) {
+  shell.classList.remove('nav-open');
+  const toggle = shell.querySelector('#navigation-toggle');
+  toggle?.setAttribute('aria-expanded', 'false');
+  toggle?.setAttribute('aria-label', 'Open navigation');
+  toggle?.focus();
+}
 
+function goBack() {
   if (state.currentPage === 'dashboard') {
     state.pageHistory.length = 0;
     return;
@@ -47,6 +45,46 @@ export function handleEscapeKey(event) {
   navigate(state.pageHistory.pop() ?? 'dashboard', false);
 }
 
+// Escape closes the newest overlay (a screen may handle it first, as the job dialog going back from its
+// edit form), else the open navigation, else goes back one page. A dialog or a page holding unsaved typing
+// is left only when the owner agrees; meanwhile a second Escape answers the question with Cancel.
+export function handleEscapeKey(event) {
+  if (event.key !== 'Escape') return;
+  event.preventDefault();
+
+  const overlays = document.querySelectorAll(closableOverlays());
+  const overlay = overlays[overlays.length - 1];
+  if (overlay) {
+    if (!askAbout(overlay)) closeOverlay(overlay);
+    else leaveWhenAgreed(overlay, undefined, () => overlay.isConnected && closeOverlay(overlay));
+    return;
+  }
+
+  const shell = state.appRoot?.querySelector('.app-shell');
+  if (shell?.classList.contains('nav-open')) {
+    closeNavigation(shell);
+    return;
+  }
+
+  const showing = pageShowing();
+  leaveWhenAgreed(document.getElementById('view'), '.workspace-native-panel', () => showing.current() && goBack());
+}
+
+// The owner's own click on a dialog's close control (×, Back to job) asks first when the dialog holds
+// unsaved typing; the click goes ahead once the owner agrees. Escape and the page's scripts click these
+// controls themselves, after deciding.
+function guardCloseClick(event) {
+  if (!event.isTrusted || !(event.target instanceof Element)) return;
+  const control = event.target.closest(closeControlSelector());
+  const overlay = control?.closest(closableOverlays());
+  if (!overlay || !askAbout(overlay) || !hasUnsavedTyping(overlay)) return;
+  event.preventDefault();
+  event.stopImmediatePropagation();
+  leaveWhenAgreed(overlay, undefined, () => control.isConnected && control.click());
+}
+
 export function installEscapeKey() {
+  installTypingWatch();
   document.addEventListener('keydown', handleEscapeKey);
+  document.addEventListener('click', guardCloseClick, true);
 }

@@ -47,7 +47,7 @@ test('an A5 invoice shares as one A5 landscape page holding its number, total an
   assert.doesNotMatch(pdf.text, /Mark paid|Edit Invoice/);
   const url = app.sent('open_whatsapp')[0].args.url;
   const message = `Hello Anita Rao,\n\nPlease find invoice ${invoice.invoiceNumber}.\nAmount: ${formatMoney(invoice.totalMinor)}\n\nThank you.`;
-  assert.equal(url, `https://wa.me/9876500000?text=${encodeURIComponent(message)}`);
+  assert.equal(url, `https://wa.me/919876500000?text=${encodeURIComponent(message)}`);
   await run('pdftoppm', [
     '-png',
     '-r',

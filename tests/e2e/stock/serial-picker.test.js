@@ -197,3 +197,25 @@ test('a failed fetch of names leaves the inputs to a later try', async (t) => {
   await app.page.evaluate(() => document.body.append(document.createElement('span')));
   await app.page.waitForFunction(() => document.querySelector("[data-sale='item']").dataset.itemSuggestions === 'true');
 });
+
+test('a purchase row keeps every added serial however often its list is chosen from and its quantity changes', async (t) => {
+  const app = await openStockShop(t);
+  await openPage(app, 'purchases', '#purchase-model-form');
+  const row = entryRow(app, 0);
+  const select = row.getByLabel('Added serial numbers');
+  const listed = () =>
+    select.evaluate((field) => [...field.options].filter((o) => !o.hidden).map((o) => o.textContent));
+  const serialField = () => row.locator("[data-purchase='serial']").inputValue();
+  await fillRow(app, 0, { qty: '2', serials: ['SN-1', 'SN-2'] });
+
+  // The list opened and closed on each entry twice, then the quantity changed up, down and back.
+  for (let round = 0; round < 2; round += 1)
+    for (const value of ['added:0', 'added:1']) await select.selectOption(value);
+  for (const qty of ['3', '1', '2', '']) {
+    await row.locator('[data-purchase="qty"]').fill(qty);
+    await settle(app.page);
+    assert.deepEqual(await listed(), ['SN-1', 'SN-2'], `quantity ${qty}`);
+    assert.equal(await serialField(), 'SN-1\nSN-2', `quantity ${qty}`);
+  }
+  assert.deepEqual(app.pageErrors, []);
+});

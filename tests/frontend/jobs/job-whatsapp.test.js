@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { jobUpdateMessage } from '../../../frontend/screens/jobs/whatsapp/job-message.js';
-import { phoneDigits, whatsAppLink } from '../../../frontend/print/index.js';
+import { whatsAppLink } from '../../../frontend/print/index.js';
 
 const job = {
   customerName: 'Anita',
@@ -33,13 +33,7 @@ test('the update message fills in the job and falls back where the settings are 
   assert.match(message, /\n\nLine one\nLine two\n\nPlease contact us/);
 });
 
-test('the chat link takes the phone digits alone and percent-encodes the message', () => {
-  const cases = [
-    ['+91 98765-43210', '919876543210'],
-    ['9876543210', '9876543210'],
-    ['call me', ''],
-  ];
-  for (const [phone, digits] of cases) assert.equal(phoneDigits(phone), digits, phone);
+test('the chat link percent-encodes the message', () => {
   assert.equal(
     whatsAppLink('919876543210', 'Tom & Jerry\nनमस्ते (ok)'),
     'https://wa.me/919876543210?text=Tom%20%26%20Jerry%0A%E0%A4%A8%E0%A4%AE%E0%A4%B8%E0%A5%8D%E0%A4%A4%E0%A5%87%20(ok)',

@@ -14,6 +14,7 @@ import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
+import { typingSaved } from '../../../ui/unsaved-input.js';
 import { openJobDetail } from '../../jobs/job-detail/open-job-detail.js';
 import { attachItemSuggestions, attachSerialPicker } from '../../stock/controls/index.js';
 import { amountInWords, openInvoiceDialog } from '../invoice/index.js';
@@ -428,6 +429,8 @@ async function drawAddSale(options = {}) {
         (kept) => (sale.draft = kept),
       );
       if (sale.job) sessionStorage.removeItem(reviewKey(sale.job.id));
+      // What stays on the page is saved now: Escape leaves it without asking.
+      typingSaved(form);
       if (!direct) {
         // From here on the page edits the saved invoice, so a further Save updates it and returns its rows
         // to the stock it checks against.

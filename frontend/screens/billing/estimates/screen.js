@@ -14,6 +14,7 @@ import { html, insertMarkup, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { attachRowDelete } from '../../../ui/trade-rows.js';
+import { typingSaved } from '../../../ui/unsaved-input.js';
 import { errorText } from '../invoice/document-dialog.js';
 import { openEstimateDialog } from './estimate-dialog.js';
 import {
@@ -267,6 +268,8 @@ async function showEstimates() {
         drawList();
         await openDialog(created);
       }
+      // The form keeps the saved estimate: Escape leaves it without asking.
+      typingSaved(form);
     } catch (error) {
       showNotice(errorText(error), 'error');
     } finally {

@@ -36,7 +36,7 @@ const panelMarkup = html`
   </section>
   <div id="backup-message"></div>`;
 
-const successMessage = (area, markup) => setMarkup(area, html`<p class="form-message success">${markup}</p>`);
+const successMessage = (area, markup) => showFormMessage(area, markup, 'success');
 
 // A button whose action sends requests: it stays disabled until the action has ended, so a second click
 // cannot send them again.

@@ -24,8 +24,7 @@ const quickAction = (page, iconName, label) =>
 const statusOptions = statusChoices.map(([value, label]) => html`<option value="${value}">${label}</option>`);
 
 function dashboardMarkup(summary) {
-  return html`<div class="dashboard-view">
-  <div class="dashboard-intro">
+  return html`<div class="dashboard-intro">
     <div><h2>${businessName(state.appSettings)}</h2><p>Your service centre at a glance.</p></div>
     <button type="button" class="button" data-page="new-job">${icon('plus')}New job</button>
   </div>
@@ -71,8 +70,7 @@ function dashboardMarkup(summary) {
         ${quickAction('billing', 'invoice', 'View invoices')}
       </section>
     </aside>
-  </div>
-</div>`;
+  </div>`;
 }
 
 // The recent jobs as the filter bar narrows them, with the count under the table.
@@ -91,22 +89,27 @@ function bindRecentFilter(recentJobs) {
 }
 
 // The home page: the day's figures, the six newest jobs and the ways to the daily work. A reply that comes
-// after the user has gone elsewhere is dropped.
+// after the user has gone elsewhere is dropped. The figures are drawn into the element that showed the
+// loading text, not over the whole view: a dialog opened meanwhile (a job reopened from Add sale's Back to
+// job) stays open over the page.
 export async function showDashboard() {
   const showing = pageShowing();
-  renderShell(html`<div class="loading">Loading dashboard…</div>`);
+  renderShell(html`<div class="loading" id="dashboard-page">Loading dashboard…</div>`);
+  const page = document.getElementById('dashboard-page');
   let summary;
   try {
     summary = await api.dashboard();
   } catch (error) {
-    if (showing.current())
-      setMarkup(document.getElementById('view'), html`<div class="error-box">${String(error)}</div>`);
+    if (showing.current()) {
+      page.className = 'error-box';
+      page.textContent = String(error);
+    }
     return;
   }
   if (!showing.current()) return;
-  const view = document.getElementById('view');
-  setMarkup(view, dashboardMarkup(summary));
-  bindPageLinks(view);
+  page.className = 'dashboard-view';
+  setMarkup(page, dashboardMarkup(summary));
+  bindPageLinks(page);
   bindRecentFilter(summary.recentJobs);
 }
 

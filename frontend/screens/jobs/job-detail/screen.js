@@ -4,8 +4,8 @@ import { registerScreen } from '../../../app/registry.js';
 // opens. It has no page of its own.
 registerScreen({
   overlays: [{ selector: '.print-preview-overlay' }, { selector: '.whatsapp-preview-overlay' }],
-  // The print preview's Close button.
-  closeControls: ['#close-print'],
+  // The print preview's Close button, and the edit form's ways back to the job, which leave what was typed.
+  closeControls: ['#close-print', '#back-to-job', '#cancel-edit'],
   // Escape in the edit form goes back to the job's detail instead of closing the dialog.
   escape(overlay) {
     const backToJob = overlay.querySelector('#edit-job-form') && overlay.querySelector('#back-to-job');

@@ -1,16 +1,12 @@
 // The WhatsApp update for one job: the customer's number and a prepared message, which the user may edit,
 // and the job card as a PDF to attach by hand in the chat that opens.
 
-import {
-  defaultJobCardLayoutJson,
-  parseLayout,
-  phoneDigits,
-  renderJobCardLayout,
-  shareOnWhatsApp,
-} from '../../../print/index.js';
+import { chatNumber } from '../../../domain/chat-number.js';
+import { defaultJobCardLayoutJson, parseLayout, renderJobCardLayout, shareOnWhatsApp } from '../../../print/index.js';
 import { copyToClipboard } from '../../../ui/clipboard.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
+import { typingSaved } from '../../../ui/unsaved-input.js';
 import { errorText } from '../job-detail/busy.js';
 import { settingsOrNotice } from '../shop-settings.js';
 import { jobCardFileName, jobUpdateMessage } from './job-message.js';
@@ -70,8 +66,8 @@ export async function openJobWhatsAppDialog(job) {
     const message = form.elements.message.value.trim();
     // The button stays disabled while a PDF is prepared. Without digits the share refuses the number; a
     // message of blanks sends nothing.
-    if (button.disabled || (phoneDigits(form.elements.phone.value) !== '' && message === '')) return;
-    await shareOnWhatsApp(
+    if (button.disabled || (chatNumber(form.elements.phone.value) !== '' && message === '')) return;
+    const sent = await shareOnWhatsApp(
       jobCardFileName(job),
       jobCardSheet(job, settings),
       'A5 landscape',
@@ -79,5 +75,7 @@ export async function openJobWhatsAppDialog(job) {
       message,
       button,
     );
+    // What was typed has gone to the customer: closing the dialog loses nothing.
+    if (sent) typingSaved(form);
   });
 }

@@ -7,6 +7,7 @@ import { api } from '../../../bridge/api.js';
 import { html } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
+import { typingSaved } from '../../../ui/unsaved-input.js';
 import { attachBankSection, bankSectionMarkup, qrPlacements } from './bank-section.js';
 import { attachPrintSection, printSectionMarkup } from './print-section.js';
 import { backupPanel, profileSections } from './sections.js';
@@ -135,6 +136,8 @@ async function saveSettingsForm(form, page) {
     page.settings.login_password_enabled = state.appSettings.login_password_enabled ?? '';
     for (const input of passwordInputs) if (input) input.value = '';
     showBusinessName();
+    // The form keeps what was saved: Escape leaves it without asking.
+    typingSaved(form);
     showNotice('Settings saved.');
   } catch (error) {
     showNotice(failureText(error), 'error');
