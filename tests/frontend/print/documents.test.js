@@ -245,7 +245,7 @@ test('an invoice prints the standard item columns whatever headers its documentâ
   );
   assert.deepEqual(
     shape.filter((element) => element.tag === 'col').map((element) => element.attributes.style),
-    [5, 25, 10, 6, 6, 10, 10, 10, 8, 10].map((width) => `width:${width}%`),
+    [5, 23, 10, 8, 6, 10, 10, 10, 8, 10].map((width) => `width:${width}%`),
   );
   assert.equal(renderInvoiceLayout('{"elements": []}', invoice, {}, [], ''), '');
 });

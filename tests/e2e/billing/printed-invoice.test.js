@@ -1,0 +1,222 @@
+// What leaves the shop on paper and as a shared PDF holds what the invoice claims: every figure whole on one
+// line, the words whole, every item on some sheet, no text drawn over another, and the total on the last
+// page. Real shop data: crore amounts, 8-digit HSN codes, long names, many lines.
+
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { chmod, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { promisify } from 'node:util';
+import { formatMoney } from '../../../frontend/domain/money.js';
+import { amountInWords } from '../../../frontend/screens/billing/invoice/amount-in-words.js';
+import { paths } from '../harness.js';
+import { createInvoice, openBillingShop, openInvoice } from './support.js';
+
+const run = promisify(execFile);
+
+// The back end opens the PDF's folder and the chat with xdg-open from its PATH: a stand-in does nothing.
+const fakeBin = await mkdtemp(path.join(tmpdir(), 'orvo-fake-xdg-'));
+await writeFile(path.join(fakeBin, 'xdg-open'), '#!/bin/sh\nexit 0\n');
+await chmod(path.join(fakeBin, 'xdg-open'), 0o755);
+process.env.PATH = `${fakeBin}:${process.env.PATH}`;
+process.on('exit', () => rm(fakeBin, { recursive: true, force: true }));
+
+const shopSettings = {
+  business_name: 'Sree Mobile Care',
+  business_address: '14/227 Market Road, Near Bus Stand, Kottayam 686001',
+  business_phone: '9447000000',
+  bank_name: 'State Bank of India',
+  bank_account_number: '67543219876',
+  bank_ifsc: 'SBIN0070123',
+  business_upi_id: 'sreemobile@okaxis',
+};
+
+const names = ['Samsung Galaxy S21 FE 5G Mobile Phone', 'Tempered glass', 'Battery 5000 mAh', 'Charging port flex'];
+
+// Sale rows that add up to `totalMinor` (GST included at `rateBasisPoints`), the first with a discount, and
+// the request fields that bill them.
+function billOf(totalMinor, count, rateBasisPoints) {
+  const taxableOf = (amount) => Math.round((amount * 10000) / (10000 + rateBasisPoints));
+  const subtotalMinor = taxableOf(totalMinor);
+  const taxMinor = Math.floor((subtotalMinor * rateBasisPoints + 5000) / 10000);
+  const roundOffMinor = totalMinor - subtotalMinor - taxMinor;
+  const linesMinor = totalMinor - roundOffMinor;
+  const rows = Array.from({ length: count }, (_, index) => {
+    const share = Math.floor(linesMinor / count);
+    const lineTotal = index === 0 ? linesMinor - share * (count - 1) : share;
+    return {
+      item: `${names[index % names.length]} ${index + 1}`,
+      serial: index === 0 ? 'R58T20ABCDE\nR58T20ABCDF' : '',
+      hsn: '85177090',
+      qty: 1,
+      priceMinor: lineTotal + (index === 0 ? 100000 : 0),
+      discountMinor: index === 0 ? 100000 : 0,
+      rateMinor: taxableOf(lineTotal),
+      gstMinor: lineTotal - taxableOf(lineTotal),
+      totalMinor: lineTotal,
+    };
+  });
+  return { rows, request: { description: JSON.stringify(rows), subtotalMinor, roundOffMinor, taxRateBasisPoints: rateBasisPoints } };
+}
+
+const interState = { placeOfSupply: 'Tamil Nadu', gstin: '33AAACT2727Q1ZV' };
+
+// [name, total in paise, lines, document type, GST rate, customer]
+const cases = [
+  ['below-a-lakh', 9_999_999, 1, 'tax_invoice', 1800, {}],
+  ['a-lakh-inter-state', 10_000_000, 5, 'tax_invoice', 1800, interState],
+  ['crore-non-gst', 1_456_790_110, 6, 'invoice', 0, {}],
+  ['largest-proforma', 99_999_999_999, 1, 'proforma', 1800, {}],
+  ['largest-25-lines', 99_999_999_999, 25, 'tax_invoice', 1800, {}],
+  ['largest-45-lines-inter-state', 99_999_999_999, 45, 'tax_invoice', 1800, interState],
+];
+
+async function customerFor(app, customer) {
+  if (!customer.gstin) return;
+  const reply = await app.call('create_customer', {
+    request: {
+      name: 'Anita Rao',
+      phone: '9876500000',
+      address: '12 Temple Street, Coimbatore',
+      gstin: customer.gstin,
+      placeOfSupply: customer.placeOfSupply,
+    },
+  });
+  assert.ok(reply.ok, JSON.stringify(reply));
+}
+
+// The texts of the shown sheet: each element that draws text, its box and the boxes of its drawn lines, in
+// CSS pixels. A text cut by its box, or lying over another, is a text the printout does not show whole.
+const drawnTexts = (page, selectors) =>
+  page.evaluate((selector) => {
+    const texts = [];
+    for (const element of document.querySelectorAll(selector)) {
+      const range = document.createRange();
+      range.selectNodeContents(element);
+      const lines = [...range.getClientRects()].filter((rect) => rect.width > 0.5 && rect.height > 0.5);
+      if (lines.length === 0 || element.textContent.trim() === '') continue;
+      const box = element.getBoundingClientRect();
+      const clip = element.closest('.saved-item-box, .custom-print-element')?.getBoundingClientRect() ?? box;
+      texts.push({
+        text: element.textContent.trim().slice(0, 40),
+        box: [box.left, box.top, box.right, box.bottom],
+        clip: [clip.left, clip.top, clip.right, clip.bottom],
+        lines: lines.map((rect) => [rect.left, rect.top, rect.right, rect.bottom]),
+        font: parseFloat(getComputedStyle(element).fontSize),
+      });
+    }
+    return texts;
+  }, selectors);
+
+const slack = 0.6;
+const inside = ([l, t, r, b], [L, T, R, B]) => l >= L - slack && t >= T - slack && r <= R + slack && b <= B + slack;
+const meet = ([l, t, r, b], [L, T, R, B]) => l < R - slack && L < r - slack && t < B - slack && T < b - slack;
+
+function assertDrawnWhole(texts, label) {
+  for (const text of texts) {
+    assert.ok(text.font >= 6, `${label}: "${text.text}" at ${text.font} px`);
+    for (const line of text.lines) {
+      assert.ok(inside(line, text.box) && inside(line, text.clip), `${label}: "${text.text}" runs out of its box`);
+    }
+  }
+  for (const [index, one] of texts.entries()) {
+    for (const other of texts.slice(index + 1)) {
+      const overlap = one.lines.some((line) => other.lines.some((next) => meet(line, next)));
+      assert.ok(!overlap, `${label}: "${one.text}" is drawn over "${other.text}"`);
+    }
+  }
+}
+
+const a5Texts = '.saved-field, .saved-item-table td, .saved-item-table th, .saved-payment-details > div, .saved-upi-details, .saved-savings-summary';
+const a4Texts = '.sales-a4-flow :is(td, th, h1, h2, .sales-print-total-row span, .sales-print-notes > p, .sales-print-customer > div, .sales-print-signature)';
+
+const pdfText = async (file, page) =>
+  (await run('pdftotext', ['-raw', ...(page ? ['-f', String(page), '-l', String(page)] : []), file, '-'])).stdout;
+
+async function pdfPages(file) {
+  const info = (await run('pdfinfo', [file])).stdout;
+  return Number(/^Pages:\s+(\d+)/m.exec(info)[1]);
+}
+
+// Every figure on one line, the words and every item name whole, the amount payable on the last page.
+async function assertPdfHolds(file, invoice, rows, label) {
+  const text = await pdfText(file);
+  const flowing = text.replace(/\s+/g, ' ');
+  const figures = [
+    invoice.totalMinor,
+    invoice.subtotalMinor - invoice.discountMinor,
+    invoice.taxMinor,
+    ...rows.flatMap((row) => [row.totalMinor, row.gstMinor]),
+  ].map(formatMoney);
+  for (const figure of figures) assert.ok(text.includes(figure), `${label}: ${figure} is not whole on one line`);
+  assert.ok(flowing.includes(amountInWords(invoice.totalMinor)), `${label}: the words are not whole`);
+  for (const row of rows) assert.ok(flowing.includes(row.item), `${label}: ${row.item} is missing`);
+  assert.equal(text.split('85177090').length - 1, rows.length, `${label}: an HSN code is cut`);
+  const pages = await pdfPages(file);
+  assert.ok((await pdfText(file, pages)).includes(formatMoney(invoice.totalMinor)), `${label}: total not on the last page`);
+  return pages;
+}
+
+// The dialog's sheet as Print prints it, through Chromium's PDF.
+async function printedPdf(app, name) {
+  await mkdir(paths.artifacts, { recursive: true });
+  const file = path.join(paths.artifacts, `${name}.pdf`);
+  await app.page.evaluate(() => document.body.classList.add('invoice-print-active'));
+  await app.page.pdf({ path: file, preferCSSPageSize: true, printBackground: true });
+  await app.page.evaluate(() => document.body.classList.remove('invoice-print-active'));
+  return file;
+}
+
+async function sharedPdf(app) {
+  const before = app.sent('create_whatsapp_pdf').length;
+  await app.page.click('#invoice-whatsapp');
+  await app.page.waitForFunction(() => !document.getElementById('invoice-whatsapp').disabled, null, {
+    timeout: 120_000,
+  });
+  const made = app.sent('create_whatsapp_pdf')[before];
+  assert.ok(made?.reply.ok, JSON.stringify(made?.reply));
+  return made.reply.ok;
+}
+
+const choose = (app, choice) => app.page.selectOption('#invoice-model-layout', choice);
+
+for (const [name, totalMinor, count, documentType, rate, customer] of cases) {
+  test(`an invoice of ${formatMoney(totalMinor)} with ${count} line(s), ${name}, prints and shares whole`, async (t) => {
+    const gstMode = rate === 0 ? { gst_enabled: 'false', business_gstin: '' } : {};
+    const app = await openBillingShop(t, { settings: { ...shopSettings, ...gstMode } });
+    await customerFor(app, customer);
+    const { rows, request } = billOf(totalMinor, count, rate);
+    const invoice = await createInvoice(app, { ...request, documentType });
+    assert.equal(invoice.totalMinor, totalMinor, 'the invoice bills what the case names');
+    await openInvoice(app, invoice);
+
+    const fitsA5 = count <= 5;
+    const note = await app.page.evaluate(() => {
+      const element = document.querySelector('.document-fit-note');
+      return { hidden: element.hidden, text: element.textContent, print: document.getElementById('print').disabled };
+    });
+    assert.equal(note.hidden, fitsA5, `${name}: the dialog says when A5 cannot hold the lines`);
+    assert.equal(note.print, !fitsA5, `${name}: Print is off while the sheet would leave lines off`);
+    if (fitsA5) {
+      assertDrawnWhole(await drawnTexts(app.page, a5Texts), `${name} A5`);
+      const pages = await assertPdfHolds(await printedPdf(app, `printed-${name}-a5`), invoice, rows, `${name} A5`);
+      assert.equal(pages, 1);
+      await assertPdfHolds(await sharedPdf(app), invoice, rows, `${name} A5 shared`);
+    } else {
+      assert.match(note.text, new RegExp(`room for 5 of the ${count} items`));
+      await app.page.click('#document-use-a4');
+      assert.equal(await app.page.inputValue('#invoice-model-layout'), 'a4-portrait');
+    }
+    await choose(app, 'a4-portrait');
+    assert.equal(await app.page.isHidden('.document-fit-note'), true);
+    assertDrawnWhole(await drawnTexts(app.page, a4Texts), `${name} A4`);
+    const a4 = await printedPdf(app, `printed-${name}-a4`);
+    await assertPdfHolds(a4, invoice, rows, `${name} A4`);
+    if (!fitsA5) await assertPdfHolds(await sharedPdf(app), invoice, rows, `${name} A4 shared`);
+    if (name.startsWith('largest')) {
+      await run('pdftoppm', ['-png', '-r', '70', a4, path.join(paths.artifacts, `printed-${name}-a4`)]);
+    }
+  });
+}
