@@ -140,9 +140,14 @@ async function pdfPages(file) {
   return Number(/^Pages:\s+(\d+)/m.exec(info)[1]);
 }
 
-// Every figure on one line, the words and every item name whole, the amount payable on the last page.
+// Every figure on one line, the words and every item name whole, the amount payable on the last page; an
+// inter-state tax invoice names the state it supplies and the buyer's GSTIN.
 async function assertPdfHolds(file, invoice, rows, label) {
   const text = await pdfText(file);
+  if (invoice.customerGstin) {
+    assert.ok(text.includes(`GSTIN: ${invoice.customerGstin}`), `${label}: no buyer's GSTIN`);
+    assert.ok(text.includes(`Place of supply: ${invoice.placeOfSupply}`), `${label}: no place of supply`);
+  }
   const flowing = text.replace(/\s+/g, ' ');
   const figures = [
     invoice.totalMinor,

@@ -306,7 +306,7 @@ test('the discount page lists each line with its discount per unit and in total'
 
 test('both built-in layouts are valid documents and render their fields', () => {
   assert.equal(defaultJobCardLayout.elements.length, 24);
-  assert.equal(defaultInvoiceLayout.elements.length, 30);
+  assert.equal(defaultInvoiceLayout.elements.length, 31);
   for (const layout of [defaultJobCardLayout, defaultInvoiceLayout]) {
     const ids = layout.elements.map((element) => element.id);
     assert.equal(new Set(ids).size, ids.length, `${layout.name}: unique ids`);
