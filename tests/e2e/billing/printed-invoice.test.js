@@ -225,3 +225,94 @@ for (const [name, totalMinor, count, documentType, rate, customer] of cases) {
     }
   });
 }
+
+const layoutWithTable = (width, height, orientation, tableHeight) =>
+  JSON.stringify({
+    width,
+    height,
+    orientation,
+    elements: [
+      { type: 'text', field: 'invoice.number', x: 10, y: 5, w: 80, h: 8 },
+      { type: 'table', x: 10, y: 15, w: width - 20, h: tableHeight, horizontalLines: false },
+      { type: 'text', field: 'invoice.amount_payable', x: 10, y: 20 + tableHeight, w: 80, h: 8 },
+    ],
+  });
+
+const noteAndSheet = (app) =>
+  app.page.evaluate(() => ({
+    note: document.querySelector('.document-fit-note').hidden ? '' : document.querySelector('.document-fit-note span').textContent,
+    print: document.getElementById('print').disabled,
+    whatsapp: document.getElementById('invoice-whatsapp').disabled,
+    sheet: document.querySelector('.invoice-document > :first-child').className,
+  }));
+
+test('custom layouts that cannot hold the lines: A5 offers A4, an A4 layout gives way to the built-in form', async (t) => {
+  const app = await openBillingShop(t, {
+    settings: {
+      ...shopSettings,
+      custom_print_invoice_a5: layoutWithTable(210, 148, 'landscape', 30),
+      custom_print_invoice_a4: layoutWithTable(210, 297, 'portrait', 40),
+    },
+  });
+  const { rows, request } = billOf(5_000_000, 25, 1800);
+  const invoice = await createInvoice(app, request);
+  await openInvoice(app, invoice);
+  const a5 = await noteAndSheet(app);
+  assert.match(a5.note, /^The A5 Landscape sheet has room for \d of the 25 items\./);
+  assert.deepEqual([a5.print, a5.whatsapp, a5.sheet], [true, true, 'custom-print-sheet landscape']);
+
+  await app.page.click('#document-use-a4');
+  const a4 = await noteAndSheet(app);
+  assert.match(a4.note, /^The stored A4 layout has room for \d+ of the 25 items, so the built-in A4 form is used\./);
+  assert.deepEqual([a4.print, a4.whatsapp, a4.sheet], [false, false, 'invoice-sheet sales-a4-flow']);
+  await assertPdfHolds(await printedPdf(app, 'printed-custom-a4-gives-way'), invoice, rows, 'custom A4');
+
+  // A layout with room for every line prints as it is, without a note.
+  await app.call('save_settings', {
+    settings: [{ key: 'custom_print_invoice_a4', value: layoutWithTable(210, 297, 'portrait', 250) }],
+  });
+  await app.page.click("[aria-label='Close']");
+  await openInvoice(app, invoice);
+  await choose(app, 'a4-portrait');
+  const roomy = await noteAndSheet(app);
+  assert.deepEqual([roomy.note, roomy.print, roomy.sheet], ['', false, 'custom-print-sheet portrait']);
+  assert.deepEqual(app.pageErrors, []);
+});
+
+test('an estimate of 25 lines on A4 prints every line: the built-in A4 form takes over from the layout', async (t) => {
+  const app = await openBillingShop(t, { settings: shopSettings });
+  const items = Array.from({ length: 25 }, (_, index) => ({
+    item: `${names[index % names.length]} ${index + 1}`,
+    hsn: '',
+    qty: 1,
+    rateMinor: 400_000_000,
+    gstMinor: 0,
+    totalMinor: 400_000_000,
+  }));
+  const reply = await app.call('create_estimate', {
+    request: {
+      customerName: 'Anita Rao',
+      phone: '9876500000',
+      itemsJson: JSON.stringify(items),
+      totalMinor: 10_000_000_000,
+      gstEnabled: false,
+    },
+  });
+  assert.ok(reply.ok, JSON.stringify(reply));
+  await app.page.evaluate((estimate) => window.billing.openEstimateDialog(estimate), reply.ok);
+  const a5 = await app.page.evaluate(() => ({
+    note: document.querySelector('.document-fit-note span').textContent,
+    print: document.getElementById('print').disabled,
+  }));
+  assert.deepEqual(a5, {
+    note: 'The A5 Landscape sheet has room for 5 of the 25 items. Print or share on A4 Portrait to include every item.',
+    print: true,
+  });
+  await app.page.selectOption('#estimate-layout', 'a4');
+  assert.equal(await app.page.getAttribute('#estimate-preview > :first-child', 'class'), 'invoice-sheet sales-a4-flow');
+  const file = await printedPdf(app, 'printed-estimate-25-lines-a4');
+  const text = (await pdfText(file)).replace(/\s+/g, ' ');
+  for (const item of items) assert.ok(text.includes(item.item), `${item.item} is on the estimate`);
+  const pages = await pdfPages(file);
+  assert.ok((await pdfText(file, pages)).includes(formatMoney(10_000_000_000)), 'the total is on the last page');
+});
