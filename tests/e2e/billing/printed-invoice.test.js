@@ -58,7 +58,10 @@ function billOf(totalMinor, count, rateBasisPoints) {
       totalMinor: lineTotal,
     };
   });
-  return { rows, request: { description: JSON.stringify(rows), subtotalMinor, roundOffMinor, taxRateBasisPoints: rateBasisPoints } };
+  return {
+    rows,
+    request: { description: JSON.stringify(rows), subtotalMinor, roundOffMinor, taxRateBasisPoints: rateBasisPoints },
+  };
 }
 
 const interState = { placeOfSupply: 'Tamil Nadu', gstin: '33AAACT2727Q1ZV' };
@@ -129,8 +132,10 @@ function assertDrawnWhole(texts, label) {
   }
 }
 
-const a5Texts = '.saved-field, .saved-item-table td, .saved-item-table th, .saved-payment-details > div, .saved-upi-details, .saved-savings-summary';
-const a4Texts = '.sales-a4-flow :is(td, th, h1, h2, .sales-print-total-row span, .sales-print-notes > p, .sales-print-customer > div, .sales-print-signature)';
+const a5Texts =
+  '.saved-field, .saved-item-table td, .saved-item-table th, .saved-payment-details > div, .saved-upi-details, .saved-savings-summary';
+const a4Texts =
+  '.sales-a4-flow :is(td, th, h1, h2, .sales-print-total-row span, .sales-print-notes > p, .sales-print-customer > div, .sales-print-signature)';
 
 const pdfText = async (file, page) =>
   (await run('pdftotext', ['-raw', ...(page ? ['-f', String(page), '-l', String(page)] : []), file, '-'])).stdout;
@@ -160,7 +165,10 @@ async function assertPdfHolds(file, invoice, rows, label) {
   for (const row of rows) assert.ok(flowing.includes(row.item), `${label}: ${row.item} is missing`);
   assert.equal(text.split('85177090').length - 1, rows.length, `${label}: an HSN code is cut`);
   const pages = await pdfPages(file);
-  assert.ok((await pdfText(file, pages)).includes(formatMoney(invoice.totalMinor)), `${label}: total not on the last page`);
+  assert.ok(
+    (await pdfText(file, pages)).includes(formatMoney(invoice.totalMinor)),
+    `${label}: total not on the last page`,
+  );
   return pages;
 }
 
@@ -240,7 +248,9 @@ const layoutWithTable = (width, height, orientation, tableHeight) =>
 
 const noteAndSheet = (app) =>
   app.page.evaluate(() => ({
-    note: document.querySelector('.document-fit-note').hidden ? '' : document.querySelector('.document-fit-note span').textContent,
+    note: document.querySelector('.document-fit-note').hidden
+      ? ''
+      : document.querySelector('.document-fit-note span').textContent,
     print: document.getElementById('print').disabled,
     whatsapp: document.getElementById('invoice-whatsapp').disabled,
     sheet: document.querySelector('.invoice-document > :first-child').className,

@@ -55,7 +55,14 @@ const invoice = {
   customerGstin: '33AAACT2727Q1ZV',
   placeOfSupply: 'Tamil Nadu',
   description: JSON.stringify([
-    { item: 'Samsung Galaxy S21 FE 5G Mobile Phone', hsn: '85177090', qty: 1, rateMinor: 8474576, gstMinor: 1525424, totalMinor: 10000000 },
+    {
+      item: 'Samsung Galaxy S21 FE 5G Mobile Phone',
+      hsn: '85177090',
+      qty: 1,
+      rateMinor: 8474576,
+      gstMinor: 1525424,
+      totalMinor: 10000000,
+    },
   ]),
   subtotalMinor: 8474576,
   discountMinor: 0,
@@ -120,7 +127,10 @@ async function showSheet(app, kind, paper) {
             );
       const overlay = document.createElement('div');
       overlay.className = 'print-preview-overlay';
-      setMarkup(overlay, html`<div class="workspace-print-pages">${sheet}</div><style>@page { size: ${page}; margin: 0 }</style>`);
+      setMarkup(
+        overlay,
+        html`<div class="workspace-print-pages">${sheet}</div><style>@page { size: ${page}; margin: 0 }</style>`,
+      );
       document.body.append(overlay);
       engine.fitText(overlay);
     },

@@ -57,7 +57,6 @@ function a5Fields(document, settings, words, terms) {
   };
 }
 
-
 // [kind, x, y, w, h, field or {text}, font size, align, bold]
 const placements = [
   ['text', 15, 3, 180, 5, 'business.tagline', 10, 'center'],
@@ -84,7 +83,15 @@ const placements = [
   ['vline', 175.585, 104, 0.5, 32],
   ['vline', 194.469, 104, 0.5, 32],
   ['text', 15, 114, 'room', 6, 'invoice.tax_split', 10],
-  ['text', 15, 120, 'room', 4, { label: 'rate-basis', text: 'Price and Discount include GST; Net rate excludes GST.' }, 8],
+  [
+    'text',
+    15,
+    120,
+    'room',
+    4,
+    { label: 'rate-basis', text: 'Price and Discount include GST; Net rate excludes GST.' },
+    8,
+  ],
   ['text', 175.585, 105.5, 18.884, 6.5, 'invoice.total', 11, 'right'],
   ['text', 175.585, 114.5, 18.884, 5.5, 'invoice.tax_total', 11, 'right'],
   ['text', 175.585, 121.5, 18.884, 6.5, 'invoice.discount', 11, 'right'],
@@ -154,11 +161,15 @@ function paymentBlocks(document, settings, items) {
   const saved = formatMoney(totalSavingsMinor(items, document.discountMinor ?? 0));
   const blocks = [html`<p class="saved-savings-summary invoice-savings">You saved ${saved}</p>`];
   if (isPresentText(settings.business_upi_id)) {
-    blocks.push(html`<div class="saved-upi-details" data-fit="text"><strong>UPI ID:</strong> ${settings.business_upi_id}</div>`);
+    blocks.push(
+      html`<div class="saved-upi-details" data-fit="text"><strong>UPI ID:</strong> ${settings.business_upi_id}</div>`,
+    );
   }
   const bank = bankLines(settings);
   if (bank.length > 0) {
-    blocks.push(html`<div class="saved-payment-details" data-fit="text">${bank.map((line) => html`<div>${line}</div>`)}</div>`);
+    blocks.push(
+      html`<div class="saved-payment-details" data-fit="text">${bank.map((line) => html`<div>${line}</div>`)}</div>`,
+    );
   }
   const qr = paymentQrSource(settings);
   if (qr) {

@@ -19,7 +19,10 @@ function wholeRows(container) {
   const rows = [...container.querySelectorAll('.invoice-table-row, .item-row')];
   return rows.filter((row) => {
     const bottom = row.getBoundingClientRect().bottom;
-    const limits = [row.closest('.saved-item-box, .custom-print-element'), row.closest('.invoice-sheet, .custom-print-sheet')];
+    const limits = [
+      row.closest('.saved-item-box, .custom-print-element'),
+      row.closest('.invoice-sheet, .custom-print-sheet'),
+    ];
     return limits.every((box) => !box || bottom <= box.getBoundingClientRect().bottom + 0.5);
   }).length;
 }
