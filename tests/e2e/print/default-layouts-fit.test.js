@@ -108,23 +108,20 @@ function assertFits(texts, label) {
   }
 }
 
-// The sheet of a built-in layout in a print preview on its paper, fitted as the printouts fit it.
-async function showSheet(app, kind, paper) {
+// The built-in A4 layout in a print preview on its paper, fitted as the printouts fit it.
+async function showSheet(app, paper) {
   await importModule(app.page, '/frontend/print/index.js', 'engine');
   await app.page.evaluate(
-    async ([which, page, values]) => {
+    async ([page, values]) => {
       const { html, setMarkup } = await import('/frontend/ui/markup.js');
       const { engine } = window;
-      const sheet =
-        which === 'job'
-          ? engine.renderJobCardLayout(engine.defaultJobCardLayoutJson, values.job, values.settings)
-          : engine.renderInvoiceLayout(
-              engine.defaultInvoiceLayoutJson,
-              values.invoice,
-              values.settings,
-              JSON.parse(values.invoice.description),
-              'One Lakh Rupees Only',
-            );
+      const sheet = engine.renderInvoiceLayout(
+        engine.defaultInvoiceLayoutJson,
+        values.invoice,
+        values.settings,
+        JSON.parse(values.invoice.description),
+        'One Lakh Rupees Only',
+      );
       const overlay = document.createElement('div');
       overlay.className = 'print-preview-overlay';
       setMarkup(
@@ -134,7 +131,7 @@ async function showSheet(app, kind, paper) {
       document.body.append(overlay);
       engine.fitText(overlay);
     },
-    [kind, paper, { job, invoice, settings }],
+    [paper, { invoice, settings }],
   );
   await settle(app.page);
 }
@@ -148,8 +145,11 @@ async function picture(app, name) {
 }
 
 test('the A5 job card with long texts: every text inside its box, none over another', async (t) => {
-  const app = await openShop(t);
-  await showSheet(app, 'job', '210mm 148mm');
+  const app = await openShop(t, { settings });
+  // The job card's own print preview, on its first paper: A5 landscape, the built-in layout.
+  await importModule(app.page, '/frontend/screens/jobs/job-card/open-job-card.js', 'jobCard');
+  await app.page.evaluate((record) => window.jobCard.openJobCardPrint(record), job);
+  await app.page.waitForSelector('.workspace-print-pages .custom-print-sheet');
   assertFits(await drawnTexts(app.page), 'job card');
   const text = (await picture(app, 'default-job-card-long-texts')).replace(/\s+/g, ' ');
   for (const whole of ['Samsung Galaxy S21 FE 5G Mobile Phone', settings.business_address, 'Authorised Signatory']) {
@@ -159,7 +159,7 @@ test('the A5 job card with long texts: every text inside its box, none over anot
 
 test('the A4 layout of a tax invoice: place of supply and GSTIN printed, every text inside its box', async (t) => {
   const app = await openShop(t);
-  await showSheet(app, 'invoice', '210mm 297mm');
+  await showSheet(app, '210mm 297mm');
   assertFits(await drawnTexts(app.page), 'A4 layout');
   const text = (await picture(app, 'default-a4-layout-tax-invoice')).replace(/\s+/g, ' ');
   for (const whole of ['Place of supply: Tamil Nadu', '33AAACT2727Q1ZV', '₹1,00,000.00', 'Authorised Signatory']) {
