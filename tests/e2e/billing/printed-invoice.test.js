@@ -214,11 +214,19 @@ for (const [name, totalMinor, count, documentType, rate, customer] of cases) {
     assert.equal(note.print, !fitsA5, `${name}: Print is off while the sheet would leave lines off`);
     if (fitsA5) {
       assertDrawnWhole(await drawnTexts(app.page, a5Texts), `${name} A5`);
-      const pages = await assertPdfHolds(await printedPdf(app, `printed-${name}-a5`), invoice, rows, `${name} A5`);
-      assert.equal(pages, 1);
+      const a5 = await printedPdf(app, `printed-${name}-a5`);
+      assert.equal(await assertPdfHolds(a5, invoice, rows, `${name} A5`), 1);
+      if (name.startsWith('largest')) {
+        await run('pdftoppm', ['-png', '-r', '90', a5, path.join(paths.artifacts, `printed-${name}-a5`)]);
+      }
       await assertPdfHolds(await sharedPdf(app), invoice, rows, `${name} A5 shared`);
     } else {
       assert.match(note.text, new RegExp(`room for 5 of the ${count} items`));
+      if (count === 25) {
+        await app.screenshot('invoice-a5-offers-a4-800x600');
+        await app.page.setViewportSize({ width: 1366, height: 768 });
+        await app.screenshot('invoice-a5-offers-a4-1366x768');
+      }
       await app.page.click('#document-use-a4');
       assert.equal(await app.page.inputValue('#invoice-model-layout'), 'a4-portrait');
     }
