@@ -161,6 +161,17 @@ test('the A4 layout of a tax invoice: place of supply and GSTIN printed, every t
   const app = await openShop(t);
   await showSheet(app, '210mm 297mm');
   assertFits(await drawnTexts(app.page), 'A4 layout');
+  const figures = await app.page.$$eval('.custom-print-table .figure-cell', (cells) =>
+    cells
+      .filter((cell) => cell.textContent !== '')
+      .map((cell) => {
+        const range = document.createRange();
+        range.selectNodeContents(cell);
+        return [cell.textContent, range.getClientRects().length, cell.scrollWidth <= cell.clientWidth];
+      }),
+  );
+  assert.equal(figures.length, 8);
+  for (const [figure, lines, fits] of figures) assert.ok(lines === 1 && fits, `${figure} is whole on one line`);
   const text = (await picture(app, 'default-a4-layout-tax-invoice')).replace(/\s+/g, ' ');
   for (const whole of ['Place of supply: Tamil Nadu', '33AAACT2727Q1ZV', '₹1,00,000.00', 'Authorised Signatory']) {
     assert.ok(text.includes(whole), `${whole} prints whole`);
