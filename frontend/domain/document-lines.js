@@ -15,7 +15,8 @@ export const itemTableColumns = [
   'GST',
   'Total',
 ];
-export const itemTableWidths = [5, 25, 10, 6, 6, 10, 10, 10, 8, 10];
+// HSN takes 2 % from Item Description, so that an 8-digit code prints at the table's own type size.
+export const itemTableWidths = [5, 23, 10, 8, 6, 10, 10, 10, 8, 10];
 
 const isPresent = (value) => value !== undefined && value !== null;
 

@@ -77,9 +77,10 @@ export const defaultInvoiceLayout = {
   zoom: 0.75,
   elements: numbered('a4-invoice', [
     ['text', [135.27, 10, 66.5, 10], 'business.name', size(26, right)],
-    ['text', [134.5, 20, 60, 7], 'business.address', size(12, right)],
-    ['text', [150, 26, 45, 7], 'business.phone', size(12, right)],
-    ['text', [134.5, 32, 60, 7], 'business.email', size(12, right)],
+    // The business lines are 6 mm apart: each box ends where the next begins, so none draws over another.
+    ['text', [134.5, 20, 60, 6], 'business.address', size(12, right)],
+    ['text', [150, 26, 45, 6], 'business.phone', size(12, right)],
+    ['text', [134.5, 32, 60, 6], 'business.email', size(12, right)],
     ['text', [134.5, 38, 60, 8], 'business.gstin', size(13, { ...bold, ...right })],
     ['text', [22, 65, 50, 6], 'customer.name', size(13)],
     ['text', [22, 72, 37, 6], 'customer.phone', size(12)],
@@ -104,7 +105,7 @@ export const defaultInvoiceLayout = {
       },
     ],
     ['text', [19.49, 58.62, 6, 6], { text: 'To' }, size(13)],
-    ['text', [22, 79, 170, 8], 'customer.address'],
+    ['text', [22, 79, 170, 6], 'customer.address'],
     ['text', [22, 85, 50, 8], 'customer.gstin', size(13)],
     ['text', [82.5, 40, 45, 7], { text: 'Estimate' }, size(20, { ...bold, align: 'center' })],
     ['line', [15, 212, 180, 0.5], null],
@@ -117,6 +118,8 @@ export const defaultInvoiceLayout = {
     ['image', [55, 231, 22, 22], 'payment.qr', { borderWidth: 0 }],
     ['text', [15, 267.5, 95, 25], 'document.terms'],
     ['text', [150, 277, 45, 18], 'document.signature'],
+    // A tax invoice names the state it supplies, beside the buyer's GSTIN.
+    ['text', [75, 85, 117, 8], 'invoice.place_of_supply', size(13)],
   ]),
 };
 

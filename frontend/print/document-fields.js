@@ -43,6 +43,13 @@ export function isInterState(settings, placeOfSupply) {
   return home !== '' && supply !== '' && home !== supply;
 }
 
+// "Place of supply: " and the state recorded on a tax invoice, which must name it; empty on other documents
+// and when no state is recorded.
+export function placeOfSupplyText(invoice) {
+  const state = textOf(invoice.placeOfSupply).trim();
+  return invoice.documentType === 'tax_invoice' && state !== '' ? `Place of supply: ${state}` : '';
+}
+
 // The fields of an invoice, or of an estimate in the shape of one. `savingsMinor` is what the document
 // saved the customer (its lines' discounts and its own).
 export function invoiceFields(invoice, settings, savingsMinor, words) {
@@ -60,6 +67,7 @@ export function invoiceFields(invoice, settings, savingsMinor, words) {
     'customer.phone': textOf(invoice.phone),
     'customer.address': textOf(invoice.address),
     'customer.gstin': textOf(invoice.customerGstin),
+    'invoice.place_of_supply': placeOfSupplyText(invoice),
     'invoice.number': number,
     'estimate.number': number,
     'Estimate.number': number,

@@ -3,7 +3,9 @@
 export { parseLayout } from './layout-document.js';
 export { renderLayout } from './layout-render.js';
 export { isCompactA5, previewLayout, renderInvoiceLayout, renderJobCardLayout } from './layouts.js';
-export { businessFields, isInterState } from './document-fields.js';
+export { businessFields, isInterState, placeOfSupplyText } from './document-fields.js';
+export { fitText, smallestType } from './fit-text.js';
+export { bodyCell } from './item-table.js';
 export { discountDetailsAppendix, multiline, termsAppendix } from './appendices.js';
 export { applyPrintStyle, printFontFamily } from './print-style.js';
 export {

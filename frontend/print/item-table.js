@@ -22,30 +22,42 @@ function gstPercentText(item) {
   return `${(net === 0 ? 0 : (item.gstMinor * 100) / net).toFixed(2)}%`;
 }
 
-// The first rule whose test holds for the header (trimmed, lower-cased) gives the cell.
+// The first rule whose test holds for the header (trimmed, lower-cased) gives the cell. Cells marked as
+// figures (numbers, money, codes) print on one line, their type made smaller where they would not fit.
 const cellRules = [
   [(h) => h.includes('description') || h === 'item', (item) => textCell(item.item)],
   [(h) => h.includes('sl') || h.includes('serial'), (item) => textCell(item.serial)],
-  [(h) => h === 'hsn', (item) => textCell(item.hsn)],
-  [(h) => h === 'qty' || h.includes('quantity'), quantityText],
-  [(h) => h.includes('discount'), unitDiscountText],
-  [(h) => h === 'price' || h === 'mrp', priceText],
-  [(h) => h === 'net rate', formatNetRate],
-  [(h) => h === 'rate', (item) => formatMoney(item.rateMinor)],
-  [(h) => h.includes('cgst') || h.includes('sgst'), (item) => formatMoney(Math.round(item.gstMinor / 2))],
-  [(h) => h.includes('igst') || h === 'gst' || h.includes('gst amt'), (item) => formatMoney(item.gstMinor)],
-  [(h) => h.includes('gst %'), gstPercentText],
-  [(h) => h.includes('net'), (item) => formatMoney(item.totalMinor - item.gstMinor)],
-  [(h) => h.includes('total') || h.includes('amount'), (item) => formatMoney(item.totalMinor)],
-  [(h) => h === 'no' || h.includes('number'), (_item, index) => index + 1],
+  [(h) => h === 'hsn', (item) => textCell(item.hsn), 'figure'],
+  [(h) => h === 'qty' || h.includes('quantity'), quantityText, 'figure'],
+  [(h) => h.includes('discount'), unitDiscountText, 'figure'],
+  [(h) => h === 'price' || h === 'mrp', priceText, 'figure'],
+  [(h) => h === 'net rate', formatNetRate, 'figure'],
+  [(h) => h === 'rate', (item) => formatMoney(item.rateMinor), 'figure'],
+  [(h) => h.includes('cgst') || h.includes('sgst'), (item) => formatMoney(Math.round(item.gstMinor / 2)), 'figure'],
+  [(h) => h.includes('igst') || h === 'gst' || h.includes('gst amt'), (item) => formatMoney(item.gstMinor), 'figure'],
+  [(h) => h.includes('gst %'), gstPercentText, 'figure'],
+  [(h) => h.includes('net'), (item) => formatMoney(item.totalMinor - item.gstMinor), 'figure'],
+  [(h) => h.includes('total') || h.includes('amount'), (item) => formatMoney(item.totalMinor), 'figure'],
+  [(h) => h === 'no' || h.includes('number'), (_item, index) => index + 1, 'figure'],
 ];
+
+const ruleOf = (header) => {
+  const name = header.trim().toLowerCase();
+  return cellRules.find(([matches]) => matches(name));
+};
 
 // What the column under `header` shows for the line at `index` (from 0).
 export function itemCell(header, item, index) {
-  const name = header.trim().toLowerCase();
-  const rule = cellRules.find(([matches]) => matches(name));
+  const rule = ruleOf(header);
   return rule ? rule[1](item, index) : '';
 }
+
+// Whether the column under `header` holds figures.
+const isFigureColumn = (header) => ruleOf(header)?.[2] === 'figure';
+
+// A body cell under `header` holding `content`: a figure's cell is fitted to its width (fitText).
+export const bodyCell = (header, content) =>
+  isFigureColumn(header) ? html`<td class="figure-cell" data-fit="text">${content}</td>` : html`<td>${content}</td>`;
 
 // The table of a table element (see layoutElement) for the lines. A compact table (compact print, or no
 // lines between rows) has compact rows and exactly one empty row that takes the rest of its height; an
@@ -57,7 +69,7 @@ export function itemTable(element, items, compact) {
   const head = element.headers.map((header) => html`<th>${header}</th>`);
   const body = items.map(
     (item, index) =>
-      html`<tr class="item-row">${element.headers.map((header) => html`<td>${itemCell(header, item, index)}</td>`)}</tr>`,
+      html`<tr class="item-row">${element.headers.map((header) => bodyCell(header, itemCell(header, item, index)))}</tr>`,
   );
   const emptyCount = isCompact ? 1 : Math.max(0, element.rows - items.length);
   const emptyCells = element.headers.map(() => html`<td></td>`);

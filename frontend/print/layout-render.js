@@ -54,7 +54,8 @@ function drawField(element, fields, sourceOf) {
     if (!source) return '';
     return html`<div class="custom-print-image custom-print-qr" style="${box(element)}"><img src="${source}" alt="Payment QR code"></div>`;
   }
-  return html`<div class="custom-print-text" style="${textStyle(element)}">${multiline(value)}</div>`;
+  // A text never draws outside its box: fitText makes its type smaller, then the box cuts what is left.
+  return html`<div class="custom-print-text" data-fit="text" style="${textStyle(element)}">${multiline(value)}</div>`;
 }
 
 // The sheet of a parsed document and, when the terms are due, the terms page after it.

@@ -5,6 +5,7 @@
 import { api } from '../bridge/api.js';
 import { chatNumber } from '../domain/chat-number.js';
 import { showNotice } from '../ui/notices.js';
+import { fitText } from './fit-text.js';
 
 export const whatsAppLinkPrefix = 'https://wa.me/';
 
@@ -54,6 +55,8 @@ export async function shareOnWhatsApp(fileName, sheet, pageSize, phone, message,
   button.disabled = true;
   button.textContent = 'Preparing PDF…';
   try {
+    // A sheet made only to be shared has not been shown: its texts are fitted to their boxes here.
+    fitText(sheet);
     await api.createWhatsAppPdf(fileName, sheetDocument(pageStyleRules(), pageSize, sheet.outerHTML));
     await api.openWhatsApp(whatsAppLink(number, message));
     showNotice('PDF created. The exact Orvo PDFs folder is open for attachment.', 'success');

@@ -78,20 +78,15 @@ test('seven rows: five on A5 and seven on A4, each totals block equal to the rec
   await app.page.setViewportSize({ width: 1440, height: 900 });
   await app.screenshot('invoice-a5-1440x900');
 
-  // Print: the class is on while the print runs, and off after it.
-  await app.page.evaluate(() => {
-    window.printed = 0;
-    window.print = () => (window.printed += 1);
-  });
-  await app.page.click('#print');
-  await app.page.waitForFunction(() => window.printed === 1);
-  assert.equal(await app.page.evaluate(() => document.body.classList.contains('invoice-print-active')), true);
-  const a5Pdf = await printedPdf(app, 'invoice-a5-print');
-  assert.deepEqual([a5Pdf.pages, ...a5Pdf.size], [1, 210, 148]);
-  assert.match(a5Pdf.text, new RegExp(invoice.invoiceNumber));
-  assert.doesNotMatch(a5Pdf.text, /Mark paid|WhatsApp|Invoice list/, 'the sheet alone');
-  await app.page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
-  assert.equal(await app.page.evaluate(() => document.body.classList.contains('invoice-print-active')), false);
+  // Seven lines do not fit the form's five rows: the dialog says so and neither prints nor shares on A5.
+  assert.equal(
+    await app.page.textContent('.document-fit-note span'),
+    'The A5 Landscape sheet has room for 5 of the 7 items. Print or share on A4 Portrait to include every item.',
+  );
+  assert.deepEqual(
+    await app.page.$$eval('#print, #invoice-whatsapp', (buttons) => buttons.map((button) => button.disabled)),
+    [true, true],
+  );
 
   await app.page.selectOption('#invoice-model-layout', 'a4-portrait');
   assert.equal(await app.page.locator('.sales-print-table tbody tr').count(), 7);
@@ -125,11 +120,21 @@ test('seven rows: five on A5 and seven on A4, each totals block equal to the rec
   assert.match(await app.page.textContent('.invoice-modal style'), /size:A4 portrait;margin:0/);
   assert.deepEqual((await boxes(app, ['.sales-a4-flow']))[0].slice(0, 3), [0, 0, 210]);
   await app.screenshot('invoice-a4-1440x900');
+  // Print: the class is on while the print runs, and off after it.
+  await app.page.evaluate(() => {
+    window.printed = 0;
+    window.print = () => (window.printed += 1);
+  });
   await app.page.click('#print');
+  await app.page.waitForFunction(() => window.printed === 1);
+  assert.equal(await app.page.evaluate(() => document.body.classList.contains('invoice-print-active')), true);
   const a4Pdf = await printedPdf(app, 'invoice-a4-print');
   assert.deepEqual(a4Pdf.size, [210, 297]);
   assert.equal(a4Pdf.pages, 1);
   assert.match(a4Pdf.text, /Part 7/);
+  assert.doesNotMatch(a4Pdf.text, /Mark paid|WhatsApp|Invoice list|room for/, 'the sheet alone');
+  await app.page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+  assert.equal(await app.page.evaluate(() => document.body.classList.contains('invoice-print-active')), false);
   assert.deepEqual(app.pageErrors, []);
 });
 
@@ -256,7 +261,7 @@ test('Edit Invoice hands the invoice to the registered editor', async (t) => {
   const invoice = await createInvoice(app, { documentType: 'proforma' });
   await openInvoice(app, invoice);
   assert.deepEqual(await texts(app, '.invoice-modal h2'), ['PROFORMA INVOICE']);
-  assert.equal(await app.page.textContent('.saved-document-title'), 'invoice');
+  assert.equal(await app.page.textContent('.saved-document-title'), 'Proforma Invoice');
   await app.page.click('#invoice-edit');
   assert.deepEqual(await app.page.evaluate(() => window.billing.edits), [invoice.invoiceNumber]);
   assert.equal(await app.page.locator('.invoice-modal').count(), 0);

@@ -34,9 +34,12 @@ async function shared(app) {
 
 test('an A5 invoice shares as one A5 landscape page holding its number, total and words', async (t) => {
   const app = await openBillingShop(t);
-  const { rows, ...request } = sevenRows();
-  void rows;
-  const invoice = await createInvoice(app, request);
+  // Five lines, as many as the A5 form holds.
+  const five = sevenRows().rows.slice(0, 5);
+  const invoice = await createInvoice(app, {
+    description: JSON.stringify(five),
+    subtotalMinor: five.reduce((sum, row) => sum + row.totalMinor - row.gstMinor, 0),
+  });
   await openInvoice(app, invoice);
   const pdf = await shared(app);
   assert.equal(pdf.made.args.filename, `${invoice.invoiceNumber}-Invoice`);

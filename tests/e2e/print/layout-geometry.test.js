@@ -147,6 +147,6 @@ test('a document whose values hold markup renders as text, with no element of it
     };
   }, markup);
   assert.deepEqual(parsed.tags, ['col', 'colgroup', 'div', 'table', 'tbody', 'td', 'th', 'thead', 'tr']);
-  assert.deepEqual(parsed.attributes, ['class', 'style']);
+  assert.deepEqual(parsed.attributes, ['class', 'data-fit', 'style']);
   assert.equal(parsed.text, markup);
 });

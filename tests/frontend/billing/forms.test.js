@@ -138,14 +138,14 @@ test('the A5 totals and split equal the record; the model places them in millime
     field: 'invoice.amount_payable',
     value: '₹1,061.81',
   });
-  assert.equal(model.length, 32);
+  assert.equal(model.length, 34);
 });
 
-test('titles: the dialog names the type, the sheets keep their own words', () => {
+test('titles: each sheet names the kind of document, a proforma never reading as a bill', () => {
   const cases = [
-    ['tax_invoice', 'invoice', 'Tax Invoice'],
+    ['tax_invoice', 'Tax Invoice', 'Tax Invoice'],
     ['invoice', 'invoice', 'Invoice'],
-    ['proforma', 'invoice', 'Invoice'],
+    ['proforma', 'Proforma Invoice', 'Proforma Invoice'],
     ['estimate', 'estimate', 'Estimate'],
   ];
   for (const [documentType, a5Title, a4Title] of cases) {
@@ -156,6 +156,46 @@ test('titles: the dialog names the type, the sheets keep their own words', () =>
     assert.ok(heading.some((element) => element.tag === 'h2'));
     assert.match(markupText(renderA4Invoice(document, {}, [], '')), new RegExp(` ${a4Title} INV-00003`), documentType);
   }
+});
+
+test("a tax invoice names its place of supply and the buyer's GSTIN on both forms; other kinds no place", () => {
+  const settings = { business_state: 'Kerala' };
+  const cases = [
+    // [document type, place of supply, customer GSTIN, printed place, printed GSTIN]
+    ['tax_invoice', 'Tamil Nadu', '33AAACB1234C1Z5', 'Place of supply: Tamil Nadu', 'GSTIN: 33AAACB1234C1Z5'],
+    ['tax_invoice', ' Kerala ', '', 'Place of supply: Kerala', ''],
+    ['tax_invoice', '', '33AAACB1234C1Z5', '', 'GSTIN: 33AAACB1234C1Z5'],
+    ['proforma', 'Tamil Nadu', '', '', ''],
+    ['invoice', 'Tamil Nadu', '', '', ''],
+  ];
+  for (const [documentType, placeOfSupply, customerGstin, place, gstin] of cases) {
+    const document = invoice({ documentType, placeOfSupply, customerGstin });
+    const model = a5InvoiceModel(document, settings, [], '', '');
+    const value = (field) => model.find((element) => element.field === field).value;
+    assert.deepEqual([value('invoice.place_of_supply'), value('customer.gstin')], [place, gstin], documentType);
+    const a4 = markupText(renderA4Invoice(document, settings, [], ''));
+    assert.equal(a4.includes('Place of supply'), place !== '', `${documentType} ${placeOfSupply}`);
+    if (place) assert.ok(a4.includes(place));
+    if (gstin) assert.ok(a4.includes(gstin));
+  }
+});
+
+test('every A5 figure prints on one fitted line, and the words stay beside the payment blocks', () => {
+  const model = a5InvoiceModel(invoice({ totalMinor: 99999999999 }), {}, [], 'Words', '');
+  const markup = renderA5Invoice(invoice({ totalMinor: 99999999999 }), {}, [], 'Words');
+  const shape = markupShape(markup);
+  for (const field of ['invoice-total', 'invoice-tax_total', 'invoice-discount', 'invoice-amount_payable']) {
+    const box = shape.find((element) => element.attributes.class?.split(' ').includes(`saved-${field}`));
+    assert.ok(box.attributes.class.includes('saved-figure') && box.attributes['data-fit'], field);
+  }
+  const cells = shape.filter((element) => element.tag === 'td' && element.attributes['data-fit']);
+  assert.equal(cells.length, 8, 'No, HSN, Qty, Price, Discount, Net rate, GST and Total of the one row');
+  const words = model.find((element) => element.field === 'invoice.words');
+  assert.ok(words.x + words.w <= 87, 'the words end where the bank block begins');
+  const estimateWords = a5InvoiceModel(invoice({ documentType: 'estimate' }), {}, [], 'Words', '').find(
+    (element) => element.field === 'invoice.words',
+  );
+  assert.ok(estimateWords.x + estimateWords.w <= 74, "an estimate's words end where its QR begins");
 });
 
 test('customer texts, items and image sources reach the forms escaped; only image data URLs show', () => {

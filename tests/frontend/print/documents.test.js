@@ -245,7 +245,7 @@ test('an invoice prints the standard item columns whatever headers its documentâ
   );
   assert.deepEqual(
     shape.filter((element) => element.tag === 'col').map((element) => element.attributes.style),
-    [5, 25, 10, 6, 6, 10, 10, 10, 8, 10].map((width) => `width:${width}%`),
+    [5, 23, 10, 8, 6, 10, 10, 10, 8, 10].map((width) => `width:${width}%`),
   );
   assert.equal(renderInvoiceLayout('{"elements": []}', invoice, {}, [], ''), '');
 });
@@ -306,7 +306,7 @@ test('the discount page lists each line with its discount per unit and in total'
 
 test('both built-in layouts are valid documents and render their fields', () => {
   assert.equal(defaultJobCardLayout.elements.length, 24);
-  assert.equal(defaultInvoiceLayout.elements.length, 30);
+  assert.equal(defaultInvoiceLayout.elements.length, 31);
   for (const layout of [defaultJobCardLayout, defaultInvoiceLayout]) {
     const ids = layout.elements.map((element) => element.id);
     assert.equal(new Set(ids).size, ids.length, `${layout.name}: unique ids`);

@@ -8,9 +8,9 @@ import { api } from '../../../bridge/api.js';
 import { shareOnWhatsApp } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
-import { errorText, printDialogSheet, showSheet, whileSaving } from '../invoice/document-dialog.js';
+import { drawDocument, errorText, fitNoteMarkup, printDialogSheet, whileSaving } from '../invoice/document-dialog.js';
 import { openInvoiceDialog } from '../invoice/invoice-dialog.js';
-import { estimateSheet, papers } from '../invoice/papers.js';
+import { estimateLineCount, estimateSheet, papers } from '../invoice/papers.js';
 
 function convertLabel(estimate) {
   if (estimate.convertedInvoiceId !== null && estimate.convertedInvoiceId !== undefined) return null;
@@ -23,7 +23,7 @@ function dialogMarkup(estimate) {
   const convert = label
     ? html`<button type="button" class="button secondary" id="convert-estimate">${label}</button>`
     : html`<button type="button" class="button secondary" id="convert-estimate" disabled>Already Converted</button>`;
-  return html`<div class="job-modal invoice-modal" role="dialog" aria-label="Estimate"><style></style><div class="modal-header"><h2>Estimate ${estimate.estimateNumber}</h2><div class="modal-actions"><select id="estimate-layout" aria-label="Estimate print layout">${options}</select>${convert}<button type="button" class="button whatsapp-button" id="estimate-whatsapp">WhatsApp</button><button type="button" class="button" id="print">Print</button><button type="button" class="icon-button" aria-label="Close">×</button></div></div><div class="modal-body"><div id="estimate-preview" class="invoice-document"></div></div></div>`;
+  return html`<div class="job-modal invoice-modal" role="dialog" aria-label="Estimate"><style></style><div class="modal-header"><h2>Estimate ${estimate.estimateNumber}</h2><div class="modal-actions"><select id="estimate-layout" aria-label="Estimate print layout">${options}</select>${convert}<button type="button" class="button whatsapp-button" id="estimate-whatsapp">WhatsApp</button><button type="button" class="button" id="print">Print</button><button type="button" class="icon-button" aria-label="Close">×</button></div></div>${fitNoteMarkup}<div class="modal-body"><div id="estimate-preview" class="invoice-document"></div></div></div>`;
 }
 
 const shareMessage = (estimate) =>
@@ -38,9 +38,15 @@ export async function openEstimateDialog(estimate) {
   const find = (selector) => backdrop.querySelector(selector);
   const chooser = find('#estimate-layout');
   const preview = find('#estimate-preview');
-  const draw = () => showSheet(preview, find('style'), chooser.value, estimateSheet(chooser.value, estimate, settings));
+  const dialog = { backdrop, area: preview, pageStyle: find('style') };
+  const sheetOf = (paper, builtIn) => estimateSheet(paper, estimate, settings, builtIn);
+  const draw = () => drawDocument(dialog, chooser.value, sheetOf, estimateLineCount(estimate));
 
   chooser.addEventListener('change', draw);
+  find('#document-use-a4').addEventListener('click', () => {
+    chooser.value = 'a4';
+    draw();
+  });
   find("[aria-label='Close']").addEventListener('click', () => backdrop.remove());
   find('#print').addEventListener('click', printDialogSheet);
   // The customer's PDF holds what the paper holds: the sheet and the terms and discount pages a custom
@@ -69,6 +75,7 @@ export async function openEstimateDialog(estimate) {
       }
     }),
   );
-  draw();
+  // The sheet is drawn in the document: its texts are fitted to their boxes by measuring them.
   document.body.append(backdrop);
+  draw();
 }

@@ -4,14 +4,21 @@
 import { parseStoredTimestamp } from '../../../domain/dates.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { formatMoney } from '../../../domain/money.js';
-import { itemTableColumns, itemTableWidths, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
+import {
+  bodyCell,
+  itemTableColumns,
+  itemTableWidths,
+  placeOfSupplyText,
+  termsForDocument,
+  totalSavingsMinor,
+} from '../../../print/index.js';
 import { multiline } from '../../../print/appendices.js';
 import { html } from '../../../ui/markup.js';
 import { a4Rows, gstRateText, rowCells, rowsTotalMinor } from './form-lines.js';
 import { gstSplitText } from './gst-split.js';
 import { isPresentText, paymentQrSource } from './payment-details.js';
 
-const titles = { estimate: 'Estimate', tax_invoice: 'Tax Invoice' };
+const titles = { estimate: 'Estimate', tax_invoice: 'Tax Invoice', proforma: 'Proforma Invoice' };
 
 // The issue date as day/month/year (en-IN) on the local calendar.
 function issueDate(issuedAt) {
@@ -30,6 +37,8 @@ function customer(document) {
   const lines = [html`<strong>${document.customerName ?? ''}</strong>`, html`${document.phone ?? ''}`];
   if (isPresentText(document.address)) lines.push(multiline(document.address));
   if (isPresentText(document.customerGstin)) lines.push(html`GSTIN: ${document.customerGstin}`);
+  const supply = placeOfSupplyText(document);
+  if (supply) lines.push(supply);
   if (isPresentText(document.paymentStatus)) lines.push(html`Payment: ${document.paymentStatus.toUpperCase()}`);
   return html`<div class="sales-print-customer">${lines.map((line) => html`<div>${line}</div>`)}</div>`;
 }
@@ -40,9 +49,10 @@ function itemTable(rows) {
   const body = rows.map((item, index) => {
     const cells = rowCells(item, index);
     cells[8] = html`${cells[8]}<small class="sales-print-gst-rate">${gstRateText(item)}</small>`;
-    return html`<tr>${cells.map((cell) => html`<td>${cell}</td>`)}</tr>`;
+    const drawn = cells.map((cell, column) => bodyCell(itemTableColumns[column], cell));
+    return html`<tr class="invoice-table-row">${drawn}</tr>`;
   });
-  const foot = html`<tr><td colspan="9">Total</td><td>${formatMoney(rowsTotalMinor(rows))}</td></tr>`;
+  const foot = html`<tr><td colspan="9">Total</td><td class="figure-cell" data-fit="text">${formatMoney(rowsTotalMinor(rows))}</td></tr>`;
   return html`<table class="sales-print-table"><colgroup>${columns}</colgroup><thead><tr>${head}</tr></thead><tbody>${body}</tbody><tfoot>${foot}</tfoot></table>`;
 }
 

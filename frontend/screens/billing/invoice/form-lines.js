@@ -4,7 +4,8 @@
 import { itemTableColumns } from '../../../print/index.js';
 import { itemCell } from '../../../print/item-table.js';
 
-// The A5 form has room for five rows; further lines are left off it (the A4 form prints them all).
+// The A5 form has room for five rows. It draws no more; with more lines the dialogs keep it from printing
+// and offer the A4 form, which prints them all.
 export const a5RowLimit = 5;
 
 // An A5 fallback row totals the whole invoice, round-off included.

@@ -9,8 +9,8 @@ import { formatMoney } from '../../../domain/money.js';
 import { shareOnWhatsApp } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
-import { errorText, printDialogSheet, showSheet, whileSaving } from './document-dialog.js';
-import { defaultInvoicePaper, invoiceSheet, paperOfChoice, papers } from './papers.js';
+import { drawDocument, errorText, fitNoteMarkup, printDialogSheet, whileSaving } from './document-dialog.js';
+import { defaultInvoicePaper, invoiceLineCount, invoiceSheet, paperOfChoice, papers } from './papers.js';
 
 const titles = {
   tax_invoice: 'GST TAX INVOICE',
@@ -33,7 +33,7 @@ function dialogMarkup(invoice, paper) {
       html`<option value="${choice}"${key === paper ? html` selected` : ''}>${label}</option>`,
   );
   const paid = invoice.paymentStatus === 'paid';
-  return html`<div class="job-modal invoice-modal" role="dialog" aria-label="Invoice"><style></style><div class="modal-header"><div><p class="eyebrow">${invoice.jobNumber ?? ''}</p><h2>${titles[invoice.documentType] ?? 'INVOICE'}</h2></div><div class="modal-actions"><select id="invoice-model-layout" aria-label="Invoice print layout">${options}</select><button type="button" class="button secondary" id="invoice-edit">Edit Invoice</button><button type="button" class="button secondary" id="invoice-payment">Mark ${paid ? 'unpaid' : 'paid'}</button><button type="button" class="button whatsapp-button" id="invoice-whatsapp">WhatsApp</button><button type="button" class="button" id="print">Print</button><button type="button" class="icon-button" aria-label="Close">×</button></div></div><div class="modal-body"><div class="invoice-document"></div></div></div>`;
+  return html`<div class="job-modal invoice-modal" role="dialog" aria-label="Invoice"><style></style><div class="modal-header"><div><p class="eyebrow">${invoice.jobNumber ?? ''}</p><h2>${titles[invoice.documentType] ?? 'INVOICE'}</h2></div><div class="modal-actions"><select id="invoice-model-layout" aria-label="Invoice print layout">${options}</select><button type="button" class="button secondary" id="invoice-edit">Edit Invoice</button><button type="button" class="button secondary" id="invoice-payment">Mark ${paid ? 'unpaid' : 'paid'}</button><button type="button" class="button whatsapp-button" id="invoice-whatsapp">WhatsApp</button><button type="button" class="button" id="print">Print</button><button type="button" class="icon-button" aria-label="Close">×</button></div></div>${fitNoteMarkup}<div class="modal-body"><div class="invoice-document"></div></div></div>`;
 }
 
 const shareMessage = (invoice) =>
@@ -50,9 +50,15 @@ export async function openInvoiceDialog(invoice) {
   const chooser = find('#invoice-model-layout');
   const documentArea = find('.invoice-document');
   const paper = () => paperOfChoice(chooser.value);
-  const draw = () => showSheet(documentArea, find('style'), paper(), invoiceSheet(paper(), invoice, settings));
+  const dialog = { backdrop, area: documentArea, pageStyle: find('style') };
+  const sheetOf = (chosen, builtIn) => invoiceSheet(chosen, invoice, settings, builtIn);
+  const draw = () => drawDocument(dialog, paper(), sheetOf, invoiceLineCount(invoice));
 
   chooser.addEventListener('change', draw);
+  find('#document-use-a4').addEventListener('click', () => {
+    chooser.value = papers.a4.choice;
+    draw();
+  });
   find("[aria-label='Close']").addEventListener('click', () => backdrop.remove());
   find('#print').addEventListener('click', printDialogSheet);
   // The customer's PDF holds what the paper holds: the sheet and the terms and discount pages a custom
@@ -83,6 +89,7 @@ export async function openInvoiceDialog(invoice) {
       }
     }),
   );
-  draw();
+  // The sheet is drawn in the document: its texts are fitted to their boxes by measuring them.
   document.body.append(backdrop);
+  draw();
 }

@@ -25,11 +25,17 @@ export const defaultInvoicePaper = (settings) => (settings.default_invoice_layou
 
 const storedText = (value) => (typeof value === 'string' ? value : '');
 
+// The lines an invoice prints: its own, or the one made of it when the description is plain text.
+export const invoiceLineCount = (invoice) => invoiceItems(invoice).length;
+
+export const estimateLineCount = (estimate) => parseJsonArray(estimate.itemsJson).length;
+
 // The markup of an invoice on a paper. A custom layout prints the invoice's lines, or its one line made of
-// the invoice when the description is plain text; the built-in forms make that row themselves.
-export function invoiceSheet(paper, invoice, settings) {
+// the invoice when the description is plain text; the built-in forms make that row themselves. `builtIn`
+// passes over a stored layout.
+export function invoiceSheet(paper, invoice, settings, builtIn = false) {
   const words = amountInWords(invoice.totalMinor);
-  const layout = storedText(settings[`custom_print_invoice_${paper}`]);
+  const layout = builtIn ? '' : storedText(settings[`custom_print_invoice_${paper}`]);
   if (layout && parseLayout(layout))
     return renderInvoiceLayout(layout, invoice, settings, invoiceItems(invoice), words);
   const items = parseJsonArray(invoice.description);
@@ -58,13 +64,14 @@ export function estimateDocument(estimate) {
 }
 
 // The markup of an estimate on a paper. Without a layout of its own an estimate prints on A4 through the
-// built-in A4 layout document; the flowing A4 form serves only when the stored text is no valid layout.
-export function estimateSheet(paper, estimate, settings) {
+// built-in A4 layout document; the flowing A4 form serves when the stored text is no valid layout, or when
+// `builtIn` passes over the layouts.
+export function estimateSheet(paper, estimate, settings, builtIn = false) {
   const document = estimateDocument(estimate);
   const items = parseJsonArray(estimate.itemsJson);
   const words = amountInWords(estimate.totalMinor);
   const stored = storedText(settings[`custom_print_estimate_${paper}`]);
-  const layout = paper === 'a4' && stored === '' ? defaultInvoiceLayoutJson : stored;
+  const layout = builtIn ? '' : paper === 'a4' && stored === '' ? defaultInvoiceLayoutJson : stored;
   if (layout && parseLayout(layout)) return renderInvoiceLayout(layout, document, settings, items, words);
   const terms = termsForDocument(settings, 'estimate');
   const render = paper === 'a4' ? renderA4Invoice : renderA5Invoice;

@@ -1,6 +1,6 @@
 // The job card's print preview, on the paper chosen in its toolbar.
 
-import { applyPrintStyle, renderJobCardLayout } from '../../../print/index.js';
+import { applyPrintStyle, fitText, renderJobCardLayout } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { settingsOrNotice } from '../shop-settings.js';
 import { renderA5JobCard } from './a5-job-card.js';
@@ -14,8 +14,10 @@ const paperSelect = html`<label class="print-layout-choice">Print layout<select 
 
 function renderJobCard(preview, job, settings, value) {
   const rendering = jobCardRendering(value, settings);
-  if (rendering.kind === 'layout') setMarkup(preview.pages, renderJobCardLayout(rendering.text, job, settings));
-  else if (rendering.kind === 'a5-form') setMarkup(preview.pages, renderA5JobCard(job, settings));
+  if (rendering.kind === 'layout') {
+    setMarkup(preview.pages, renderJobCardLayout(rendering.text, job, settings));
+    fitText(preview.pages);
+  } else if (rendering.kind === 'a5-form') setMarkup(preview.pages, renderA5JobCard(job, settings));
   else {
     setMarkup(preview.pages, flowingJobCardSheet(job, settings));
     const sheet = preview.pages.querySelector('.print-sheet');
