@@ -144,7 +144,7 @@ TEST_F(InvoiceUpdateTest, AnOlderInvoiceSavedAgainTakesTheFiguresOfItsRows) {
   const std::int64_t id = add_invoice_described(rows);
   exec(
       "UPDATE invoices SET subtotal_minor = 154771, tax_minor = 18573, total_minor = 173344, "
-      "document_type = 'tax_invoice' WHERE id = " +
+      "document_type = 'tax_invoice', issued_at = CURRENT_TIMESTAMP WHERE id = " +
       std::to_string(id));
   exec("UPDATE invoice_items SET tax_rate_basis_points = 1200 WHERE invoice_id = " + std::to_string(id));
   EXPECT_EQ(ok("list_invoices")[0]["totalMinor"], 173344);  // not rewritten until it is saved
