@@ -3,37 +3,23 @@
 // Prices are GST-inclusive: the taxable value is taken out of the total. Every product is rounded once, a
 // half towards positive infinity, which is what Math.round does.
 
-// A field's number; an empty or non-numeric field counts as 0.
-function numberOf(value) {
-  const number = typeof value === 'number' ? value : Number(String(value ?? '').trim() || 0);
-  return Number.isFinite(number) ? number : 0;
-}
-
-// A rupee field in paise.
-function minorOf(value) {
-  return Math.round(numberOf(value) * 100);
-}
-
-function taxableOf(totalMinor, rate) {
-  return Math.round((totalMinor * 100) / (100 + rate));
-}
+import { inclusiveSplit, lineSums, minorFromField, numberFromField } from './money.js';
 
 // Price and discount per unit in rupees, quantity, GST rate in percent.
 export function saleLineAmounts(price, discount, qty, rate) {
-  const quantity = numberOf(qty);
-  const gstRate = numberOf(rate);
-  const priceMinor = minorOf(price);
-  const discountMinor = minorOf(discount);
+  const quantity = numberFromField(qty);
+  const priceMinor = minorFromField(price);
+  const discountMinor = minorFromField(discount);
   const netRateMinor = priceMinor - discountMinor;
   const totalMinor = Math.round(quantity * netRateMinor);
-  const taxableMinor = taxableOf(totalMinor, gstRate);
+  const { taxableMinor, taxMinor } = inclusiveSplit(totalMinor, numberFromField(rate));
   return {
     priceMinor,
     discountMinor,
     netRateMinor,
     totalMinor,
     taxableMinor,
-    gstMinor: totalMinor - taxableMinor,
+    gstMinor: taxMinor,
     savedMinor: Math.round(quantity * discountMinor),
   };
 }
@@ -41,16 +27,16 @@ export function saleLineAmounts(price, discount, qty, rate) {
 // The amounts of a row whose total the user typed (in minor units): the other figures follow the total,
 // and the net rate is left unrounded.
 export function fixedTotalAmounts(price, discount, qty, rate, totalMinor) {
-  const quantity = numberOf(qty);
-  const priceMinor = minorOf(price);
-  const taxableMinor = taxableOf(totalMinor, numberOf(rate));
+  const quantity = numberFromField(qty);
+  const priceMinor = minorFromField(price);
+  const { taxableMinor, taxMinor } = inclusiveSplit(totalMinor, numberFromField(rate));
   return {
     priceMinor,
-    discountMinor: minorOf(discount),
+    discountMinor: minorFromField(discount),
     netRateMinor: totalMinor / Math.max(quantity, 0.01),
     totalMinor,
     taxableMinor,
-    gstMinor: totalMinor - taxableMinor,
+    gstMinor: taxMinor,
     savedMinor: Math.max(0, Math.round(priceMinor * quantity) - totalMinor),
   };
 }
@@ -70,7 +56,7 @@ function boundPurchase(purchaseId) {
 export function saleRowRecord(fields, amounts) {
   const item = trimmedText(fields.item);
   if (item === '') return null;
-  const qty = numberOf(fields.qty);
+  const qty = numberFromField(fields.qty);
   const row = {
     item,
     serial: trimmedText(fields.serial),
@@ -88,34 +74,26 @@ export function saleRowRecord(fields, amounts) {
 }
 
 // The invoice request of a sale. Each line is {fields, amounts} of one screen row; lines without an item are
-// left out. The rate is the blended rate of all rows, so the tax the back end computes from it may differ by
-// a few paise from the rows' own GST; `grandTotalMinor` is the page's figure.
+// left out. The back end stores the sum of the rows' GST as the tax, so the stored total is the page's
+// `grandTotalMinor`; the blended rate of all rows goes with them as the invoice's rate.
 export function saleInvoiceRequest(lines, { jobId, gstEnabled, roundOff, paymentStatus, documentType }) {
-  const rows = [];
-  let taxableSum = 0;
-  let gstSum = 0;
-  for (const { fields, amounts } of lines) {
-    const row = saleRowRecord(fields, amounts);
-    if (!row) continue;
-    rows.push(row);
-    taxableSum += amounts.taxableMinor;
-    gstSum += amounts.gstMinor;
-  }
-  const roundOffMinor = minorOf(roundOff);
-  const taxRateBasisPoints = gstEnabled && taxableSum !== 0 ? Math.round((gstSum * 10000) / taxableSum) : 0;
+  const rows = lines.map(({ fields, amounts }) => saleRowRecord(fields, amounts)).filter(Boolean);
+  const { taxableMinor, gstMinor, totalMinor } = lineSums(rows);
+  const roundOffMinor = minorFromField(roundOff);
+  const taxRateBasisPoints = gstEnabled && taxableMinor !== 0 ? Math.round((gstMinor * 10000) / taxableMinor) : 0;
   return {
     request: {
       jobId,
       documentType: documentType || (gstEnabled ? 'tax_invoice' : 'invoice'),
       description: JSON.stringify(rows),
-      subtotalMinor: taxableSum,
+      subtotalMinor: taxableMinor,
       discountMinor: 0,
       roundOffMinor,
       taxRateBasisPoints,
       paymentStatus,
     },
     rows,
-    grandTotalMinor: taxableSum + gstSum + roundOffMinor,
+    grandTotalMinor: totalMinor + roundOffMinor,
   };
 }
 

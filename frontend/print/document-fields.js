@@ -4,7 +4,7 @@
 
 import { formatStoredDate } from '../domain/dates.js';
 import { termsForDocument } from '../domain/document-terms.js';
-import { formatMoney } from '../domain/money.js';
+import { apportionTax, formatMoney } from '../domain/money.js';
 
 // The first of the values that is a text that is not empty, else an empty text.
 const firstText = (...values) => values.find((value) => typeof value === 'string' && value !== '') ?? '';
@@ -54,7 +54,7 @@ export function placeOfSupplyText(invoice) {
 // saved the customer (its lines' discounts and its own).
 export function invoiceFields(invoice, settings, savingsMinor, words) {
   const tax = invoice.taxMinor;
-  const interState = isInterState(settings, invoice.placeOfSupply);
+  const { cgstMinor, sgstMinor, igstMinor } = apportionTax(tax, isInterState(settings, invoice.placeOfSupply));
   const date = formatStoredDate(invoice.issuedAt);
   const number = textOf(invoice.invoiceNumber);
   const savings = formatMoney(savingsMinor);
@@ -75,9 +75,9 @@ export function invoiceFields(invoice, settings, savingsMinor, words) {
     'estimate.date': date,
     'invoice.taxable': taxable,
     'estimate.taxable': taxable,
-    'invoice.cgst': formatMoney(interState ? 0 : tax - Math.floor(tax / 2)),
-    'invoice.sgst': formatMoney(interState ? 0 : Math.floor(tax / 2)),
-    'invoice.igst': formatMoney(interState ? tax : 0),
+    'invoice.cgst': formatMoney(cgstMinor),
+    'invoice.sgst': formatMoney(sgstMinor),
+    'invoice.igst': formatMoney(igstMinor),
     'invoice.tax_total': formatMoney(tax),
     'estimate.tax_total': formatMoney(tax),
     'invoice.discount': savings,

@@ -67,12 +67,14 @@ struct Value {
 };
 
 // The keys of a row that are read.
-enum Field { kSerial, kQty, kPurchaseId, kFieldCount, kNone };
+enum Field { kSerial, kQty, kPurchaseId, kGstMinor, kTotalMinor, kFieldCount, kNone };
 
 Field field_named(std::string_view key) {
   if (key == "serial") return kSerial;
   if (key == "qty") return kQty;
   if (key == "purchaseId") return kPurchaseId;
+  if (key == "gstMinor") return kGstMinor;
+  if (key == "totalMinor") return kTotalMinor;
   return kNone;
 }
 
@@ -327,6 +329,16 @@ class Reader {
       if (serial.lone_surrogate) read_otherwise_ = true;
     }
     if (values[kQty].kind == Value::kNumber) row.qty = values[kQty].number.value();
+    const auto whole_number = [](const Value& value) -> std::optional<std::int64_t> {
+      if (value.kind != Value::kNumber || !value.number.whole) return std::nullopt;
+      std::int64_t number = 0;
+      const auto [end, error] =
+          std::from_chars(value.number.text.data(), value.number.text.data() + value.number.text.size(), number);
+      if (error != std::errc()) return std::nullopt;
+      return number;
+    };
+    row.gst_minor = whole_number(values[kGstMinor]);
+    row.total_minor = whole_number(values[kTotalMinor]);
     const Value& purchase = values[kPurchaseId];
     if (purchase.kind != Value::kNumber) return;
     const Number& number = purchase.number;

@@ -16,7 +16,7 @@
 
 namespace orvo {
 
-// What the back end reads of a row; the other keys (item, hsn, the amounts) are the page's alone.
+// What the back end reads of a row; the other keys (item, hsn, the unit amounts) are the page's alone.
 struct SaleRow {
   // The serial numbers sold on this row, one per line; empty when the stored value is not a text.
   std::string serial;
@@ -24,6 +24,9 @@ struct SaleRow {
   std::optional<double> qty;
   // The purchase batch the units came from: only a JSON integer in the signed 64-bit range binds a row.
   std::optional<std::int64_t> purchase_id;
+  // The row's GST and its GST-inclusive total in paise, read as the purchase is: only a JSON integer counts.
+  std::optional<std::int64_t> gst_minor;
+  std::optional<std::int64_t> total_minor;
 };
 
 struct SaleRowList {

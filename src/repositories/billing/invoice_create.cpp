@@ -8,12 +8,14 @@
 namespace orvo::repositories::invoices {
 namespace {
 
-// The type and rate the invoice is stored with: a GST invoice sent at rate 0 takes the default sales rate.
-Result<DocumentAndRate> document_and_rate(sqlite::Connection& connection, const CreateInvoiceRequest& request) {
+// The type and rate the invoice is stored with: a GST invoice of free text sent at rate 0 takes the default
+// sales rate. Sale rows carry their own GST, so their rate of 0 means rows without GST.
+Result<DocumentAndRate> document_and_rate(sqlite::Connection& connection, const CreateInvoiceRequest& request,
+                                          bool sale_rows) {
   ORVO_TRY(gst_enabled, settings::gst_mode_enabled(connection));
   if (!is_document_type(request.document_type)) return invalid("Invalid document type");
   DocumentAndRate normalised = apply_gst_mode(request.document_type, request.tax_rate_basis_points, gst_enabled);
-  if (normalised.document_type == "tax_invoice" && normalised.rate_basis_points == 0) {
+  if (normalised.document_type == "tax_invoice" && normalised.rate_basis_points == 0 && !sale_rows) {
     ORVO_TRY(percentage, settings::read_text(connection, "default_sales_gst_rate", "18"));
     normalised.rate_basis_points = default_rate_basis_points(percentage);
   }
@@ -33,13 +35,13 @@ Result<std::optional<std::string>> live_job_customer_gstin(sqlite::Connection& c
 }  // namespace
 
 Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoiceRequest& request) {
-  ORVO_TRY(normalised, document_and_rate(connection, request));
-  if (!is_payment_status(request.payment_status)) return invalid("Invalid payment status");
   // Checked as it will be stored and read back, so no reader sees another text than the stock check saw.
   const std::string description = text::trimmed(text::valid_utf8(request.description));
+  const auto rows = sale_row_sums(description);
+  ORVO_TRY(normalised, document_and_rate(connection, request, rows.has_value()));
+  if (!is_payment_status(request.payment_status)) return invalid("Invalid payment status");
   if (description.empty()) return invalid("Invoice description is required");
-  const auto amounts = invoice_amounts(request.subtotal_minor, request.discount_minor, request.round_off_minor,
-                                       normalised.rate_basis_points);
+  const auto amounts = stored_amounts(rows, request, normalised);
   if (!amounts || !sale_rows_read_alike(description)) return invalid(std::string(kAmountRefusal));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));

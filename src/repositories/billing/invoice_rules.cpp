@@ -1,6 +1,9 @@
 #include "repositories/billing/invoice_rules.hpp"
 
+#include <algorithm>
+
 #include "core/decimal.hpp"
+#include "core/json.hpp"
 #include "core/money.hpp"
 #include "core/sale_rows.hpp"
 #include "core/text.hpp"
@@ -74,6 +77,44 @@ std::optional<Amounts> invoice_amounts(std::int64_t subtotal_minor, std::int64_t
   const std::int64_t tax = *rounded / 10000;
   const auto before_round_off = money::checked_add(taxable, tax);
   const auto total = before_round_off ? money::checked_add(*before_round_off, round_off_minor) : std::nullopt;
+  if (!total) return std::nullopt;
+  return Amounts{tax, *total};
+}
+
+std::optional<RowSums> sale_row_sums(std::string_view description) {
+  const auto list = parse_sale_rows(description);
+  if (!list || list->rows.empty()) return std::nullopt;
+  // The reader passes over elements that are not objects; such a list is not one the sale screen wrote.
+  const auto elements = parse_json(description);
+  if (!elements || !std::all_of(elements->begin(), elements->end(), [](const Json& e) { return e.is_object(); }))
+    return std::nullopt;
+  RowSums sums;
+  for (const SaleRow& row : list->rows) {
+    if (!row.gst_minor || !row.total_minor) return std::nullopt;
+    const std::int64_t gst = *row.gst_minor;
+    const std::int64_t total = *row.total_minor;
+    const auto taxable_sum =
+        gst >= 0 && gst <= total ? money::checked_add(sums.taxable_minor, total - gst) : std::nullopt;
+    const auto tax_sum = money::checked_add(sums.tax_minor, gst);
+    if (!taxable_sum || !tax_sum) {
+      sums.whole = false;
+      continue;
+    }
+    sums.taxable_minor = *taxable_sum;
+    sums.tax_minor = *tax_sum;
+  }
+  return sums;
+}
+
+std::optional<Amounts> stored_amounts(const std::optional<RowSums>& rows, const CreateInvoiceRequest& request,
+                                      const DocumentAndRate& normalised) {
+  const auto by_rate = invoice_amounts(request.subtotal_minor, request.discount_minor, request.round_off_minor,
+                                       normalised.rate_basis_points);
+  if (!rows || !by_rate) return by_rate;
+  if (!rows->whole || rows->taxable_minor != request.subtotal_minor || request.discount_minor != 0) return std::nullopt;
+  const std::int64_t tax = normalised.document_type == "invoice" ? 0 : rows->tax_minor;
+  const auto before_round_off = money::checked_add(request.subtotal_minor, tax);
+  const auto total = before_round_off ? money::checked_add(*before_round_off, request.round_off_minor) : std::nullopt;
   if (!total) return std::nullopt;
   return Amounts{tax, *total};
 }

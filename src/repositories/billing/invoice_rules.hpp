@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/payment_status.hpp"
+#include "repositories/billing/billing.hpp"
 
 namespace orvo::repositories::invoices {
 
@@ -51,5 +52,25 @@ struct Amounts {
 // subtotal, round off within ±100, rate from 0 to kLargestRateBasisPoints) or a step would leave the 64-bit range.
 std::optional<Amounts> invoice_amounts(std::int64_t subtotal_minor, std::int64_t discount_minor,
                                        std::int64_t round_off_minor, std::int64_t rate_basis_points);
+
+// What the rows of a sale-row list add up to: their taxable values (totalMinor − gstMinor) and their GST.
+struct RowSums {
+  // False when a row's GST is outside 0 to its total, or a sum leaves the 64-bit range.
+  bool whole = true;
+  std::int64_t taxable_minor = 0;
+  std::int64_t tax_minor = 0;
+};
+
+// The sums of a description that is a sale-row list: a non-empty JSON array whose every element is an object
+// with an integer gstMinor and totalMinor. None for any other description, which is taxed at its rate.
+std::optional<RowSums> sale_row_sums(std::string_view description);
+
+// The tax and total an invoice is stored with at its normalised rate. Without rows, invoice_amounts. With
+// rows, the tax is the sum of the rows' GST (none for an "invoice", the type without GST), and the total is
+// the subtotal, that tax and the round off: the figures the sale screen showed. The rows must be whole, their
+// taxable values must add up to the subtotal and no invoice-level discount may stand beside them (the screen
+// puts discounts inside the rows). None when the figures are refused.
+std::optional<Amounts> stored_amounts(const std::optional<RowSums>& rows, const CreateInvoiceRequest& request,
+                                      const DocumentAndRate& normalised);
 
 }  // namespace orvo::repositories::invoices

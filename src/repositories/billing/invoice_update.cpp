@@ -32,9 +32,8 @@ Result<void> require_invoice(sqlite::Connection& connection, std::int64_t invoic
 Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invoice_id,
                                const CreateInvoiceRequest& request) {
   ORVO_TRY(normalised, document_and_rate(connection, request));
-  const auto amounts = invoice_amounts(request.subtotal_minor, request.discount_minor, request.round_off_minor,
-                                       normalised.rate_basis_points);
   const std::string description = text::trimmed(text::valid_utf8(request.description));
+  const auto amounts = stored_amounts(sale_row_sums(description), request, normalised);
   if (!amounts || !sale_rows_read_alike(description)) return invalid(std::string(kAmountRefusal));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));

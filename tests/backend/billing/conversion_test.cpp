@@ -308,7 +308,7 @@ TEST_F(ConversionTest, AnInvoiceRewrittenWithSaleRowsKeepsThemWhenConvertedAgain
       update_invoice(converted["id"].get<std::int64_t>(),
                      invoice_request(0, {{"documentType", "tax_invoice"},
                                          {"description", Json::array({sale_row(purchase, 1, "IMEI1")}).dump()},
-                                         {"subtotalMinor", 10000},
+                                         {"subtotalMinor", 85},
                                          {"taxRateBasisPoints", 1800}}));
   EXPECT_EQ(stock_of(purchase), nullptr);
 

@@ -215,12 +215,15 @@ TEST_F(InvoiceCreateTest, AFailureInsideTheTransactionLeavesNoInvoiceAndTheCount
     std::string message;
   };
   const Case cases[] = {
-      {"stock", "2", invoice_request(take_in_job(), {{"description", Json::array({sale_row(purchase, 2)}).dump()}}),
+      {"stock", "2",
+       invoice_request(take_in_job(),
+                       {{"description", Json::array({sale_row(purchase, 2)}).dump()}, {"subtotalMinor", 85}}),
        "Invalid request: Sale quantity exceeds available stock"},
       // Stored trimmed of the non-breaking spaces, this text takes stock: it is checked as it will be stored.
       {"stock behind Unicode blanks", "2",
-       invoice_request(take_in_job(),
-                       {{"description", "\u00a0" + Json::array({sale_row(purchase, 2)}).dump() + "\u00a0"}}),
+       invoice_request(
+           take_in_job(),
+           {{"description", "\u00a0" + Json::array({sale_row(purchase, 2)}).dump() + "\u00a0"}, {"subtotalMinor", 85}}),
        "Invalid request: Sale quantity exceeds available stock"},
       {"counter below 1", "0", invoice_request(take_in_job()),
        "Invalid request: Invoice next number must be at least 1"},
@@ -248,7 +251,7 @@ TEST_F(InvoiceCreateTest, AJobThatHasAnInvoiceGetsItBackUnchanged) {
   const std::int64_t purchase = purchase_id({{"quantity", 2}, {"serialNumber", "A\nB"}});
   const std::int64_t job = take_in_job();
   const std::string rows = Json::array({sale_row(purchase, 1, "A")}).dump();
-  const Json first = create_invoice(invoice_request(job, {{"description", rows}}));
+  const Json first = create_invoice(invoice_request(job, {{"description", rows}, {"subtotalMinor", 85}}));
 
   const Json again = create_invoice(
       invoice_request(job, {{"documentType", "proforma"}, {"subtotalMinor", 900}, {"paymentStatus", "paid"}}));
@@ -259,42 +262,125 @@ TEST_F(InvoiceCreateTest, AJobThatHasAnInvoiceGetsItBackUnchanged) {
   // The request is still checked first, and the invoice's own rows count as sold.
   EXPECT_EQ(create_invoice_error(invoice_request(job, {{"paymentStatus", "later"}})),
             "Invalid request: Invalid payment status");
-  EXPECT_EQ(create_invoice_error(invoice_request(job, {{"description", rows}})),
+  EXPECT_EQ(create_invoice_error(invoice_request(job, {{"description", rows}, {"subtotalMinor", 85}})),
             "Invalid request: Serial number is unavailable or selected more than once");
 }
 
 TEST_F(InvoiceCreateTest, ASaleRowInvoiceTakesItsUnitsFromStock) {
   const std::int64_t purchase = purchase_id({{"quantity", 3}, {"serialNumber", "A\nB\nC"}});
   const Json row = sale_row(purchase, 1, "b");
-  create_invoice(invoice_request(take_in_job(), {{"description", "  " + Json::array({row}).dump() + "\n"}}));
+  create_invoice(invoice_request(take_in_job(),
+                                 {{"description", "  " + Json::array({row}).dump() + "\n"}, {"subtotalMinor", 85}}));
   const Json stock = stock_of(purchase);
   EXPECT_EQ(stock["availableQuantity"], 2.0);
   EXPECT_EQ(stock["availableSerialNumbers"], Json::array({"A", "C"}));
-  EXPECT_EQ(create_invoice_error(invoice_request(take_in_job(), {{"description", Json::array({row}).dump()}})),
+  EXPECT_EQ(create_invoice_error(
+                invoice_request(take_in_job(), {{"description", Json::array({row}).dump()}, {"subtotalMinor", 85}})),
             "Invalid request: Serial number is unavailable or selected more than once");
 }
 
-TEST_F(InvoiceCreateTest, TheTaxComesFromTheOneBlendedRateNotFromTheRows) {
+TEST_F(InvoiceCreateTest, ASaleRowInvoiceIsTaxedAtTheSumOfItsRowsGst) {
+  struct Case {
+    const char* name;
+    bool gst;
+    std::initializer_list<Line> rows;
+    Json changes;  // the page's blended rate, a round-off, another type
+    const char* stored_type;
+    std::int64_t tax, total, stored_rate;
+  };
+  const Case cases[] = {
+      // The blended rate 1200 would give 18573 and a total one paisa above the screen's.
+      {"one row at 12 %", true, {{173343, 18572}}, {{"taxRateBasisPoints", 1200}}, "tax_invoice", 18572, 173343, 1200},
+      // The blended rate 2448 would give 1474894068, ₹2,118.64 short of the rows.
+      {"two crore rows at 18 % and 28 %",
+       true,
+       {{2500000000, 381355932}, {5000000000, 1093750000}},
+       {{"taxRateBasisPoints", 2448}},
+       "tax_invoice",
+       1475105932,
+       7500000000,
+       2448},
+      {"rows at 18 % and 5 % with a round-off",
+       true,
+       {{99900, 15239}, {10500, 500}},
+       {{"taxRateBasisPoints", 1663}, {"roundOffMinor", -40}},
+       "tax_invoice",
+       15739,
+       110360,
+       1663},
+      // No default rate: rows without GST are a sale without GST.
+      {"all rows at 0 % under GST",
+       true,
+       {{10050, 0}, {1, 0}},
+       {{"taxRateBasisPoints", 0}},
+       "tax_invoice",
+       0,
+       10051,
+       0},
+      {"GST off wins over rows that carry GST",
+       false,
+       {{11800, 1800}},
+       {{"taxRateBasisPoints", 1800}},
+       "invoice",
+       0,
+       10000,
+       0},
+      {"a proforma without GST keeps its rows' tax",
+       false,
+       {{11800, 1800}},
+       {{"documentType", "proforma"}, {"taxRateBasisPoints", 1800}},
+       "proforma",
+       1800,
+       11800,
+       1800},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_setting("gst_enabled", c.gst ? "true" : "false");
+    const Json invoice = create_invoice(sale_request(take_in_job(), c.rows, c.changes));
+    EXPECT_EQ(invoice["documentType"], c.stored_type);
+    EXPECT_EQ(invoice["taxMinor"], c.tax);
+    EXPECT_EQ(invoice["totalMinor"], c.total);
+    EXPECT_EQ(invoice["taxRateBasisPoints"], c.stored_rate);
+    const std::string id = invoice["id"].dump();
+    EXPECT_EQ(scalar("SELECT line_total_minor FROM invoice_items WHERE invoice_id = " + id), c.total);
+    EXPECT_EQ(scalar("SELECT tax_mode FROM invoices WHERE id = " + id), c.stored_rate > 0 ? "gst" : "non_gst");
+  }
+}
+
+TEST_F(InvoiceCreateTest, OnlyAListOfWholeRowsIsTaxedByItsRows) {
   enable_gst();
-  // Rows at 18 % and 5 % whose GST adds up to 15739; the page sends their blended rate, 1663.
-  const Json rows = Json::array({{{"item", "Phone"},
-                                  {"qty", 1},
-                                  {"priceMinor", 99900},
-                                  {"discountMinor", 0},
-                                  {"rateMinor", 84661},
-                                  {"gstMinor", 15239},
-                                  {"totalMinor", 99900}},
-                                 {{"item", "Cover"},
-                                  {"qty", 1},
-                                  {"priceMinor", 10500},
-                                  {"discountMinor", 0},
-                                  {"rateMinor", 10000},
-                                  {"gstMinor", 500},
-                                  {"totalMinor", 10500}}});
-  const Json invoice = create_invoice(invoice_request(
-      take_in_job(), {{"description", rows.dump()}, {"subtotalMinor", 94661}, {"taxRateBasisPoints", 1663}}));
-  EXPECT_EQ(invoice["taxMinor"], 15742);
-  EXPECT_EQ(invoice["totalMinor"], 110403);
+  // Not sale-row lists: taxed at the rate (the default one for 0), as free text is.
+  const std::string by_rate[] = {
+      R"([{"item":"Phone","totalMinor":1180}])",
+      R"([{"item":"Phone","gstMinor":180,"totalMinor":1180.0}])",
+      R"([{"item":"Phone","gstMinor":180,"totalMinor":1180},"note"])",
+      "[]",
+  };
+  for (const std::string& description : by_rate) {
+    SCOPED_TRACE(description);
+    const Json invoice = create_invoice(invoice_request(
+        take_in_job(), {{"documentType", "tax_invoice"}, {"description", description}, {"subtotalMinor", 1000}}));
+    EXPECT_EQ(invoice["taxMinor"], 180);
+    EXPECT_EQ(invoice["totalMinor"], 1180);
+  }
+  // Sale-row lists whose figures do not hold together are refused, nothing stored.
+  const Json refused[] = {
+      sale_request(0, {{1180, 1181}}),                                  // GST above the row's total
+      sale_request(0, {{1180, -1}}),                                    // negative GST
+      sale_request(0, {{1180, 180}}, {{"subtotalMinor", 999}}),         // taxable values add up to 1000
+      sale_request(0, {{1180, 180}}, {{"discountMinor", 10}}),          // a discount beside the rows
+      sale_request(0, {{1180, 180}}, {{"roundOffMinor", 101}}),         // the round-off limit still holds
+      sale_request(0, {{kMax, 0}, {1, 0}}, {{"subtotalMinor", kMax}}),  // the sum leaves the 64-bit range
+  };
+  const Json counter = setting("invoice_next_number");
+  for (Json request : refused) {
+    SCOPED_TRACE(request.dump());
+    request["jobId"] = take_in_job();
+    EXPECT_EQ(create_invoice_error(request), kAmountRefusal);
+  }
+  EXPECT_EQ(count("invoices"), 4);
+  EXPECT_EQ(setting("invoice_next_number"), counter);
 }
 
 TEST_F(InvoiceCreateTest, TheReplyJoinsTheJobAndTheCustomerAsTheyAreNow) {

@@ -87,15 +87,17 @@ TEST_F(InvoiceUpdateTest, RefusalsComeInOrderAndChangeNothing) {
       {id, {{"roundOffMinor", 101}}, "Invalid request: Invalid invoice amount, discount, round off, or tax rate"},
       {999, {}, "Invalid request: Invoice not found"},
       {id,
-       {{"description", Json::array({sale_row(purchase, 2)}).dump()}},
+       {{"description", Json::array({sale_row(purchase, 2)}).dump()}, {"subtotalMinor", 85}},
        "Invalid request: Sale quantity exceeds available stock"},
       {id,
-       {{"description", "\u00a0" + Json::array({sale_row(purchase, 2)}).dump()}},
+       {{"description", "\u00a0" + Json::array({sale_row(purchase, 2)}).dump()}, {"subtotalMinor", 85}},
        "Invalid request: Sale quantity exceeds available stock"},
   };
   for (const auto& [target, changes, message] : cases) {
     SCOPED_TRACE(changes.dump());
-    EXPECT_EQ(update_invoice_error(target, invoice_request(0, with(changes, "subtotalMinor", 800))), message);
+    Json request = invoice_request(0, {{"subtotalMinor", 800}});
+    for (const auto& [key, value] : changes.items()) request[key] = value;
+    EXPECT_EQ(update_invoice_error(target, request), message);
   }
   EXPECT_EQ(ok("list_invoices"), before);
 }
@@ -103,17 +105,58 @@ TEST_F(InvoiceUpdateTest, RefusalsComeInOrderAndChangeNothing) {
 TEST_F(InvoiceUpdateTest, TheInvoicesOwnEarlierRowsAreNotCountedAsSold) {
   const std::int64_t purchase = purchase_id({{"quantity", 2}, {"serialNumber", "A\nB"}});
   const std::string rows = Json::array({sale_row(purchase, 2, "A\nB")}).dump();
-  const std::int64_t id = invoice_id({{"description", rows}});
+  const std::int64_t id = invoice_id({{"description", rows}, {"subtotalMinor", 85}});
   EXPECT_EQ(stock_of(purchase), nullptr);
 
-  EXPECT_EQ(update_invoice(id, invoice_request(0, {{"description", rows}, {"paymentStatus", "paid"}}))["paymentStatus"],
+  EXPECT_EQ(update_invoice(
+                id, invoice_request(
+                        0, {{"description", rows}, {"subtotalMinor", 85}, {"paymentStatus", "paid"}}))["paymentStatus"],
             "paid");
-  EXPECT_EQ(create_invoice_error(invoice_request(take_in_job("9000000002"), {{"description", rows}})),
-            "Invalid request: Selected stock is no longer available");
+  EXPECT_EQ(
+      create_invoice_error(invoice_request(take_in_job("9000000002"), {{"description", rows}, {"subtotalMinor", 85}})),
+      "Invalid request: Selected stock is no longer available");
 
   // Giving a unit back returns it to the stock list.
-  update_invoice(id, invoice_request(0, {{"description", Json::array({sale_row(purchase, 1, "b")}).dump()}}));
+  update_invoice(id, invoice_request(0, {{"description", Json::array({sale_row(purchase, 1, "b")}).dump()},
+                                         {"subtotalMinor", 85}}));
   EXPECT_EQ(stock_of(purchase)["availableSerialNumbers"], Json::array({"A"}));
+}
+
+TEST_F(InvoiceUpdateTest, SavingTheSameRowsAgainKeepsEveryFigure) {
+  enable_gst();
+  const Json request = sale_request(take_in_job(), {{173343, 18572}, {10500, 500}},
+                                    {{"taxRateBasisPoints", 1160}, {"roundOffMinor", 7}});
+  const Json created = create_invoice(request);
+  const Json saved = update_invoice(created["id"].get<std::int64_t>(), request);
+  for (const char* key : {"subtotalMinor", "discountMinor", "roundOffMinor", "taxMinor", "totalMinor",
+                          "taxRateBasisPoints", "documentType", "description"}) {
+    SCOPED_TRACE(key);
+    EXPECT_EQ(saved[key], created[key]);
+  }
+  EXPECT_EQ(saved["taxMinor"], 19072);
+  EXPECT_EQ(saved["totalMinor"], 183850);
+}
+
+TEST_F(InvoiceUpdateTest, AnOlderInvoiceSavedAgainTakesTheFiguresOfItsRows) {
+  enable_gst();
+  // Stored before the tax came from the rows: its one row of ₹1,733.43 at 12 % was taxed at the blended rate.
+  const std::string rows = sale_rows({{173343, 18572}});
+  const std::int64_t id = add_invoice_described(rows);
+  exec(
+      "UPDATE invoices SET subtotal_minor = 154771, tax_minor = 18573, total_minor = 173344, "
+      "document_type = 'tax_invoice', issued_at = CURRENT_TIMESTAMP WHERE id = " +
+      std::to_string(id));
+  exec("UPDATE invoice_items SET tax_rate_basis_points = 1200 WHERE invoice_id = " + std::to_string(id));
+  EXPECT_EQ(ok("list_invoices")[0]["totalMinor"], 173344);  // not rewritten until it is saved
+
+  const Json saved = update_invoice(id, sale_request(0, {{173343, 18572}}, {{"taxRateBasisPoints", 1200}}));
+  EXPECT_EQ(saved["taxMinor"], 18572);
+  EXPECT_EQ(saved["totalMinor"], 173343);
+
+  // Rows that no longer add up to the subtotal are refused and the invoice stays as it was.
+  EXPECT_EQ(update_invoice_error(id, sale_request(0, {{173343, 18572}}, {{"subtotalMinor", 154770}})),
+            "Invalid request: Invalid invoice amount, discount, round off, or tax rate");
+  EXPECT_EQ(ok("list_invoices")[0]["totalMinor"], 173343);
 }
 
 TEST_F(InvoiceUpdateTest, PaymentStatusIsPaidOrUnpaidOnly) {

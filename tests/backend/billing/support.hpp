@@ -4,6 +4,7 @@
 // with every required key, and short ways to look at the counters and rows billing writes.
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "stock/support.hpp"
@@ -26,6 +27,36 @@ class BillingTest : public StockTest {
     Json request = {{"jobId", job_id},         {"documentType", "invoice"}, {"description", "Screen replacement"},
                     {"subtotalMinor", 500},    {"discountMinor", 0},        {"roundOffMinor", 0},
                     {"taxRateBasisPoints", 0}, {"paymentStatus", "unpaid"}};
+    for (const auto& [key, value] : changes.items()) request[key] = value;
+    return request;
+  }
+
+  // A sale-row list of unbound rows, each given as its GST-inclusive total and its GST, as the sale screen
+  // writes them; `sale_request` sends it with the sum of the rows' taxable values as the subtotal.
+  struct Line {
+    std::int64_t total_minor = 0;
+    std::int64_t gst_minor = 0;
+  };
+  static std::string sale_rows(std::initializer_list<Line> lines) {
+    Json rows = Json::array();
+    for (const Line& line : lines)
+      rows.push_back({{"item", "Phone"},
+                      {"serial", ""},
+                      {"hsn", "8517"},
+                      {"qty", 1},
+                      {"priceMinor", line.total_minor},
+                      {"discountMinor", 0},
+                      {"rateMinor", line.total_minor - line.gst_minor},
+                      {"gstMinor", line.gst_minor},
+                      {"totalMinor", line.total_minor}});
+    return rows.dump();
+  }
+  static Json sale_request(std::int64_t job_id, std::initializer_list<Line> lines,
+                           const Json& changes = Json::object()) {
+    std::int64_t taxable = 0;
+    for (const Line& line : lines) taxable += line.total_minor - line.gst_minor;
+    Json request = invoice_request(
+        job_id, {{"documentType", "tax_invoice"}, {"description", sale_rows(lines)}, {"subtotalMinor", taxable}});
     for (const auto& [key, value] : changes.items()) request[key] = value;
     return request;
   }

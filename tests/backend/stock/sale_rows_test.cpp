@@ -157,7 +157,23 @@ TEST(SaleRows, ReadsTheSharedDescriptionsAsThePageReadsThem) {
 // Every shared description saved as an invoice against one batch of one unit: the lists the page reads
 // otherwise are refused on create and update alike, and what the accepted ones sell, as the page reads
 // them, is exactly what the stock list counts as sold, never more than the batch holds.
-class HostileDescriptionTest : public BillingTest {};
+class HostileDescriptionTest : public BillingTest {
+ protected:
+  // The subtotal a request sends with the description: its rows' taxable values when every element is a row
+  // with a whole GST and total, else the fixture's 500.
+  static std::int64_t rows_taxable(const std::string& description) {
+    const auto list = parse_json(description);
+    if (!list || !list->is_array() || list->empty()) return 500;
+    std::int64_t taxable = 0;
+    for (const Json& row : *list) {
+      if (!row.is_object() || !row.contains("gstMinor") || !row.contains("totalMinor") ||
+          !row["gstMinor"].is_number_integer() || !row["totalMinor"].is_number_integer())
+        return 500;
+      taxable += row["totalMinor"].get<std::int64_t>() - row["gstMinor"].get<std::int64_t>();
+    }
+    return taxable;
+  }
+};
 
 TEST_F(HostileDescriptionTest, AnInvoiceNeverTakesStockTheStockListStillShows) {
   const std::string refusal = "Invalid request: Invalid invoice amount, discount, round off, or tax rate";
@@ -177,7 +193,9 @@ TEST_F(HostileDescriptionTest, AnInvoiceNeverTakesStockTheStockListStillShows) {
                  : description.substr(first, description.find_last_not_of(" \t\r\n") - first + 1);
     }();
     if (json_trimmed.empty() || text::trimmed(description) != json_trimmed) continue;
-    const Json request = invoice_request(take_in_job("90000" + std::to_string(++jobs)), {{"description", description}});
+    // A list of whole sale rows is taxed by its rows, whose taxable values make the subtotal.
+    const Json request = invoice_request(take_in_job("90000" + std::to_string(++jobs)),
+                                         {{"description", description}, {"subtotalMinor", rows_taxable(description)}});
     const auto reply = call("create_invoice", {{"request", request}});
     if (entry.value("refused", false)) {
       EXPECT_EQ(reply.value, refusal);

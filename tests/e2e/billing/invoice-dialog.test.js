@@ -103,14 +103,13 @@ test('seven rows: five on A5 and seven on A4, each totals block equal to the rec
     'Round Off': invoice.roundOffMinor,
     'Grand Total': invoice.totalMinor,
   });
-  // The footer adds the rows' own totals, which may differ from the grand total by the round-off and by the
-  // tax of the blended rate.
+  // The footer adds the rows' own totals, which with the round-off make the grand total.
   const footer = money(await app.page.textContent('.sales-print-table tfoot td:last-child'));
   assert.equal(
     footer,
     rows.reduce((sum, row) => sum + row.totalMinor, 0),
   );
-  assert.ok(Math.abs(footer - invoice.totalMinor) < 100, `${footer} against ${invoice.totalMinor}`);
+  assert.equal(footer + invoice.roundOffMinor, invoice.totalMinor);
   const split = /CGST: (.+) · SGST: (.+)/
     .exec(await app.page.textContent('.sales-print-split'))
     .slice(1)

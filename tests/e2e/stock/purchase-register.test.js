@@ -192,7 +192,7 @@ test('an edit that contradicts stock already sold is refused and the entry keeps
       jobId: job.ok.id,
       documentType: 'invoice',
       description: JSON.stringify(saleRows),
-      subtotalMinor: 11800,
+      subtotalMinor: 10000,
       discountMinor: 0,
       taxRateBasisPoints: 0,
       paymentStatus: 'paid',

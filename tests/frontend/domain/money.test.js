@@ -1,6 +1,19 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { formatMoney } from '../../../frontend/domain/money.js';
+import { readFileSync } from 'node:fs';
+import {
+  apportionLines,
+  apportionTax,
+  formatMoney,
+  inclusiveSplit,
+  lineRatePercent,
+  lineSums,
+  lineTaxableMinor,
+  minorFromField,
+  numberFromField,
+  rupeeField,
+  rupeesPlain,
+} from '../../../frontend/domain/money.js';
 
 test('formatMoney writes paise as Indian rupees', () => {
   const cases = [
@@ -19,4 +32,98 @@ test('formatMoney writes paise as Indian rupees', () => {
     [12.5, '₹0.13'],
   ];
   for (const [minor, text] of cases) assert.equal(formatMoney(minor), text, String(minor));
+});
+
+// The cases the back end's GoogleTest reads as well (tests/backend/billing/money_cases_test.cpp).
+const shared = JSON.parse(readFileSync(new URL('../../money_cases.json', import.meta.url)));
+
+test('the inclusive split gives the shared figures, exact beyond what floating point holds', () => {
+  for (const { amountMinor, rateBasisPoints, taxableMinor, taxMinor } of shared.inclusiveSplit) {
+    assert.deepEqual(
+      inclusiveSplit(amountMinor, rateBasisPoints / 100),
+      { taxableMinor, taxMinor },
+      String(amountMinor),
+    );
+  }
+});
+
+test('a tax divides into CGST and SGST or IGST as the shared figures say', () => {
+  for (const { taxMinor, interState, ...parts } of shared.apportionTax) {
+    assert.deepEqual(apportionTax(taxMinor, interState), parts, `${taxMinor} ${interState}`);
+  }
+  for (const { gstMinor, interState, cgstMinor, sgstMinor } of shared.apportionLines) {
+    const lines = apportionLines(gstMinor, interState);
+    assert.deepEqual(
+      lines.map((line) => line.cgstMinor),
+      cgstMinor,
+    );
+    assert.deepEqual(
+      lines.map((line) => line.sgstMinor),
+      sgstMinor,
+    );
+  }
+});
+
+test('the lines of any document add up to the division of its tax', () => {
+  let seed = 35;
+  const next = () => {
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    return seed;
+  };
+  for (let document = 0; document < 200; document += 1) {
+    const gst = Array.from({ length: 1 + (next() % 7) }, () => next() % 5000);
+    const tax = gst.reduce((sum, value) => sum + value, 0);
+    for (const interState of [false, true]) {
+      const lines = apportionLines(gst, interState);
+      lines.forEach((line, index) => assert.equal(line.cgstMinor + line.sgstMinor + line.igstMinor, gst[index]));
+      const column = (key) => lines.reduce((sum, line) => sum + line[key], 0);
+      assert.deepEqual(
+        { cgstMinor: column('cgstMinor'), sgstMinor: column('sgstMinor'), igstMinor: column('igstMinor') },
+        apportionTax(tax, interState),
+        JSON.stringify(gst),
+      );
+    }
+  }
+});
+
+test('paise read the same as currency, as a field value and as a spreadsheet value', () => {
+  for (const { minor, money, field, plain } of shared.rupeeTexts) {
+    assert.equal(formatMoney(minor), money);
+    assert.equal(rupeeField(minor), field);
+    assert.equal(rupeesPlain(minor), plain);
+  }
+  // A unit price from a typed total is a fraction of a paisa; its field shows two decimals.
+  assert.equal(rupeeField(333333.3333), '3333.33');
+});
+
+test('a saved line read back at its own unrounded rate splits into the same taxable value', () => {
+  const lines = [
+    { totalMinor: 173343, gstMinor: 18572 },
+    { totalMinor: 27000, gstMinor: 4119 },
+    { totalMinor: 1, gstMinor: 0 },
+    { totalMinor: 99999, gstMinor: 15254 },
+  ];
+  for (const line of lines) {
+    assert.equal(inclusiveSplit(line.totalMinor, lineRatePercent(line)).taxableMinor, lineTaxableMinor(line));
+  }
+  assert.equal(lineRatePercent({ totalMinor: 0, gstMinor: 0 }, 18), 18);
+  assert.deepEqual(lineSums([...lines, { totalMinor: 500 }]), {
+    taxableMinor: 262898,
+    gstMinor: 37945,
+    totalMinor: 300843,
+  });
+});
+
+test('a field reads as paise, an empty or wrong one as 0', () => {
+  const cases = [
+    ['150.00', 15000],
+    [' 12.345 ', 1235],
+    [2.5, 250],
+    ['', 0],
+    ['abc', 0],
+    [null, 0],
+    ['Infinity', 0],
+  ];
+  for (const [value, minor] of cases) assert.equal(minorFromField(value), minor, String(value));
+  assert.equal(numberFromField(' 2.5 '), 2.5);
 });

@@ -158,17 +158,20 @@ test('the invoice request carries the taxable sum and the blended rate of the ro
   assert.equal(grandTotalMinor, 22250);
 });
 
-test('the blended rate can leave the stored tax a few paise from the rows’ GST', () => {
+test('the request’s rows hold together as the back end checks them, their GST making the grand total', () => {
   const lines = [line('Phone', 999, 1, 18), line('Cover', 105, 1, 5)];
-  const { request, grandTotalMinor } = saleInvoiceRequest(lines, {
+  const { request, rows, grandTotalMinor } = saleInvoiceRequest(lines, {
     gstEnabled: true,
-    roundOff: 0,
+    roundOff: -0.4,
     paymentStatus: 'unpaid',
   });
+  // The blended rate 1663 goes with the rows as the invoice's rate; the tax is the rows' own.
   assert.equal(request.taxRateBasisPoints, 1663);
-  const backEndTax = Math.trunc((request.subtotalMinor * request.taxRateBasisPoints + 5000) / 10000);
-  assert.equal(grandTotalMinor, 110400);
-  assert.equal(request.subtotalMinor + backEndTax, 110403);
+  const taxable = rows.reduce((sum, row) => sum + row.totalMinor - row.gstMinor, 0);
+  const gst = rows.reduce((sum, row) => sum + row.gstMinor, 0);
+  assert.deepEqual([request.subtotalMinor, request.discountMinor, gst], [taxable, 0, 15739]);
+  assert.equal(grandTotalMinor, request.subtotalMinor + gst + request.roundOffMinor);
+  assert.equal(grandTotalMinor, 110360);
 });
 
 test('rate 0 without GST, with only zero-rated rows, or without taxable value', () => {

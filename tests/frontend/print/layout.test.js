@@ -393,3 +393,25 @@ test('a family name is followed by its installed twin of the same metrics', () =
   ];
   for (const [font, family] of cases) assert.equal(printFontFamily(font), family, font);
 });
+
+test('the CGST and SGST columns add up to each line’s GST and to the halves of the tax', () => {
+  const text = documentText([{ type: 'table', content: 'Item|CGST|SGST|GST' }]);
+  const items = [1001, 4119, 3, 18572].map((gstMinor, index) => ({
+    item: `L${index}`,
+    qty: 1,
+    gstMinor,
+    totalMinor: 99999,
+  }));
+  const rows = markupText(renderLayout(text, {}, items))
+    .split(/(?=L\d)/)
+    .slice(1)
+    .map((row) => row.trim());
+  // The first odd line gives its odd paisa to CGST, the next one to SGST: CGST 11848 − SGST 11847 as the
+  // document's fields print the tax of 23695.
+  assert.deepEqual(rows, [
+    'L0 ₹5.01 ₹5.00 ₹10.01',
+    'L1 ₹20.59 ₹20.60 ₹41.19',
+    'L2 ₹0.02 ₹0.01 ₹0.03',
+    'L3 ₹92.86 ₹92.86 ₹185.72',
+  ]);
+});

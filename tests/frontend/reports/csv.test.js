@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { csvText, rupeesText } from '../../../frontend/screens/reports/reports/csv.js';
+import { rupeesPlain } from '../../../frontend/domain/money.js';
+import { csvText } from '../../../frontend/screens/reports/reports/csv.js';
 import { csvRows, serviceReport } from '../../../frontend/screens/reports/reports/report-tables.js';
 
 // A reader as strict as a spreadsheet's: quoted fields only, "" inside a field is one quote, and a line end
@@ -74,7 +75,7 @@ test('amounts go out as rupees in shortest decimal form, exact for large amounts
     [null, '0'],
     [900719925474099, '9007199254740.99'],
   ];
-  for (const [minor, rupees] of cases) assert.equal(rupeesText(minor), rupees, String(minor));
+  for (const [minor, rupees] of cases) assert.equal(rupeesPlain(minor), rupees, String(minor));
 });
 
 test('a service report CSV reads back field for field, notes with their line breaks included', () => {

@@ -3,12 +3,12 @@ import { test } from 'node:test';
 import {
   discountOf,
   entryTotals,
-  minorFromRupees,
   rateText,
   rowFigures,
   unitNetFromRate,
   unitNetFromTotal,
 } from '../../../frontend/screens/stock/purchases/purchase-arithmetic.js';
+import { minorFromField } from '../../../frontend/domain/money.js';
 
 test('a typed rate or a typed GST-inclusive total gives the unit price, and the row follows it', () => {
   // [how the price was typed, quantity, rate in basis points, unit price, {total, net, gst}]
@@ -56,7 +56,7 @@ test('rupee texts become paise rounding halves up; empty and junk count as 0', (
     ['abc', 0],
     [undefined, 0],
   ];
-  for (const [text, minor] of cases) assert.equal(minorFromRupees(text), minor, String(text));
+  for (const [text, minor] of cases) assert.equal(minorFromField(text), minor, String(text));
 });
 
 test('the rate shows four decimals, dropping the last two only when both are zero', () => {

@@ -8,7 +8,7 @@ import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { gstModeEnabled } from '../../../domain/gst-mode.js';
 import { invoiceItems } from '../../../domain/invoice-items.js';
-import { formatMoney } from '../../../domain/money.js';
+import { formatMoney, lineSums, minorFromField, rupeeField } from '../../../domain/money.js';
 import { fixedTotalAmounts, saleInvoiceRequest, saleLineAmounts } from '../../../domain/sale-rows.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
@@ -21,7 +21,7 @@ import { amountInWords, openInvoiceDialog } from '../invoice/index.js';
 import { fieldsForTotal, savedLine, savedRowRate } from './row-figures.js';
 import { rowsMessage, stockMessage } from './sale-checks.js';
 import { reusableDraft, saveSale } from './save-sequence.js';
-import { readReview, reviewKey, rupeeText, serviceLineItem } from './service-line.js';
+import { readReview, reviewKey, serviceLineItem } from './service-line.js';
 import { returnInvoiceStock } from './stock-return.js';
 
 const unfinishedItem = 'Finish selecting this item before saving.';
@@ -30,7 +30,6 @@ const discountOverPrice = 'Discount cannot exceed Price.';
 const itemSelector = "[data-sale='item']";
 
 const errorText = (error) => (error instanceof Error ? error.message : String(error));
-const twoDecimals = (minor) => (minor / 100).toFixed(2);
 const lower = (text) =>
   String(text ?? '')
     .trim()
@@ -49,7 +48,7 @@ function pageMarkup(sale) {
   const readOnly = fixed ? html` readonly` : '';
   const back = sale.invoice && !sale.job ? 'Back to invoice' : 'Back to job';
   const paid = sale.invoice?.paymentStatus === 'paid';
-  const roundOff = sale.invoice ? twoDecimals(sale.invoice.roundOffMinor ?? 0) : '0.00';
+  const roundOff = sale.invoice ? rupeeField(sale.invoice.roundOffMinor ?? 0) : '0.00';
   return html`<div class="direct-sale-page">
 <h2 class="direct-sale-heading"${fixed ? '' : html` hidden`}></h2>
 <form id="direct-sale-form" class="panel direct-sale-form" novalidate>
@@ -174,26 +173,25 @@ async function drawAddSale(options = {}) {
     return saleLineAmounts(...values);
   }
 
+  // The totals are those of the rows the save sends (saleInvoiceRequest), so the grand total shown is the
+  // stored one.
   function recompute() {
-    let taxable = 0;
-    let gstSum = 0;
-    let saved = 0;
+    const billed = [];
     for (const row of rows.children) {
       const price = Number(field(row, 'price').value || 0);
       const discount = Number(field(row, 'discount').value || 0);
       field(row, 'discount').setCustomValidity(discount > price ? discountOverPrice : '');
       const amounts = amountsOf(row);
-      field(row, 'rate').value = twoDecimals(amounts.netRateMinor);
-      field(row, 'gstAmount').value = twoDecimals(amounts.gstMinor);
-      if (document.activeElement !== field(row, 'total')) field(row, 'total').value = twoDecimals(amounts.totalMinor);
-      if (field(row, 'item').value.trim() === '') continue;
-      taxable += amounts.taxableMinor;
-      gstSum += amounts.gstMinor;
-      saved += amounts.savedMinor;
+      field(row, 'rate').value = rupeeField(amounts.netRateMinor);
+      field(row, 'gstAmount').value = rupeeField(amounts.gstMinor);
+      if (document.activeElement !== field(row, 'total')) field(row, 'total').value = rupeeField(amounts.totalMinor);
+      if (field(row, 'item').value.trim() !== '') billed.push(amounts);
     }
-    const grand = taxable + gstSum + Math.round(Number(roundOff.value || 0) * 100);
-    document.getElementById('direct-sale-taxable').textContent = formatMoney(taxable);
-    document.getElementById('direct-sale-gst').textContent = formatMoney(gstSum);
+    const { taxableMinor, gstMinor, totalMinor } = lineSums(billed);
+    const grand = totalMinor + minorFromField(roundOff.value);
+    const saved = billed.reduce((sum, amounts) => sum + amounts.savedMinor, 0);
+    document.getElementById('direct-sale-taxable').textContent = formatMoney(taxableMinor);
+    document.getElementById('direct-sale-gst').textContent = formatMoney(gstMinor);
     document.getElementById('direct-sale-total').textContent = formatMoney(grand);
     document.getElementById('direct-sale-words').textContent = amountInWords(grand);
     document.getElementById('direct-sale-saved').textContent = savedLine(saved);
@@ -210,8 +208,8 @@ async function drawAddSale(options = {}) {
     pickers.get(row).set(batch, chosenSerials);
     const price = batch?.mrpMinor || master?.saleRateMinor || 0;
     const saleValue = batch?.unitSaleMinor || master?.saleRateMinor || 0;
-    field(row, 'price').value = twoDecimals(price);
-    field(row, 'discount').value = twoDecimals(Math.max(0, price - saleValue));
+    field(row, 'price').value = rupeeField(price);
+    field(row, 'discount').value = rupeeField(Math.max(0, price - saleValue));
     field(row, 'hsn').value = batch?.hsnCode || master?.hsnCode || '';
     const points = batch ? batch.gstRateBasisPoints : (master?.gstRateBasisPoints ?? rate * 100);
     field(row, 'gstRate').value = gst ? String(points / 100) : '0';
@@ -303,8 +301,8 @@ async function drawAddSale(options = {}) {
     field(row, 'item').value = saved.item ?? '';
     field(row, 'hsn').value = saved.hsn ?? '';
     field(row, 'qty').value = String(saved.qty ?? 1);
-    field(row, 'price').value = twoDecimals(saved.priceMinor ?? 0);
-    field(row, 'discount').value = twoDecimals(saved.discountMinor ?? 0);
+    field(row, 'price').value = rupeeField(saved.priceMinor ?? 0);
+    field(row, 'discount').value = rupeeField(saved.discountMinor ?? 0);
     // The rate is taken from the row's own GST unrounded, so no step may refuse it: the row stays savable.
     const gstRate = field(row, 'gstRate');
     gstRate.step = 'any';
@@ -350,7 +348,7 @@ async function drawAddSale(options = {}) {
     field(row, 'item').value = serviceLineItem(review);
     field(row, 'item').dispatchEvent(new Event('change'));
     if (field(row, 'hsn').value === '') field(row, 'hsn').value = '9987';
-    field(row, 'price').value = rupeeText(review.charge);
+    field(row, 'price').value = rupeeField(review.charge);
     row.dispatchEvent(new Event('input'));
   }
 

@@ -33,8 +33,6 @@ export function serviceLineItem({ details, note }) {
   return text === '' ? 'Service' : `Service - ${text}`;
 }
 
-export const rupeeText = (minor) => (minor / 100).toFixed(2);
-
 // The record left for a job, or null when there is none or it cannot be read.
 export function readReview(storage, jobId) {
   try {

@@ -2,6 +2,7 @@
 // discount and a GST rate. Serial numbers typed here are text only; nothing binds stock.
 
 import { api } from '../../../bridge/api.js';
+import { rupeeField } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
@@ -11,7 +12,7 @@ import { billingDocumentRequest, presetDescription } from './document-request.js
 const errorText = (error) => (error instanceof Error ? error.message : String(error));
 
 function dialogMarkup(job) {
-  const amount = ((job.estimatedCostMinor ?? 0) / 100).toFixed(2);
+  const amount = rupeeField(job.estimatedCostMinor);
   return html`<div class="job-modal billing-document-modal" role="dialog" aria-label="Create billing document"><div class="modal-header"><div><p class="eyebrow">${job.jobNumber}</p><h2>Create billing document</h2></div><button type="button" class="icon-button" aria-label="Close">×</button></div>
 <form id="invoice-form" class="modal-body billing-document-form" novalidate>
   <label>Document type<select name="documentType"><option value="tax_invoice">GST Tax Invoice</option><option value="invoice" selected>Non-GST Invoice</option><option value="proforma">Proforma invoice</option><option value="estimate">Estimate / quotation</option></select></label>

@@ -2,6 +2,8 @@
 // and the request saved from the rows. Rupee texts become paise as round(value × 100), a half up, and a
 // line total is round(quantity × price) the same way.
 
+import { rupeeField } from '../../../domain/money.js';
+
 // A field's number: an empty field counts as 0; a text that is no number gives NaN, which shows as such.
 const numberOf = (text) => Number(String(text ?? '').trim() || 0);
 
@@ -54,7 +56,7 @@ export function rowsOfEstimate(items) {
   const filled = items.map((item) => ({
     item: typeof item?.item === 'string' ? item.item : '',
     qty: String(item?.qty ?? 1),
-    rate: typeof item?.rateMinor === 'number' ? (item.rateMinor / 100).toFixed(2) : '',
+    rate: typeof item?.rateMinor === 'number' ? rupeeField(item.rateMinor) : '',
   }));
   const empty = Array.from({ length: Math.max(0, minimumRows - filled.length) }, () => ({
     item: '',

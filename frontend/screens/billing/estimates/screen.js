@@ -8,7 +8,7 @@ import { latestOnly, pageShowing } from '../../../app/stale-replies.js';
 import { state } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { provideRequestFields } from '../../../bridge/request-fields.js';
-import { formatMoney } from '../../../domain/money.js';
+import { formatMoney, rupeeField } from '../../../domain/money.js';
 import { parseJsonArray } from '../../../domain/json.js';
 import { html, insertMarkup, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
@@ -132,7 +132,7 @@ async function showEstimates() {
 
   const recalculate = () => {
     for (const row of rows.children) {
-      row.querySelector("[data-estimate='total']").value = (estimateLine(fields(row)).totalMinor / 100).toFixed(2);
+      row.querySelector("[data-estimate='total']").value = rupeeField(estimateLine(fields(row)).totalMinor);
     }
     document.getElementById('estimate-total').textContent = formatMoney(estimateTotalMinor(lines()));
   };
@@ -193,9 +193,7 @@ async function showEstimates() {
     }
     const entry = entries.find((candidate) => String(candidate.name ?? '').toLowerCase() === name);
     if (!entry || !input.isConnected) return;
-    input.closest('.estimate-item-row').querySelector("[data-estimate='rate']").value = (
-      entry.saleRateMinor / 100
-    ).toFixed(2);
+    input.closest('.estimate-item-row').querySelector("[data-estimate='rate']").value = rupeeField(entry.saleRateMinor);
     input.dispatchEvent(new Event('input', { bubbles: true }));
   });
 

@@ -3,14 +3,11 @@
 // IGST.
 
 import { isInterState } from '../../../print/index.js';
-import { formatMoney } from '../../../domain/money.js';
+import { apportionTax, formatMoney } from '../../../domain/money.js';
 
 // {cgstMinor, sgstMinor, igstMinor} of the tax for a place of supply.
-export function gstSplit(settings, placeOfSupply, taxMinor) {
-  if (isInterState(settings, placeOfSupply)) return { cgstMinor: 0, sgstMinor: 0, igstMinor: taxMinor };
-  const sgstMinor = Math.floor(taxMinor / 2);
-  return { cgstMinor: taxMinor - sgstMinor, sgstMinor, igstMinor: 0 };
-}
+export const gstSplit = (settings, placeOfSupply, taxMinor) =>
+  apportionTax(taxMinor, isInterState(settings, placeOfSupply));
 
 // The split as one line of text; empty for a document without tax.
 export function gstSplitText(settings, document) {

@@ -10,10 +10,11 @@ import { lockSubmit } from '../../../ui/submit-lock.js';
 import { outsourceRequest } from '../request-builders.js';
 import { errorText } from './busy.js';
 import { openJobDetail } from './open-job-detail.js';
+import { rupeeField } from '../../../domain/money.js';
 
 function formMarkup(job, record) {
   const paid = record?.paymentStatus === 'paid';
-  const charge = record ? (record.chargeMinor / 100).toFixed(2) : '0';
+  const charge = record ? rupeeField(record.chargeMinor) : '0';
   return html`<div class="job-modal compact-entry-modal" role="dialog" aria-label="${`${record ? 'Edit' : 'Add'} outsourced work`}">
   <div class="modal-header">
     <div><p class="eyebrow">${job.jobNumber}</p><h2>${record ? 'Edit' : 'Add'} outsourced work</h2></div>

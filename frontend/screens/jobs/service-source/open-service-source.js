@@ -3,6 +3,7 @@ import { api } from '../../../bridge/api.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { serviceSourceChange } from './source-request.js';
+import { rupeesPlain } from '../../../domain/money.js';
 
 const errorText = (error) => (error instanceof Error ? error.message : String(error));
 
@@ -10,9 +11,6 @@ const sources = [
   ['in_house', 'In-house team'],
   ['outsourced', 'Outsourced vendor'],
 ];
-
-// Whole paise as the rupee text of a number field: 2550 gives "25.5".
-const rupeeField = (minor) => String((minor ?? 0) / 100);
 
 // Opens the dialog that sets a job's service source for one service report row, then awaits `refresh` after a
 // successful save. The Reports page opens it from a row's Set source or Edit source button.
@@ -34,7 +32,7 @@ export function openServiceSourceDialog(row, refresh) {
   <form id="source-form">
     <label>Handled by<select name="source">${options}</select></label>
     <label>Vendor / service partner<input name="vendor" value="${row.outsourceVendor ?? ''}" placeholder="Required when outsourced" autocomplete="off"></label>
-    <label>Outsource cost (₹)<input name="cost" type="number" min="0" step=".01" value="${rupeeField(row.outsourceCostMinor)}"></label>
+    <label>Outsource cost (₹)<input name="cost" type="number" min="0" step=".01" value="${rupeesPlain(row.outsourceCostMinor)}"></label>
     <div class="actions"><button type="submit" class="button">Save source</button></div>
   </form>
 </div>`,

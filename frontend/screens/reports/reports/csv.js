@@ -16,16 +16,3 @@ const quoted = (value) => `"${fieldText(value).replaceAll('"', '""')}"`;
 export function csvText(rows) {
   return byteOrderMark + rows.map((row) => row.map(quoted).join(',')).join('\r\n');
 }
-
-// Paise as rupees in shortest decimal form, without sign or separators: 12350 gives "123.5", 1999 "19.99",
-// -50 "-0.5", 0 "0". A whole number of paise is written from its digits, so no amount gains or loses a
-// paisa to floating point.
-export function rupeesText(minor) {
-  const paise = minor ?? 0;
-  if (!Number.isSafeInteger(paise)) return String(Number(paise) / 100);
-  const digits = String(Math.abs(paise)).padStart(3, '0');
-  const fraction = digits.slice(-2).replace(/0+$/, '');
-  const whole = digits.slice(0, -2);
-  const sign = paise < 0 ? '-' : '';
-  return fraction ? `${sign}${whole}.${fraction}` : `${sign}${whole}`;
-}

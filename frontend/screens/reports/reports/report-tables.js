@@ -1,7 +1,6 @@
 import { formatStoredDate } from '../../../domain/dates.js';
-import { formatMoney } from '../../../domain/money.js';
+import { formatMoney, rupeesPlain } from '../../../domain/money.js';
 import { html, statusBadge } from '../../../ui/markup.js';
-import { rupeesText } from './csv.js';
 
 // The five reports: for each, the table's column titles, the markup of one row, the words of an empty
 // table, and its CSV file (name, header row and the values of one row). Dates and codes go to the CSV as
@@ -29,7 +28,7 @@ export const customerReport = {
     customer.email,
     customer.visitCount,
     customer.lastVisitAt,
-    rupeesText(customer.totalSpentMinor),
+    rupeesPlain(customer.totalSpentMinor),
   ],
 };
 
@@ -70,8 +69,8 @@ export const serviceReport = {
     job.technician,
     job.serviceSource,
     job.outsourceVendor,
-    rupeesText(job.outsourceCostMinor),
-    rupeesText(job.invoiceTotalMinor),
+    rupeesPlain(job.outsourceCostMinor),
+    rupeesPlain(job.invoiceTotalMinor),
     job.paymentStatus,
     job.internalServiceNotes,
   ],
@@ -102,7 +101,7 @@ export const outsourceReport = {
     record.workDetails,
     record.sentAt,
     record.returnedAt,
-    rupeesText(record.chargeMinor),
+    rupeesPlain(record.chargeMinor),
     record.paymentStatus,
     record.paidAt,
   ],
@@ -140,9 +139,9 @@ export const salesReport = {
     invoice.issuedAt,
     invoice.customerName,
     invoice.customerGstin,
-    rupeesText(invoice.taxableMinor),
-    rupeesText(invoice.taxMinor),
-    rupeesText(invoice.totalMinor),
+    rupeesPlain(invoice.taxableMinor),
+    rupeesPlain(invoice.taxMinor),
+    rupeesPlain(invoice.totalMinor),
     invoice.paymentStatus,
   ],
 };
@@ -185,11 +184,11 @@ export const purchaseReport = {
     purchase.hsnCode,
     purchase.serialNumber,
     purchase.quantity,
-    rupeesText(purchase.taxableMinor),
-    rupeesText(purchase.cgstMinor),
-    rupeesText(purchase.sgstMinor),
-    rupeesText(purchase.igstMinor),
-    rupeesText(purchase.totalMinor),
+    rupeesPlain(purchase.taxableMinor),
+    rupeesPlain(purchase.cgstMinor),
+    rupeesPlain(purchase.sgstMinor),
+    rupeesPlain(purchase.igstMinor),
+    rupeesPlain(purchase.totalMinor),
   ],
 };
 

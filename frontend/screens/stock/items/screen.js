@@ -5,7 +5,7 @@ import { latestOnly, pageShowing } from '../../../app/stale-replies.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { gstModeEnabled } from '../../../domain/gst-mode.js';
-import { formatMoney } from '../../../domain/money.js';
+import { formatMoney, rupeeField } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { sliceList } from '../slices.js';
 import { showNotice } from '../../../ui/notices.js';
@@ -114,7 +114,7 @@ export async function showItemMaster() {
     field('name').value = entry.name;
     field('hsnCode').value = entry.hsnCode;
     field('gstRateBasisPoints').value = String(gst ? entry.gstRateBasisPoints : 0);
-    field('saleRate').value = (entry.saleRateMinor / 100).toFixed(2);
+    field('saleRate').value = rupeeField(entry.saleRateMinor);
     field('serialNumbers').value = entry.serialNumbers.join('\n');
     editId = String(entry.id);
     submit.textContent = 'Update Item';

@@ -1,38 +1,26 @@
 // The arithmetic of one purchase row. The row keeps its unit price without GST in minor units, unrounded
 // (`purchaseUnitNetMinor`); the GST-inclusive row total, its net value and its GST follow from it, so a
-// change of quantity or rate keeps the unit price. Typed rupee amounts become minor units as
-// round(amount × 100) with halves towards positive infinity.
+// change of quantity or rate keeps the unit price. Typed amounts and the GST split follow the page's money
+// rules (domain/money.js).
+
+import { inclusiveSplit, minorFromField, numberFromField, rupeeField } from '../../../domain/money.js';
 
 export const basisPointsScale = 10000;
 
-// A field's rupee text as minor units; empty or not a number counts as 0.
-export function minorFromRupees(text) {
-  const amount = Number(String(text ?? '').trim());
-  return Number.isFinite(amount) ? Math.round(amount * 100) : 0;
-}
-
-// A field's number; empty or not a number counts as 0.
-export function numberOf(text) {
-  const value = Number(String(text ?? '').trim());
-  return Number.isFinite(value) ? value : 0;
-}
-
-export const rupeesText = (minor) => (minor / 100).toFixed(2);
-
 // Unit price from a typed rate (rupees per unit without GST).
-export const unitNetFromRate = (rateText) => numberOf(rateText) * 100;
+export const unitNetFromRate = (rateText) => numberFromField(rateText) * 100;
 
 // Unit price from a typed GST-inclusive row total at `rate` basis points over `quantity` units.
 export function unitNetFromTotal(totalText, quantity, rate) {
   if (!(quantity > 0)) return 0;
-  return (minorFromRupees(totalText) * basisPointsScale) / (basisPointsScale + rate) / quantity;
+  return (minorFromField(totalText) * basisPointsScale) / (basisPointsScale + rate) / quantity;
 }
 
 // The row's figures in minor units: the GST-inclusive total, the net value taken back out of it, and the GST.
 export function rowFigures(unitNet, quantity, rate) {
   const total = Math.round((unitNet * quantity * (basisPointsScale + rate)) / basisPointsScale);
-  const net = Math.round((total * basisPointsScale) / (basisPointsScale + rate));
-  return { total, net, gst: total - net };
+  const { taxableMinor, taxMinor } = inclusiveSplit(total, rate / 100);
+  return { total, net: taxableMinor, gst: taxMinor };
 }
 
 // The rate field's text: four decimals, the last two dropped when both are zero (12.34, 12.345 stays 12.3450).
@@ -44,8 +32,8 @@ export function rateText(unitNet) {
 // Without an MRP there is no cap.
 export function discountOf(mrpText, salesText) {
   if (String(mrpText ?? '').trim() === '') return { text: '0.00', overMrp: false };
-  const discount = minorFromRupees(mrpText) - minorFromRupees(salesText);
-  return { text: rupeesText(discount), overMrp: discount < 0 };
+  const discount = minorFromField(mrpText) - minorFromField(salesText);
+  return { text: rupeeField(discount), overMrp: discount < 0 };
 }
 
 // The entry's totals over the rows that hold an item, with freight and round-off added to the grand total.
@@ -58,7 +46,7 @@ export function entryTotals(rows, freightText, roundOffText) {
     gst += row.gst;
     rowSum += row.total;
   }
-  const freight = minorFromRupees(freightText);
-  const roundOff = minorFromRupees(roundOffText);
+  const freight = minorFromField(freightText);
+  const roundOff = minorFromField(roundOffText);
   return { net, gst, freight, roundOff, grand: rowSum + freight + roundOff };
 }

@@ -5,7 +5,7 @@ import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { localIsoDate } from '../../../domain/dates.js';
 import { gstModeEnabled } from '../../../domain/gst-mode.js';
-import { formatMoney } from '../../../domain/money.js';
+import { formatMoney, numberFromField, rupeeField } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
@@ -17,10 +17,8 @@ import {
   entryTotals,
   rateText,
   rowFigures,
-  rupeesText,
   unitNetFromRate,
   unitNetFromTotal,
-  numberOf,
 } from './purchase-arithmetic.js';
 import { purchaseRequest, purchaseRowFields, rowIncomplete, savedNotice, vendorsOf } from './purchase-request.js';
 import { openVendorDialog } from './vendor-dialog.js';
@@ -48,7 +46,7 @@ const columns = [
 function pageMarkup({ gst, editing, purchase }) {
   const value = (key) => purchase?.[key] ?? '';
   const gstinDisabled = gst ? html` required` : html` disabled`;
-  const money = (key) => (purchase ? rupeesText(purchase[key] ?? 0) : '0');
+  const money = (key) => (purchase ? rupeeField(purchase[key] ?? 0) : '0');
   const actions = editing
     ? html`<button type="button" id="cancel-purchase-edit" class="button secondary">Cancel</button><button type="submit" class="button">Save Purchase Changes</button>`
     : html`<button type="button" id="purchase-add-row" class="button secondary">+ Add Row</button><button type="submit" class="button">Save Purchase</button>`;
@@ -153,14 +151,14 @@ export async function drawPurchaseEntry(purchase = null) {
   function recalculate() {
     const used = [];
     for (const row of rows.children) {
-      const quantity = numberOf(fieldOf(row, 'qty').value);
-      const rate = gst ? numberOf(fieldOf(row, 'gstRate').value) : 0;
+      const quantity = numberFromField(fieldOf(row, 'qty').value);
+      const rate = gst ? numberFromField(fieldOf(row, 'gstRate').value) : 0;
       const total = fieldOf(row, 'total');
       if (row.purchaseUnitNetMinor === undefined)
         row.purchaseUnitNetMinor = unitNetFromTotal(total.value, quantity, rate);
       const unitNet = row.purchaseUnitNetMinor;
       const figures = rowFigures(unitNet, quantity, rate);
-      if (!isTyping(total)) total.value = rupeesText(figures.total);
+      if (!isTyping(total)) total.value = rupeeField(figures.total);
 
       const sales = fieldOf(row, 'saleRate');
       const discount = discountOf(fieldOf(row, 'mrp').value, sales.value);
@@ -169,8 +167,8 @@ export async function drawPurchaseEntry(purchase = null) {
 
       const rateField = fieldOf(row, 'rate');
       if (!isTyping(rateField) && !(unitNet === 0 && rateField.value === '')) rateField.value = rateText(unitNet);
-      fieldOf(row, 'net').value = rupeesText(figures.net);
-      fieldOf(row, 'gst').value = rupeesText(figures.gst);
+      fieldOf(row, 'net').value = rupeeField(figures.net);
+      fieldOf(row, 'gst').value = rupeeField(figures.gst);
       if (fieldOf(row, 'item').value.trim() !== '') used.push(figures);
     }
     const totals = entryTotals(used, freight.value, roundOff.value);
@@ -195,7 +193,7 @@ export async function drawPurchaseEntry(purchase = null) {
     if (!entry) return;
     fieldOf(row, 'hsn').value = entry.hsnCode;
     fieldOf(row, 'gstRate').value = String(entry.gstRateBasisPoints);
-    fieldOf(row, 'saleRate').value = rupeesText(entry.saleRateMinor);
+    fieldOf(row, 'saleRate').value = rupeeField(entry.saleRateMinor);
     recalculate();
   }
 
@@ -208,9 +206,9 @@ export async function drawPurchaseEntry(purchase = null) {
       fieldOf(row, 'serial').value = values.serialNumber;
       fieldOf(row, 'hsn').value = values.hsnCode;
       fieldOf(row, 'qty').value = String(values.quantity);
-      fieldOf(row, 'mrp').value = rupeesText(values.mrpMinor);
-      fieldOf(row, 'saleRate').value = rupeesText(values.saleRateMinor);
-      fieldOf(row, 'total').value = rupeesText(values.totalMinor);
+      fieldOf(row, 'mrp').value = rupeeField(values.mrpMinor);
+      fieldOf(row, 'saleRate').value = rupeeField(values.saleRateMinor);
+      fieldOf(row, 'total').value = rupeeField(values.totalMinor);
     }
     rows.append(row);
     attachSerialPicker(row, 'purchase');
@@ -219,8 +217,8 @@ export async function drawPurchaseEntry(purchase = null) {
     const rate = fieldOf(row, 'rate');
     const total = fieldOf(row, 'total');
     row.addEventListener('input', (event) => {
-      const quantity = numberOf(fieldOf(row, 'qty').value);
-      const gstRate = gst ? numberOf(fieldOf(row, 'gstRate').value) : 0;
+      const quantity = numberFromField(fieldOf(row, 'qty').value);
+      const gstRate = gst ? numberFromField(fieldOf(row, 'gstRate').value) : 0;
       if (event.target === rate) row.purchaseUnitNetMinor = unitNetFromRate(rate.value);
       else if (event.target === total) row.purchaseUnitNetMinor = unitNetFromTotal(total.value, quantity, gstRate);
       recalculate();

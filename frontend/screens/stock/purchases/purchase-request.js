@@ -1,5 +1,5 @@
 import { splitSerialNumbers } from '../controls/serial-numbers.js';
-import { minorFromRupees, numberOf } from './purchase-arithmetic.js';
+import { minorFromField, numberFromField } from '../../../domain/money.js';
 
 // What the purchase entry sends: one NewPurchase per row that names an item.
 
@@ -9,11 +9,11 @@ export function purchaseRowFields(values, gst) {
     itemDescription: values.item.trim(),
     serialNumber: values.serial.trim(),
     hsnCode: values.hsn.trim(),
-    quantity: numberOf(values.qty),
-    gstRateBasisPoints: gst ? numberOf(values.gstRate) : 0,
-    totalMinor: minorFromRupees(values.total),
-    mrpMinor: minorFromRupees(values.mrp),
-    saleRateMinor: minorFromRupees(values.saleRate),
+    quantity: numberFromField(values.qty),
+    gstRateBasisPoints: gst ? numberFromField(values.gstRate) : 0,
+    totalMinor: minorFromField(values.total),
+    mrpMinor: minorFromField(values.mrp),
+    saleRateMinor: minorFromField(values.saleRate),
   };
 }
 
@@ -35,8 +35,8 @@ export function purchaseRequest(header, row, { gst, gstType, carriesCharges }) {
     purchaseInvoiceNumber: header.purchaseInvoiceNumber,
     purchaseDate: header.purchaseDate,
     gstType,
-    freightMinor: carriesCharges ? minorFromRupees(header.freight) : 0,
-    roundOffMinor: carriesCharges ? minorFromRupees(header.roundOff) : 0,
+    freightMinor: carriesCharges ? minorFromField(header.freight) : 0,
+    roundOffMinor: carriesCharges ? minorFromField(header.roundOff) : 0,
   };
   if (header.notes.trim() !== '') request.notes = header.notes;
   return { ...request, ...row };
