@@ -104,7 +104,9 @@ std::vector<std::string> browser_arguments(const fs::path& profile, const fs::pa
   std::vector<std::string> arguments = {
       "--headless", "--disable-gpu", "--no-pdf-header-footer", "--user-data-dir=" + profile.string(),
       // Nothing to fetch, update or sign in to: the page is a local file on a machine that may be offline.
-      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"};
+      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
+      // The sheet is a document, never a program: it prints the same without its scripts.
+      "--blink-settings=scriptEnabled=false"};
   // Chromium refuses to start as root with its sandbox on.
   if (::geteuid() == 0) arguments.emplace_back("--no-sandbox");
   arguments.push_back("--print-to-pdf=" + output.string());
