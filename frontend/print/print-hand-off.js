@@ -3,7 +3,7 @@
 // desktop shell the paper its print rules ask for (event "orvo-print-paper", its detail the paper as JSON),
 // which the window's print operation opens with; in a browser nobody listens.
 
-import { documentPageRules, printedPageName, printPaper } from './print-paper.js';
+import { documentPageRules, printPaper } from './print-paper.js';
 
 let placeholder = null;
 let printedPanel = null;
@@ -27,7 +27,7 @@ function takeBack() {
 }
 
 function announcePaper() {
-  const paper = printPaper(documentPageRules(document), printedPageName(document, printedPanel ?? document.body));
+  const paper = printPaper(documentPageRules(document));
   document.dispatchEvent(new CustomEvent('orvo-print-paper', { detail: JSON.stringify(paper) }));
 }
 

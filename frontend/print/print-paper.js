@@ -52,20 +52,18 @@ export function pageSizeInMm(text) {
 const marginSides = ['margin-top', 'margin-right', 'margin-bottom', 'margin-left'];
 
 // The paper of a print from its page rules, each { name, important(property), value(property) } in the
-// page's order: the rules without a name and those named `pageName` apply; for each descriptor an
-// important declaration beats a normal one, then a named rule beats an unnamed one, then the later rule
-// wins. { width, height, margins: [top, right, bottom, left] } in millimetres, or null when no rule gives
-// a size. A margin no rule gives is 0.
-export function printPaper(rules, pageName = '') {
-  const applying = rules.filter((rule) => rule.name === '' || (pageName !== '' && rule.name === pageName));
-  // [important, named]: the later rule wins a tie.
-  const outranks = (rank, best) => (rank[0] !== best[0] ? rank[0] > best[0] : rank[1] >= best[1]);
+// page's order: the rules without a page name apply (the page names no printed sheet); for each
+// descriptor an important declaration beats a normal one, then the later rule wins. { width, height,
+// margins: [top, right, bottom, left] } in millimetres, or null when no rule gives a size. A margin no rule
+// gives is 0.
+export function printPaper(rules) {
+  const applying = rules.filter((rule) => rule.name === '');
   const valueOf = (property) => {
     let best = null;
     for (const rule of applying) {
       const value = rule.value(property);
-      const rank = [rule.important(property) ? 1 : 0, rule.name === '' ? 0 : 1];
-      if (value && (!best || outranks(rank, best.rank))) best = { rank, value };
+      const important = rule.important(property);
+      if (value && (!best || important || !best.important)) best = { important, value };
     }
     return best?.value ?? '';
   };
@@ -101,14 +99,4 @@ export function documentPageRules(document) {
       value: (property) => rule.style.getPropertyValue(property),
       important: (property) => rule.style.getPropertyPriority(property) === 'important',
     }));
-}
-
-// The page name the printed content asks for: the first style rule with a `page` that reaches into it.
-export function printedPageName(document, root) {
-  for (const rule of printingRules(document)) {
-    const name = rule.selectorText && rule.style?.getPropertyValue('page').trim();
-    if (name && name !== 'auto' && (root.matches(rule.selectorText) || root.querySelector(rule.selectorText)))
-      return name;
-  }
-  return '';
 }

@@ -104,14 +104,22 @@ std::vector<std::string> browser_arguments(const fs::path& profile, const fs::pa
   std::vector<std::string> arguments = {
       "--headless", "--disable-gpu", "--no-pdf-header-footer", "--user-data-dir=" + profile.string(),
       // Nothing to fetch, update or sign in to: the page is a local file on a machine that may be offline.
-      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-      // The sheet is a document, never a program: it prints the same without its scripts.
-      "--blink-settings=scriptEnabled=false"};
+      "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"};
   // Chromium refuses to start as root with its sandbox on.
   if (::geteuid() == 0) arguments.emplace_back("--no-sandbox");
   arguments.push_back("--print-to-pdf=" + output.string());
   arguments.push_back(page_uri);
   return arguments;
+}
+
+// The browser profile of one print, with scripts off: the sheet is a document, never a program, and prints
+// the same without them. (The command-line switches that turn scripts off also stop the headless print.)
+bool prepare_profile(const fs::path& profile) {
+  std::error_code error;
+  fs::create_directories(profile / "Default", error);
+  return !error && write_file(profile / "Default" / "Preferences",
+                              R"({"profile":{"default_content_setting_values":{"javascript":2}}})",
+                              WriteMode::CreateNewPrivate);
 }
 
 }  // namespace
@@ -155,6 +163,7 @@ Result<std::string> create_whatsapp_pdf(const std::string& filename, const std::
 
   const auto browser = find_browser();
   if (!browser) return invalid("Chromium or Microsoft Edge is required to create the PDF");
+  if (!prepare_profile(work->path() / "profile")) return invalid("Could not prepare the PDF print page");
   auto partial = PartialPdf::create(folder);
   if (!partial) return invalid("Could not create the PDF file");
   auto printed = run_program(browser->string(), browser_arguments(work->path() / "profile", partial->path(), *page_uri),

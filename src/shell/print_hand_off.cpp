@@ -1,5 +1,6 @@
 #include "shell/print_hand_off.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,9 @@ constexpr const char* kRelayScript = R"(
 document.addEventListener('orvo-print-paper', (event) =>
   window.webkit.messageHandlers.orvoPrintPaper.postMessage(String(event.detail)));
 )";
+
+// How long a print waits for the page's paper; a print the page announced nothing for waits this long.
+constexpr std::chrono::microseconds kPaperWait{200'000};
 
 // Bounds of a paper a printer takes: a thermal roll's width to a large poster, in millimetres.
 constexpr double kSmallestSide = 20;
@@ -48,8 +52,17 @@ void on_paper(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointe
   hand_off.announced = parse_sheet_paper(text.get());
 }
 
+// The page sends its paper before it asks to print, but WebKit may hand the print request over first; the
+// paper is then among the events waiting, and comes within a moment.
+void await_paper(const HandOff& hand_off) {
+  const gint64 deadline = g_get_monotonic_time() + kPaperWait.count();
+  while (!hand_off.announced && g_get_monotonic_time() < deadline)
+    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
+}
+
 gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
   auto& hand_off = *static_cast<HandOff*>(data);
+  await_paper(hand_off);
   // Taken once: the next print asks anew.
   if (auto paper = std::exchange(hand_off.announced, std::nullopt)) {
     GtkPageSetup* setup = sheet_page_setup(*paper);
@@ -137,7 +150,7 @@ void install_print_hand_off(WebKitWebView* view, PrintRunner run) {
   webkit_user_script_unref(script);
 
   g_signal_connect(manager, "script-message-received::orvoPrintPaper", G_CALLBACK(on_paper), hand_off);
-  webkit_user_content_manager_register_script_message_handler(manager, kHandlerName, kPrintWorld);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName, kPrintWorld);
   g_signal_connect(view, "print", G_CALLBACK(on_print), hand_off);
 }
 
