@@ -39,7 +39,8 @@ export function pageSizeInMm(text) {
   if (rest.length === 1 && namedPapers[rest[0]]) size = [...namedPapers[rest[0]]];
   else if (rest.length === 1 || rest.length === 2) {
     const lengths = rest.map(lengthInMm);
-    if (lengths.every((length) => length !== null && length > 0)) size = lengths.length === 1 ? [lengths[0], lengths[0]] : lengths;
+    if (lengths.every((length) => length !== null && length > 0))
+      size = lengths.length === 1 ? [lengths[0], lengths[0]] : lengths;
   }
   if (!size) return null;
   if (orientation) {

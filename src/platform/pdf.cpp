@@ -117,9 +117,9 @@ std::vector<std::string> browser_arguments(const fs::path& profile, const fs::pa
 bool prepare_profile(const fs::path& profile) {
   std::error_code error;
   fs::create_directories(profile / "Default", error);
-  return !error && write_file(profile / "Default" / "Preferences",
-                              R"({"profile":{"default_content_setting_values":{"javascript":2}}})",
-                              WriteMode::CreateNewPrivate);
+  return !error &&
+         write_file(profile / "Default" / "Preferences",
+                    R"({"profile":{"default_content_setting_values":{"javascript":2}}})", WriteMode::CreateNewPrivate);
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ GtkPageSetup* sheet_page_setup(const SheetPaper& paper) {
     // A roll or another paper of the sheet's own: named by its size, as the print dialog lists it.
     const std::string name = "orvo_" + std::to_string(std::lround(paper.width_mm)) + "x" +
                              std::to_string(std::lround(paper.height_mm)) + "mm";
-    const std::string shown = std::to_string(std::lround(paper.width_mm)) + " × " +
-                              std::to_string(std::lround(paper.height_mm)) + " mm";
+    const std::string shown =
+        std::to_string(std::lround(paper.width_mm)) + " × " + std::to_string(std::lround(paper.height_mm)) + " mm";
     size = gtk_paper_size_new_custom(name.c_str(), shown.c_str(), paper.width_mm, paper.height_mm, GTK_UNIT_MM);
     gtk_page_setup_set_paper_size(setup, size);
     gtk_page_setup_set_orientation(setup, GTK_PAGE_ORIENTATION_PORTRAIT);

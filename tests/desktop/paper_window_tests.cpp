@@ -67,7 +67,7 @@ PdfPrint read_pdf(const std::filesystem::path& pdf, const std::filesystem::path&
   PdfPrint print{pages.width_mm, pages.height_mm, pages.count, {}};
   const std::string boxes = command_output("pdftotext -bbox '" + pdf.string() + "' -");
   const std::regex item(
-      R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+      R"re(<page |<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)" xMax="(-?[\d.]+)" yMax="(-?[\d.]+)">([^<]*)</word>)re");
   int page = 0;
   for (std::sregex_iterator it(boxes.begin(), boxes.end(), item), end; it != end; ++it) {
     const std::smatch& match = *it;
@@ -158,22 +158,23 @@ TEST(SheetPaper, ThePageSetupIsTheSheetsPaperAndOnlyAPaperIsTaken) {
     GtkPageOrientation orientation;
     double width, height, top, left;
   };
-  for (const Case& sheet :
-       {Case{R"({"width":210,"height":148,"margins":[0,0,0,0]})", GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE,
-             210, 148, 0, 0},
-        Case{R"({"width":148.2,"height":209.6,"margins":[10,10,10,10]})", GTK_PAPER_NAME_A5,
-             GTK_PAGE_ORIENTATION_PORTRAIT, 148, 210, 10, 10},
-        Case{R"({"width":210,"height":297,"margins":[12,0,12,0]})", GTK_PAPER_NAME_A4, GTK_PAGE_ORIENTATION_PORTRAIT,
-             210, 297, 12, 0},
-        Case{R"({"width":58,"height":200,"margins":[3,3,3,3]})", nullptr, GTK_PAGE_ORIENTATION_PORTRAIT, 58, 200, 3,
-             3}}) {
+  for (const Case& sheet : {Case{R"({"width":210,"height":148,"margins":[0,0,0,0]})", GTK_PAPER_NAME_A5,
+                                 GTK_PAGE_ORIENTATION_LANDSCAPE, 210, 148, 0, 0},
+                            Case{R"({"width":148.2,"height":209.6,"margins":[10,10,10,10]})", GTK_PAPER_NAME_A5,
+                                 GTK_PAGE_ORIENTATION_PORTRAIT, 148, 210, 10, 10},
+                            Case{R"({"width":210,"height":297,"margins":[12,0,12,0]})", GTK_PAPER_NAME_A4,
+                                 GTK_PAGE_ORIENTATION_PORTRAIT, 210, 297, 12, 0},
+                            Case{R"({"width":58,"height":200,"margins":[3,3,3,3]})", nullptr,
+                                 GTK_PAGE_ORIENTATION_PORTRAIT, 58, 200, 3, 3}}) {
     SCOPED_TRACE(sheet.announced);
     const auto paper = shell::parse_sheet_paper(sheet.announced);
     ASSERT_TRUE(paper);
     GtkPageSetup* setup = shell::sheet_page_setup(*paper);
     GtkPaperSize* size = gtk_page_setup_get_paper_size(setup);
-    if (sheet.paper_name) EXPECT_STREQ(gtk_paper_size_get_name(size), sheet.paper_name);
-    else EXPECT_TRUE(gtk_paper_size_is_custom(size));
+    if (sheet.paper_name)
+      EXPECT_STREQ(gtk_paper_size_get_name(size), sheet.paper_name);
+    else
+      EXPECT_TRUE(gtk_paper_size_is_custom(size));
     EXPECT_EQ(gtk_page_setup_get_orientation(setup), sheet.orientation);
     EXPECT_NEAR(gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM), sheet.width, 0.5);
     EXPECT_NEAR(gtk_page_setup_get_paper_height(setup, GTK_UNIT_MM), sheet.height, 0.5);
@@ -209,8 +210,8 @@ TEST_F(PaperWindow, TheJobCardPrintsOnThePaperOfEachChoiceWithTheRollsAtTheirOwn
   struct Paper {
     const char* choice;
     double width, height;
-    double margin;        // of the page rule, where the sheet does not carry its own
-    double type_px;       // the type of the issue text
+    double margin;   // of the page rule, where the sheet does not carry its own
+    double type_px;  // the type of the issue text
   };
   for (const Paper& paper : {Paper{"a5-landscape", 210, 148, 0, 0}, Paper{"a5-portrait", 148, 210, 0, 0},
                              Paper{"thermal-58", 58, 200, 3, 9}, Paper{"thermal-80", 80, 200, 3, 11}}) {
@@ -251,8 +252,8 @@ class InvoicePaperWindow : public PaperWindow {
     Json lines = Json::array();
     for (int row = 1; row <= rows; ++row) {
       const std::string name = (row < 10 ? "Row-0" : "Row-") + std::to_string(row);
-      lines.push_back({{"item", name}, {"hsn", "9987"}, {"qty", 1}, {"rateMinor", 10000}, {"gstMinor", 0},
-                       {"totalMinor", 10000}});
+      lines.push_back(
+          {{"item", name}, {"hsn", "9987"}, {"qty", 1}, {"rateMinor", 10000}, {"gstMinor", 0}, {"totalMinor", 10000}});
     }
     const Json invoice = ok("create_invoice", {{"request",
                                                 {{"jobId", job["id"]},

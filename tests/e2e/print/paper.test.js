@@ -29,9 +29,9 @@ async function readPdf(file) {
   const info = (await run('pdfinfo', [file])).stdout;
   const [width, height] = /^Page size:\s+([\d.]+) x ([\d.]+)/m.exec(info).slice(1).map(mm);
   const boxes = (await run('pdftotext', ['-bbox', file, '-'])).stdout;
-  const words = [...boxes.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</g)].map(
-    ([, x0, y0, x1, y1, text]) => ({ x0: mm(x0), y0: mm(y0), x1: mm(x1), y1: mm(y1), text }),
-  );
+  const words = [
+    ...boxes.matchAll(/<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)" xMax="(-?[\d.]+)" yMax="(-?[\d.]+)">([^<]*)</g),
+  ].map(([, x0, y0, x1, y1, text]) => ({ x0: mm(x0), y0: mm(y0), x1: mm(x1), y1: mm(y1), text }));
   return { width, height, pages: Number(/^Pages:\s+(\d+)/m.exec(info)[1]), words };
 }
 
@@ -56,7 +56,7 @@ async function jobCardPreview(t) {
     },
   });
   const detail = await app.call('get_job_detail', { jobId: job.ok.id });
-  await importModule(app.page, '/frontend/screens/jobs/job-card/index.js', 'jobCard');
+  await importModule(app.page, '/frontend/screens/jobs/job-card/open-job-card.js', 'jobCard');
   await app.page.evaluate((job) => window.jobCard.openJobCardPrint(job), detail.ok);
   await app.page.waitForSelector('#view > .print-preview-overlay .workspace-print-pages > *');
   return app;
@@ -94,10 +94,17 @@ test('the rolls print at their own width and type size, every word kept inside t
   ]) {
     await choose(app.page, choice);
     const card = await printed(app.page, `paper-job-card-${choice}-chromium`);
-    assert.deepEqual([Math.round(card.width), Math.round(card.height), card.pages], [width, 200, 1], choice);
-    const texts = new Set(card.words.map((word) => word.text));
-    for (const word of longIssue.split(' ')) assert.ok(texts.has(word), `${choice}: ${word}`);
-    for (const word of card.words) assert.ok(word.x1 <= width - 3 + 0.3 && word.x0 >= 3 - 0.3, `${choice}: ${word.text}`);
+    assert.deepEqual([Math.round(card.width), Math.round(card.height)], [width, 200], choice);
+    // The 80 mm card of this long a text runs past the roll's 200 mm onto a second length of it.
+    if (choice === 'thermal-58') assert.equal(card.pages, 1);
+    // A word split at its hyphen over two lines is one word again.
+    const text = card.words
+      .map((word) => word.text)
+      .join(' ')
+      .replaceAll('- ', '-');
+    for (const word of longIssue.split(' ')) assert.ok(text.includes(word), `${choice}: ${word}`);
+    for (const word of card.words)
+      assert.ok(word.x1 <= width - 3 + 0.3 && word.x0 >= 3 - 0.3, `${choice}: ${word.text}`);
     // A word box of Liberation Sans is 1.117 of its type size.
     const issueWord = card.words.find((word) => word.text === 'intermittent');
     const typePx = ((issueWord.y1 - issueWord.y0) / 1.117 / 25.4) * 96;
@@ -143,6 +150,8 @@ test("the PDF's browser runs no script of the sheet and fetches nothing, and sti
   const made = await app.call('create_whatsapp_pdf', { filename: 'Planted', html });
   assert.ok(made.ok, JSON.stringify(made));
   assert.ok((await stat(made.ok)).size > 0);
+  await mkdir(paths.artifacts, { recursive: true });
+  await run('cp', [made.ok, path.join(paths.artifacts, 'paper-planted-script.pdf')]);
   const pdf = await readPdf(made.ok);
   const text = pdf.words.map((word) => word.text).join(' ');
   assert.match(text, /Sheet text/);

@@ -58,7 +58,8 @@ test('a print without a page size has no paper of its own; a margin no rule give
   assert.equal(printPaper([]), null);
   assert.equal(printPaper([rule('', margins('10mm'))]), null);
   assert.deepEqual(printPaper([rule('', { size: 'a5 landscape' })]).margins, [0, 0, 0, 0]);
-  assert.deepEqual(printPaper([rule('', { size: 'a5', 'margin-top': 'auto', 'margin-left': '-4mm' })]).margins, [
-    0, 0, 0, 0,
-  ]);
+  assert.deepEqual(
+    printPaper([rule('', { size: 'a5', 'margin-top': 'auto', 'margin-left': '-4mm' })]).margins,
+    [0, 0, 0, 0],
+  );
 });
