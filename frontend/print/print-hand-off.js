@@ -1,5 +1,9 @@
 // The print rules print only overlays that are children of the body, so the panel on show leaves the view
-// while the browser prints and returns to its place afterwards.
+// while the browser prints and returns to its place afterwards. Before a print starts, the page tells the
+// desktop shell the paper its print rules ask for (event "orvo-print-paper", its detail the paper as JSON),
+// which the window's print operation opens with; in a browser nobody listens.
+
+import { documentPageRules, printPaper } from './print-paper.js';
 
 let placeholder = null;
 let printedPanel = null;
@@ -22,7 +26,20 @@ function takeBack() {
   printedPanel = null;
 }
 
+function announcePaper() {
+  const paper = printPaper(documentPageRules(document));
+  document.dispatchEvent(new CustomEvent('orvo-print-paper', { detail: JSON.stringify(paper) }));
+}
+
+// WebKitGTK asks the shell for the print operation before it tells the page "beforeprint", so the panel is
+// handed over, and the paper read, as the print is asked for.
 export function installPrintHandOff() {
+  const print = window.print.bind(window);
+  window.print = () => {
+    handOver();
+    announcePaper();
+    print();
+  };
   window.addEventListener('beforeprint', handOver);
   window.addEventListener('afterprint', takeBack);
 }

@@ -26,12 +26,17 @@ function pageStyleRules() {
     .join('\n');
 }
 
+// What the stand-alone document may use: its own inline styles and data: images; no script, no connection,
+// no frame. It carries the customer's data to a browser on the disk, so nothing in it reaches further.
+export const sheetDocumentPolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
+
 // The stand-alone document of a sheet: the page's rules, then a page of the given CSS size without margins.
 // The page's frame keeps the body one window high without scrolling; the document lets it grow, so a sheet
 // with pages after it (terms, discount details) prints every page.
 export function sheetDocument(styleRules, pageSize, sheetMarkup) {
   return (
-    `<!doctype html><html><head><meta charset="utf-8"><style>${styleRules}\n` +
+    `<!doctype html><html><head><meta charset="utf-8">` +
+    `<meta http-equiv="Content-Security-Policy" content="${sheetDocumentPolicy}"><style>${styleRules}\n` +
     `@page{size:${pageSize};margin:0}html,body{margin:0;background:#fff}` +
     'html,body{height:auto!important;overflow:visible!important}' +
     '.invoice-sheet,.print-sheet,.custom-print-sheet{margin:0!important;box-shadow:none!important}' +

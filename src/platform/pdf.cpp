@@ -112,6 +112,16 @@ std::vector<std::string> browser_arguments(const fs::path& profile, const fs::pa
   return arguments;
 }
 
+// The browser profile of one print, with scripts off: the sheet is a document, never a program, and prints
+// the same without them. (The command-line switches that turn scripts off also stop the headless print.)
+bool prepare_profile(const fs::path& profile) {
+  std::error_code error;
+  fs::create_directories(profile / "Default", error);
+  return !error &&
+         write_file(profile / "Default" / "Preferences",
+                    R"({"profile":{"default_content_setting_values":{"javascript":2}}})", WriteMode::CreateNewPrivate);
+}
+
 }  // namespace
 
 std::string sanitize_file_name(std::string_view name) {
@@ -153,6 +163,7 @@ Result<std::string> create_whatsapp_pdf(const std::string& filename, const std::
 
   const auto browser = find_browser();
   if (!browser) return invalid("Chromium or Microsoft Edge is required to create the PDF");
+  if (!prepare_profile(work->path() / "profile")) return invalid("Could not prepare the PDF print page");
   auto partial = PartialPdf::create(folder);
   if (!partial) return invalid("Could not create the PDF file");
   auto printed = run_program(browser->string(), browser_arguments(work->path() / "profile", partial->path(), *page_uri),

@@ -4,6 +4,7 @@
 #include "shell/main_window.hpp"
 #include "shell/page_bridge.hpp"
 #include "shell/page_origin.hpp"
+#include "shell/print_hand_off.hpp"
 #include "shell/web_view.hpp"
 
 namespace orvo::shell {
@@ -78,6 +79,7 @@ DesktopShell::DesktopShell(std::optional<std::filesystem::path> app_data, const 
     take_request(std::move(command), std::move(arguments), std::move(reply));
   });
   window_ = create_main_window(view_, icon);
+  install_print_hand_off(view_, print_dialog(window_));
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer shell) -> gboolean {
                      static_cast<DesktopShell*>(shell)->request_close();
                      return TRUE;  // the save decides, later

@@ -82,7 +82,7 @@ class PdfTest : public BackendTest {
   }
 
   // A browser that writes `bytes` to the file it is told to print to, then exits with `exit_code`. It keeps a
-  // copy of the page it was given and the mode of the folder that holds it.
+  // copy of the page it was given, of its profile's preferences and the mode of the folder that holds them.
   void fake_browser(const std::string& name, const std::string& bytes, int exit_code) {
     const std::string dir = fakes.folder().string();
     fakes.add(name, fakes.record_line(name) +
@@ -92,6 +92,9 @@ class PdfTest : public BackendTest {
                         "\n/bin/cp \"$work/page.html\" '" +
                         dir +
                         "/page.copy'"
+                        "\n/bin/cp \"$work/profile/Default/Preferences\" '" +
+                        dir +
+                        "/preferences.copy'"
                         "\n/usr/bin/stat -c %a \"$work\" > '" +
                         dir +
                         "/work.mode'"
@@ -146,6 +149,10 @@ TEST_F(PdfTest, TheBrowserGetsAPrivatePageByAnEncodedUriAndPrintsBesideTheTarget
   EXPECT_THAT(arguments[arguments.size() - 2], StartsWith("--print-to-pdf=" + (pdf_folder() / ".").string()));
   EXPECT_THAT(arguments.back(), StartsWith("file://" + temp.path().string() + "/tmp%20dir%20%C3%A9%25/orvo-print-"));
   EXPECT_THAT(arguments.back(), ::testing::EndsWith("/page.html"));
+  // The profile it starts with runs no script of the page.
+  EXPECT_EQ(parse_json(read_bytes(fakes.folder() / "preferences.copy"))
+                .value_or(Json())["profile"]["default_content_setting_values"]["javascript"],
+            2);
 
   EXPECT_EQ(read_bytes(fakes.folder() / "page.copy"), html);
   EXPECT_EQ(read_bytes(fakes.folder() / "work.mode"), "700\n");

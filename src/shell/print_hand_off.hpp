@@ -1,0 +1,41 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace orvo::shell {
+
+// The paper a sheet prints on, in millimetres, as the page's print rules give it: the page as it lies
+// (landscape already turned) and its margins, top, right, bottom, left.
+struct SheetPaper {
+  double width_mm = 0;
+  double height_mm = 0;
+  std::array<double, 4> margins_mm{};
+};
+
+// The paper the page announces (JSON {"width":…,"height":…,"margins":[…]}), or nothing for a text that is
+// no paper a printer could take.
+std::optional<SheetPaper> parse_sheet_paper(std::string_view json);
+
+// A page setup of that paper: A3, A4 or A5 by their names in the orientation the sheet lies in, any other
+// size as a paper of its own; the sheet's margins. The caller unrefs it.
+GtkPageSetup* sheet_page_setup(const SheetPaper& paper);
+
+// Carries out a print operation that already has its page setup: the print dialog in the program.
+using PrintRunner = std::function<void(WebKitPrintOperation*)>;
+
+// The print dialog over `parent`, opened on the sheet's paper; the owner may still change printer and paper.
+PrintRunner print_dialog(GtkWidget* parent);
+
+// WebKitGTK prints on GTK's default paper (the locale's, A4) whatever the page's print rules say. The page
+// tells the paper just before it prints; the view's next print operation takes it, and `run` carries it
+// out. A print the page announced nothing for keeps GTK's default. Only the application's own page is
+// heard.
+void install_print_hand_off(WebKitWebView* view, PrintRunner run);
+
+}  // namespace orvo::shell

@@ -1,0 +1,361 @@
+// Every sheet on its own paper, in the real window: the job card on each of its papers, the A5 and A4
+// invoice, each printed through the window's print hand-off with nothing but the sheet to say the paper,
+// to PDF files read as pages and words; and the invoices made into PDFs by Chromium beside them.
+// The PDFs and their pages as PNG go to test-artifacts/desktop/.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "page_window.hpp"
+#include "shell/print_hand_off.hpp"
+
+namespace orvo::testing {
+namespace {
+
+constexpr double kPointsPerMm = 72 / 25.4;
+
+// The issue text of a job whose words are long enough to run past a narrow roll.
+constexpr const char* kLongIssue =
+    "Customer reports intermittent Wi-Fi drop-outs under load; suspected antenna cable; reseat the M.2 card "
+    "and check the hinge routing, then run the overnight soak test.";
+
+struct Word {
+  int page;
+  double x0, y0, x1, y1;  // millimetres from the page's top left corner
+  std::string text;
+};
+
+struct PdfPrint {
+  double width = 0;
+  double height = 0;
+  int pages = 0;
+  std::vector<Word> words;
+
+  std::vector<Word> on_page(int page) const {
+    std::vector<Word> found;
+    for (const Word& word : words)
+      if (word.page == page) found.push_back(word);
+    return found;
+  }
+  // The words as they read: a word split at its hyphen over two lines is one word again.
+  std::string text() const {
+    std::string joined;
+    for (const Word& word : words) joined += (joined.empty() || joined.ends_with("-") ? "" : " ") + word.text;
+    return joined;
+  }
+  bool has(const std::string& text) const {
+    for (const Word& word : words)
+      if (word.text == text) return true;
+    return false;
+  }
+};
+
+// A PDF's page size, count and every word with its box, as poppler reads them; its pages as PNG beside it.
+PdfPrint read_pdf(const std::filesystem::path& pdf, const std::filesystem::path& kept) {
+  std::filesystem::create_directories(kept.parent_path());
+  std::filesystem::copy_file(pdf, kept, std::filesystem::copy_options::overwrite_existing);
+  command_output("pdftoppm -r 60 -png '" + kept.string() + "' '" + kept.parent_path().string() + "/" +
+                 kept.stem().string() + "'");
+  const PdfPages pages = pdf_pages(pdf);
+  PdfPrint print{pages.width_mm, pages.height_mm, pages.count, {}};
+  const std::string boxes = command_output("pdftotext -bbox '" + pdf.string() + "' -");
+  const std::regex item(
+      R"re(<page |<word xMin="(-?[\d.]+)" yMin="(-?[\d.]+)" xMax="(-?[\d.]+)" yMax="(-?[\d.]+)">([^<]*)</word>)re");
+  int page = 0;
+  for (std::sregex_iterator it(boxes.begin(), boxes.end(), item), end; it != end; ++it) {
+    const std::smatch& match = *it;
+    if (!match[1].matched) {
+      ++page;
+      continue;
+    }
+    print.words.push_back({page, std::stod(match[1]) / kPointsPerMm, std::stod(match[2]) / kPointsPerMm,
+                           std::stod(match[3]) / kPointsPerMm, std::stod(match[4]) / kPointsPerMm, match[5]});
+  }
+  return print;
+}
+
+// A word box of Liberation Sans is its ascent and descent: 1.117 of the type size.
+double type_size_px(const Word& word) { return (word.y1 - word.y0) / 1.117 / 25.4 * 96; }
+
+// The page's words, split as the sheet prints them, each of a text.
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+class PaperWindow : public PageWindow {
+ protected:
+  void SetUp() override {
+    home = temp.path() / "home";
+    std::filesystem::create_directories(home / "bin");
+    std::filesystem::create_directories(home / ".local" / "share");
+    // The share opens a folder and a link with xdg-open: a stand-in that does nothing.
+    std::ofstream(home / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(home / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("PATH", ((home / "bin").string() + ":" + saved_path).c_str(), 1);
+
+    register_shop();
+    open_page();
+    // The window's hand-off, carried out onto a file instead of through the dialog: the paper is the
+    // hand-off's, from the sheet.
+    shell::install_print_hand_off(view, [this](WebKitPrintOperation* operation) {
+      GtkPrintSettings* settings = gtk_print_settings_new();
+      gtk_print_settings_set_printer(settings, "Print to File");
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, ("file://" + target.string()).c_str());
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+      webkit_print_operation_set_print_settings(operation, settings);
+      g_object_unref(settings);
+      g_signal_connect(operation, "finished",
+                       G_CALLBACK(+[](WebKitPrintOperation*, gpointer done) { *static_cast<bool*>(done) = true; }),
+                       &printed);
+      webkit_print_operation_print(operation);
+    });
+    // The hand-off's script comes with the next page loaded, as in the program, which installs it first.
+    ASSERT_TRUE(load_uri(view, shell::kStartUri));
+    wait_for("document.getElementById('view') !== null");
+  }
+
+  void TearDown() override {
+    setenv("HOME", saved_home.c_str(), 1);
+    setenv("PATH", saved_path.c_str(), 1);
+    PageWindow::TearDown();
+  }
+
+  // Clicks the Print button `button` and reads the PDF the window printed, kept as `<name>.pdf`.
+  PdfPrint print(const std::string& button, const std::string& name) {
+    target = temp.path() / (name + ".pdf");
+    printed = false;
+    script("setTimeout(() => document.querySelector(\"" + button + "\").click());");
+    EXPECT_TRUE(spin_until([&] { return printed; })) << name;
+    return read_pdf(target, artifact(name + ".pdf"));
+  }
+
+  std::filesystem::path home;
+  std::string saved_home;
+  std::string saved_path;
+  std::filesystem::path target;
+  bool printed = false;
+};
+
+// What the page announces becomes the print operation's page setup: the named papers by name and
+// orientation, a roll as a paper of its size, the margins as given; nothing a printer could not take.
+TEST(SheetPaper, ThePageSetupIsTheSheetsPaperAndOnlyAPaperIsTaken) {
+  struct Case {
+    const char* announced;
+    const char* paper_name;  // nullptr: a paper of its own
+    GtkPageOrientation orientation;
+    double width, height, top, left;
+  };
+  for (const Case& sheet : {Case{R"({"width":210,"height":148,"margins":[0,0,0,0]})", GTK_PAPER_NAME_A5,
+                                 GTK_PAGE_ORIENTATION_LANDSCAPE, 210, 148, 0, 0},
+                            Case{R"({"width":148.2,"height":209.6,"margins":[10,10,10,10]})", GTK_PAPER_NAME_A5,
+                                 GTK_PAGE_ORIENTATION_PORTRAIT, 148, 210, 10, 10},
+                            Case{R"({"width":210,"height":297,"margins":[12,0,12,0]})", GTK_PAPER_NAME_A4,
+                                 GTK_PAGE_ORIENTATION_PORTRAIT, 210, 297, 12, 0},
+                            Case{R"({"width":58,"height":200,"margins":[3,3,3,3]})", nullptr,
+                                 GTK_PAGE_ORIENTATION_PORTRAIT, 58, 200, 3, 3}}) {
+    SCOPED_TRACE(sheet.announced);
+    const auto paper = shell::parse_sheet_paper(sheet.announced);
+    ASSERT_TRUE(paper);
+    GtkPageSetup* setup = shell::sheet_page_setup(*paper);
+    GtkPaperSize* size = gtk_page_setup_get_paper_size(setup);
+    if (sheet.paper_name)
+      EXPECT_STREQ(gtk_paper_size_get_name(size), sheet.paper_name);
+    else
+      EXPECT_TRUE(gtk_paper_size_is_custom(size));
+    EXPECT_EQ(gtk_page_setup_get_orientation(setup), sheet.orientation);
+    EXPECT_NEAR(gtk_page_setup_get_paper_width(setup, GTK_UNIT_MM), sheet.width, 0.5);
+    EXPECT_NEAR(gtk_page_setup_get_paper_height(setup, GTK_UNIT_MM), sheet.height, 0.5);
+    EXPECT_NEAR(gtk_page_setup_get_top_margin(setup, GTK_UNIT_MM), sheet.top, 0.01);
+    EXPECT_NEAR(gtk_page_setup_get_left_margin(setup, GTK_UNIT_MM), sheet.left, 0.01);
+    g_object_unref(setup);
+  }
+  for (const char* refused :
+       {"null", "{}", R"({"width":210,"height":148})", R"({"width":"210","height":148,"margins":[0,0,0,0]})",
+        R"({"width":5,"height":148,"margins":[0,0,0,0]})", R"({"width":210,"height":99999,"margins":[0,0,0,0]})",
+        R"({"width":210,"height":148,"margins":[0,0,-1,0]})", R"({"width":210,"height":148,"margins":[80,0,80,0]})",
+        R"({"width":210,"height":148,"margins":[0,0,0]})", "not json"})
+    EXPECT_FALSE(shell::parse_sheet_paper(refused)) << refused;
+}
+
+// The job card of a job with a long issue text, on each paper of its preview, one after the other.
+TEST_F(PaperWindow, TheJobCardPrintsOnThePaperOfEachChoiceWithTheRollsAtTheirOwnWidthAndType) {
+  ok("create_job", {{"request",
+                     {{"customerName", "Anita Rao"},
+                      {"phone", "9876500000"},
+                      {"deviceType", "Laptop"},
+                      {"brand", "Dell"},
+                      {"model", "Inspiron 15"},
+                      {"issueDescription", kLongIssue},
+                      {"priority", "high"}}}});
+  script("location.reload();");
+  wait_for("document.querySelector('#dashboard-job-list tr.job-row')");
+  script("document.querySelector('#dashboard-job-list tr.job-row').click();");
+  wait_for("document.getElementById('print-job')");
+  script("document.getElementById('print-job').click();");
+  wait_for("document.querySelector('.print-preview-overlay .workspace-print-pages')");
+
+  struct Paper {
+    const char* choice;
+    double width, height;
+    double margin;   // of the page rule, where the sheet does not carry its own
+    double type_px;  // the type of the issue text
+  };
+  for (const Paper& paper : {Paper{"a5-landscape", 210, 148, 0, 0}, Paper{"a5-portrait", 148, 210, 0, 0},
+                             Paper{"thermal-58", 58, 200, 3, 9}, Paper{"thermal-80", 80, 200, 3, 11}}) {
+    SCOPED_TRACE(paper.choice);
+    script(std::string("const paper = document.getElementById('job-card-paper'); paper.value = '") + paper.choice +
+           "'; paper.dispatchEvent(new Event('change'));");
+    const PdfPrint card = print("#print-preview", std::string("paper-job-card-") + paper.choice);
+    EXPECT_NEAR(card.width, paper.width, 1);
+    EXPECT_NEAR(card.height, paper.height, 1);
+    // The 80 mm card of this long a text runs past the roll's 200 mm onto a second length of it.
+    if (std::string(paper.choice) != "thermal-80") EXPECT_EQ(card.pages, 1);
+    EXPECT_TRUE(card.has("JOB-00001")) << paper.choice;
+    if (paper.type_px == 0) continue;
+    // The roll keeps every word of the issue, at its own type size, inside the printable width.
+    const std::string printed = card.text();
+    for (const std::string& word : words_of(kLongIssue))
+      EXPECT_NE(printed.find(word), std::string::npos) << word << "\n" << printed;
+    for (const Word& word : card.words) {
+      EXPECT_LE(word.x1, paper.width - paper.margin + 0.3) << word.text;
+      EXPECT_GE(word.x0, paper.margin - 0.3) << word.text;
+      if (word.text == "intermittent" || word.text == "overnight") {
+        EXPECT_NEAR(type_size_px(word), paper.type_px, paper.type_px * 0.05) << word.text;
+      }
+    }
+  }
+}
+
+class InvoicePaperWindow : public PaperWindow {
+ protected:
+  // An invoice of `rows` lines named Row-01 onwards, on a job of its own; answers its number.
+  std::string invoice_of(int rows) {
+    const Json job = ok("create_job", {{"request",
+                                        {{"customerName", "Anita Rao"},
+                                         {"phone", "9876500000"},
+                                         {"deviceType", "Laptop"},
+                                         {"issueDescription", "Service"},
+                                         {"priority", "normal"}}}});
+    Json lines = Json::array();
+    for (int row = 1; row <= rows; ++row) {
+      const std::string name = (row < 10 ? "Row-0" : "Row-") + std::to_string(row);
+      lines.push_back(
+          {{"item", name}, {"hsn", "9987"}, {"qty", 1}, {"rateMinor", 10000}, {"gstMinor", 0}, {"totalMinor", 10000}});
+    }
+    const Json invoice = ok("create_invoice", {{"request",
+                                                {{"jobId", job["id"]},
+                                                 {"documentType", "invoice"},
+                                                 {"description", lines.dump()},
+                                                 {"subtotalMinor", 10000 * rows},
+                                                 {"discountMinor", 0},
+                                                 {"roundOffMinor", 0},
+                                                 {"taxRateBasisPoints", 0},
+                                                 {"paymentStatus", "unpaid"}}}});
+    return invoice["invoiceNumber"].get<std::string>();
+  }
+
+  // The Invoices page, with the dialog of the invoice `number` open on `paper` ("a5-landscape", "a4-portrait").
+  void open_invoice(const std::string& number, const std::string& paper) {
+    script("document.querySelector('.nav-item[data-page=add-sale]').click();");
+    wait_for("document.querySelector('[data-page=billing]')");
+    script("document.querySelector('[data-page=billing]').click();");
+    wait_for("[...document.querySelectorAll('.invoice-row')].some((row) => row.textContent.includes('" + number +
+             "'))");
+    script("[...document.querySelectorAll('.invoice-row')].find((row) => row.textContent.includes('" + number +
+           "')).click();");
+    wait_for("document.getElementById('invoice-model-layout')");
+    script("const chooser = document.getElementById('invoice-model-layout'); chooser.value = '" + paper +
+           "'; chooser.dispatchEvent(new Event('change'));");
+  }
+
+  // The dialog's sheet made into a PDF by Chromium through its WhatsApp button, kept as `<name>.pdf`.
+  PdfPrint share(const std::string& number, const std::string& name) {
+    const auto pdf = home / "Documents" / "Orvo PDFs" / (number + "-Invoice.pdf");
+    std::filesystem::remove(pdf);
+    script("document.getElementById('invoice-whatsapp').click();");
+    wait_for("document.getElementById('invoice-whatsapp').textContent === 'WhatsApp'");
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << script("return document.querySelector('#notice')?.textContent;");
+    return read_pdf(pdf, artifact(name + ".pdf"));
+  }
+};
+
+// Where each text of one sheet starts, found once in both prints: within a millimetre of each other. (Along
+// a line the engines' glyph advances part by a little per letter, which small type adds up.)
+void expect_same_places(const PdfPrint& webkit, const PdfPrint& chromium) {
+  const auto once = [](const PdfPrint& print, const std::string& text) {
+    return std::count_if(print.words.begin(), print.words.end(), [&](const Word& word) { return word.text == text; }) ==
+           1;
+  };
+  int compared = 0;
+  for (std::size_t index = 0; index < webkit.words.size(); ++index) {
+    const Word& word = webkit.words[index];
+    const bool starts_line = index == 0 || std::abs(webkit.words[index - 1].y0 - word.y0) > 0.5;
+    if (!starts_line || !once(webkit, word.text) || !once(chromium, word.text)) continue;
+    const auto twin = std::find_if(chromium.words.begin(), chromium.words.end(),
+                                   [&](const Word& other) { return other.text == word.text; });
+    ++compared;
+    EXPECT_NEAR(word.x0, twin->x0, 1) << word.text;
+    EXPECT_NEAR(word.y0, twin->y0, 1) << word.text;
+  }
+  EXPECT_GT(compared, 8);
+}
+
+// The row names of each page, the first and the last, in order.
+std::vector<std::pair<std::string, std::string>> page_rows(const PdfPrint& print) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (int page = 1; page <= print.pages; ++page) {
+    std::vector<std::string> names;
+    for (const Word& word : print.on_page(page))
+      if (word.text.starts_with("Row-")) names.push_back(word.text);
+    rows.emplace_back(names.empty() ? "" : names.front(), names.empty() ? "" : names.back());
+  }
+  return rows;
+}
+
+TEST_F(InvoicePaperWindow, TheA5InvoicePrintsOnItsPaperAsChromiumMakesItsPdf) {
+  const std::string number = invoice_of(3);
+  open_invoice(number, "a5-landscape");
+  const PdfPrint a5 = print("#print", "paper-invoice-a5-webkit");
+  EXPECT_NEAR(a5.width, 210, 1);
+  EXPECT_NEAR(a5.height, 148, 1);
+  EXPECT_EQ(a5.pages, 1);
+  EXPECT_TRUE(a5.has(number));
+  const PdfPrint a5_pdf = share(number, "paper-invoice-a5-chromium");
+  EXPECT_NEAR(a5_pdf.width, a5.width, 1);
+  EXPECT_NEAR(a5_pdf.height, a5.height, 1);
+  EXPECT_EQ(a5_pdf.pages, a5.pages);
+  expect_same_places(a5, a5_pdf);
+}
+
+// A flowing A4 invoice of 25 rows: the window's pages and the PDF's are as many, each starting and ending
+// with the same row.
+TEST_F(InvoicePaperWindow, ALongA4InvoicePrintsTheSamePagesAsItsPdf) {
+  const std::string number = invoice_of(25);
+  open_invoice(number, "a4-portrait");
+  const PdfPrint a4 = print("#print", "paper-invoice-a4-25-webkit");
+  EXPECT_NEAR(a4.width, 210, 1);
+  EXPECT_NEAR(a4.height, 297, 1);
+  EXPECT_GE(a4.pages, 2);
+  EXPECT_TRUE(a4.has("Row-01") && a4.has("Row-25"));
+  const PdfPrint a4_pdf = share(number, "paper-invoice-a4-25-chromium");
+  EXPECT_NEAR(a4_pdf.width, 210, 1);
+  EXPECT_NEAR(a4_pdf.height, 297, 1);
+  EXPECT_EQ(a4_pdf.pages, a4.pages);
+  EXPECT_EQ(page_rows(a4_pdf), page_rows(a4));
+}
+
+}  // namespace
+}  // namespace orvo::testing
