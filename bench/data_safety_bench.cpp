@@ -86,14 +86,15 @@ void BM_PlainCopiesToTwoFolders(benchmark::State& state) {
 
 void BM_Restore(benchmark::State& state) {
   auto& s = shop();
-  // The restore alone, over the application-data folder only: the chosen file names no other location.
+  // The restore over the application-data folder only: the chosen file names no other location, so the save
+  // that follows it has no mirror to write.
   {
     auto connection = orvo::data_safety::open_working_database(s.app);
     auto stored = orvo::repositories::settings::upsert_settings(*connection, {{"backup_paths", ""}});
     if (!stored) state.SkipWithError(stored.error().display().c_str());
   }
   for (auto _ : state) {
-    auto restored = orvo::data_safety::restore_from_file(s.app, s.restore_source);
+    auto restored = orvo::data_safety::restore_and_save(s.app, s.database, s.restore_source);
     if (!restored) state.SkipWithError(restored.error().display().c_str());
   }
 }
