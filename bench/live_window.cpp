@@ -127,6 +127,7 @@ constexpr const char* kProbe = R"(
   window.__live = {
     sent: null,
     year: null,
+    done: null,
     until(condition, timeout = 300000) {
       const started = performance.now();
       return new Promise((resolve, reject) => {
@@ -266,9 +267,28 @@ Json run(WebKitWebView* view, const std::string& body, const char* what) {
   return *result;
 }
 
+// As `run`, for a body that may take minutes on a busy machine: started, then looked at twice a second.
+Json run_long(WebKitWebView* view, const std::string& body, const char* what) {
+  run(view,
+      "__live.done = null;\n(async () => {\n" + body +
+          "\n})().then((value) => (__live.done = { value }), (error) => (__live.done = { error: String(error) }));",
+      what);
+  Json done;
+  const bool finished = orvo::testing::spin_until(
+      [&] {
+        orvo::testing::spin_for(std::chrono::milliseconds(500));
+        done = run(view, "return __live.done;", what);
+        return !done.is_null();
+      },
+      std::chrono::minutes(10));
+  if (!finished) give_up(std::string(what) + ": the page never got there");
+  if (done.contains("error")) give_up(std::string(what) + ": " + done["error"].get<std::string>());
+  return done["value"];
+}
+
 // The action once in the window, then its requests alone through the host.
-void measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Action& action, Figures* figures) {
-  run(view, std::string(action.prepare) + "\nawait __live.settle(); return true;", action.label);
+void measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Action& action, Figures& figures) {
+  run_long(view, std::string(action.prepare) + "\nawait __live.settle(); return true;", action.label);
   const std::string timed = std::string(R"(
     let last = 0, longest = 0, running = true;
     const frame = (time) => {
@@ -287,15 +307,14 @@ void measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Action& ac
     return { length, longest, sent };
   )";
   ticks.reset();
-  const Json result = run(view, timed, action.label);
+  const Json result = run_long(view, timed, action.label);
   const double loop_gap = ticks.longest_ms();
   std::vector<std::string> sent = result["sent"].get<std::vector<std::string>>();
   const double alone = host.time_requests(sent);
-  if (!figures) return;
-  figures->window.push_back(result["length"].get<double>());
-  figures->alone.push_back(alone);
-  figures->loop_gap.push_back(loop_gap);
-  figures->frame_gap.push_back(result["longest"].get<double>());
+  figures.window.push_back(result["length"].get<double>());
+  figures.alone.push_back(alone);
+  figures.loop_gap.push_back(loop_gap);
+  figures.frame_gap.push_back(result["longest"].get<double>());
 }
 
 struct Scale {
@@ -319,14 +338,16 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
             {"phone", "9876543210"},
             {"username", "owner"},
             {"password", ""},
-            {"gstEnabled", true}}}}},
+            {"gstEnabled", false}}}}},
         {"save_settings",
          {{"settings",
            {{{"key", "gst_enabled"}, {"value", "true"}}, {{"key", "business_gstin"}, {"value", "32ABCDE1234F1Z5"}}}}}},
     };
     for (const auto& [command, arguments] : seeds) {
       auto reply = orvo::commands::invoke_handler(app, database, command, arguments);
-      if (!reply || !reply->ok) give_up(std::string(command) + " failed on the shop");
+      if (!reply || !reply->ok)
+        give_up(std::string(command) +
+                " failed on the shop: " + (reply ? orvo::dump_json(reply->value) : "no command"));
     }
   }
   fs::create_directories(root / "host");
@@ -352,9 +373,8 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
               "GTK loop gap ms", "page frame gap ms");
   std::vector<double> window_medians;
   for (const Action& action : kActions) {
-    measure(shell->view(), ticks, host, action, nullptr);  // the first visit, its caches warmed
     Figures figures;
-    for (int round = 0; round < rounds; ++round) measure(shell->view(), ticks, host, action, &figures);
+    for (int round = 0; round < rounds; ++round) measure(shell->view(), ticks, host, action, figures);
     const double alone = median(figures.alone);
     char ratio[16] = "   -";
     if (alone > 1) std::snprintf(ratio, sizeof ratio, "%7.2f", median(figures.window) / alone);
@@ -380,8 +400,9 @@ int main(int argc, char** argv) {
   const fs::path root = fs::temp_directory_path() / ("orvo-live-window-" + std::to_string(getpid()));
   fs::create_directories(root / "home");
   setenv("HOME", (root / "home").c_str(), 1);
-  std::printf("goals: click to drawn / commands alone <= 1.5 (\"+ Add Row\" <= 100 ms), GTK loop gap <= 100 ms, "
-              "page frame gap <= 200 ms\n");
+  std::printf(
+      "goals: click to drawn / commands alone <= 1.5 (\"+ Add Row\" <= 100 ms), GTK loop gap <= 100 ms, "
+      "page frame gap <= 200 ms\n");
 
   const Scale tenth{"a tenth of the shop (10,000 jobs, 5,000 purchases, 5,000 invoices)",
                     {.customers = 2'000, .jobs = 10'000, .purchases = 5'000, .invoices = 5'000}};

@@ -95,8 +95,8 @@ void serve(WebKitURISchemeRequest* request, gpointer data) {
   auto& bench = *static_cast<Bench*>(data);
   auto* held = new std::shared_ptr<const std::string>(bench.text);
   GBytes* bytes = g_bytes_new_with_free_func(
-      (*held)->data(), (*held)->size(), [](gpointer owned) { delete static_cast<std::shared_ptr<const std::string>*>(owned); },
-      held);
+      (*held)->data(), (*held)->size(),
+      [](gpointer owned) { delete static_cast<std::shared_ptr<const std::string>*>(owned); }, held);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(g_bytes_get_size(bytes)), "application/json");
   g_object_unref(stream);
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
   g_signal_connect(manager, "script-message-with-reply-received::handoff", G_CALLBACK(on_message), &bench);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, "handoff", nullptr);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            manager, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr));
   orvo::testing::show_in_window(view);
   orvo::testing::load_html(view, "<!doctype html><p>hand-off</p>", "handoff://localhost/");
   g_timeout_add(16, tick, &bench);

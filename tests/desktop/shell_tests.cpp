@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "../backend/test_support.hpp"
@@ -312,7 +312,8 @@ TEST_F(ShellView, CommandsAnswerThroughTheBridgeAsThroughTheDispatcher) {
 // in order, with its line feeds and its characters beyond ASCII as they were.
 TEST(ReplyText, CutsOnlyALongListIntoSlicesEachAJsonLine) {
   Json list = Json::array();
-  for (int i = 0; i < 3000; ++i) list.push_back({{"key", "k" + std::to_string(i)}, {"value", std::string(200, 'v') + "\n₹✓"}});
+  for (int i = 0; i < 3000; ++i)
+    list.push_back({{"key", "k" + std::to_string(i)}, {"value", std::string(200, 'v') + "\n₹✓"}});
   const std::string text = shell::reply_text({true, list});
   std::vector<Json> lines;
   for (std::size_t start = 0; start <= text.size();) {

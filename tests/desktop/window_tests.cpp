@@ -203,11 +203,12 @@ TEST_F(DesktopWindow, TheLoopKeepsTickingWhileAReplyOfTensOfMegabytesIsDelivered
     const sizes = settings.filter((setting) => /^(large|many) /.test(setting.key)).map((setting) => setting.value.length);
     return sizes.reduce((sum, size) => sum + size, 0);
   )");
-  const double exchange_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double exchange_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(received, 40'000'000);
   // Against the exchange's own length, so that a busy machine, which slows both, does not decide.
-  EXPECT_LT(ticks.longest_ms(), exchange_ms / 4) << "the longest stop of the main loop, against " << exchange_ms
-                                                 << " ms for the whole exchange";
+  EXPECT_LT(ticks.longest_ms(), exchange_ms / 4)
+      << "the longest stop of the main loop, against " << exchange_ms << " ms for the whole exchange";
 }
 
 TEST_F(DesktopWindow, AFailingSaveWarnsThePageBeforeItsCommandAnswers) {

@@ -82,6 +82,9 @@ test('which commands may change the lists', () => {
     'recycle_job',
   ];
   const keeps = ['list_purchases', 'get_settings', 'search_jobs', 'service_report', 'export_csv', 'backup_database'];
-  assert.deepEqual(changes.filter((command) => !mayChangeLists(command)), []);
+  assert.deepEqual(
+    changes.filter((command) => !mayChangeLists(command)),
+    [],
+  );
   assert.deepEqual(keeps.filter(mayChangeLists), []);
 });
