@@ -235,7 +235,9 @@ const Action kActions[] = {
         __live.set(row.querySelector("[data-sale='hsn']"), '9987');
         __live.set(row.querySelector("[data-sale='price']"), '250');)",
      R"(document.querySelector("#direct-sale-form button[type='submit']").click();
-        await __live.until(() => document.querySelector('#notice span') && document.querySelector('.invoice-modal'));)"},
+        await __live.until(() => document.querySelector('#notice span'));
+        if (!document.querySelector('.invoice-modal'))
+          throw new Error(`no invoice dialog: ${document.getElementById('notice').textContent}`);)"},
     {"header search", "document.querySelectorAll('.modal-backdrop').forEach((backdrop) => backdrop.remove());",
      R"(__live.markOld();
         const search = document.getElementById('workspace-search');
@@ -282,13 +284,16 @@ Json run_long(WebKitWebView* view, const std::string& body, const char* what) {
       },
       std::chrono::minutes(10));
   if (!finished) give_up(std::string(what) + ": the page never got there");
-  if (done.contains("error")) give_up(std::string(what) + ": " + done["error"].get<std::string>());
+  if (done.contains("error")) return {{"failure", done["error"]}};
   return done["value"];
 }
 
-// The action once in the window, then its requests alone through the host.
-void measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Action& action, Figures& figures) {
-  run_long(view, std::string(action.prepare) + "\nawait __live.settle(); return true;", action.label);
+// The action once in the window, then its requests alone through the host; the failure's text, or an
+// empty text.
+std::string measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Action& action, Figures& figures) {
+  const Json prepared =
+      run_long(view, std::string(action.prepare) + "\nawait __live.settle(); return true;", action.label);
+  if (prepared.is_object()) return prepared["failure"].get<std::string>();
   const std::string timed = std::string(R"(
     let last = 0, longest = 0, running = true;
     const frame = (time) => {
@@ -309,12 +314,14 @@ void measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Action& ac
   ticks.reset();
   const Json result = run_long(view, timed, action.label);
   const double loop_gap = ticks.longest_ms();
+  if (result.contains("failure")) return result["failure"].get<std::string>();
   std::vector<std::string> sent = result["sent"].get<std::vector<std::string>>();
   const double alone = host.time_requests(sent);
   figures.window.push_back(result["length"].get<double>());
   figures.alone.push_back(alone);
   figures.loop_gap.push_back(loop_gap);
   figures.frame_gap.push_back(result["longest"].get<double>());
+  return "";
 }
 
 struct Scale {
@@ -374,7 +381,14 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
   std::vector<double> window_medians;
   for (const Action& action : kActions) {
     Figures figures;
-    for (int round = 0; round < rounds; ++round) measure(shell->view(), ticks, host, action, figures);
+    std::string failure;
+    for (int round = 0; round < rounds && failure.empty(); ++round)
+      failure = measure(shell->view(), ticks, host, action, figures);
+    if (!failure.empty()) {
+      std::printf("%-36s failed: %s\n", action.label, failure.c_str());
+      window_medians.push_back(0);
+      continue;
+    }
     const double alone = median(figures.alone);
     char ratio[16] = "   -";
     if (alone > 1) std::snprintf(ratio, sizeof ratio, "%7.2f", median(figures.window) / alone);
@@ -413,7 +427,7 @@ int main(int argc, char** argv) {
   if (!small_medians.empty() && !large_medians.empty()) {
     std::printf("\ngrowth, tenth to large, click to drawn (medians)\n");
     for (std::size_t i = 0; i < std::size(kActions); ++i)
-      std::printf("%-36s %7.1fx\n", kActions[i].label, large_medians[i] / small_medians[i]);
+      if (small_medians[i] > 0) std::printf("%-36s %7.1fx\n", kActions[i].label, large_medians[i] / small_medians[i]);
   }
   fs::remove_all(root);
   return 0;

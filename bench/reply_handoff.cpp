@@ -1,8 +1,10 @@
 // The cheapest way to hand a large reply text, made off the main thread, to the page: side by side in one
 // view and one run, a JavaScript string made from the text (as the bridge once did), a string made from
-// bytes, an ArrayBuffer over the text's own memory that the page decodes, and the page reading the text
-// from a scheme of our own as a stream. For each: the main thread's own time in the hand-off, the longest
-// gap between two ticks of a 16 ms main-loop timer, and the time until the page holds the text as a string.
+// bytes, strings of a quarter of a megabyte each, asked for one after the other (as the bridge does now),
+// and the page reading the text from a scheme of our own as a stream. (An ArrayBuffer, which would cost
+// least, reaches the page as an empty object: a script message reply does not carry one.) For each: the
+// main thread's own time in the hand-off, the longest gap between two ticks of a 16 ms main-loop timer, and
+// the time until the page holds the text as a string.
 // Needs a display:
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/reply_handoff [megabytes] [rounds]
 
