@@ -1,3 +1,4 @@
+import { forgetHeldLists } from './held-lists.js';
 import { pageEntry } from './registry.js';
 import { startDrawing } from './stale-replies.js';
 import { state } from './state.js';
@@ -15,6 +16,7 @@ export function navigate(pageId, push = true) {
 export function switchPage(pageId, draw = undefined) {
   const show = pageFunction(pageId);
   state.currentPage = pageId;
+  forgetHeldLists();
   startDrawing();
   return (draw ?? show)();
 }

@@ -8,12 +8,29 @@ export function hasShellBridge() {
   return shellInterface() !== undefined;
 }
 
+const watchers = [];
+
+// `watcher`(command name) is called when a command is sent and again when it settles, whatever its outcome.
+export function watchCommands(watcher) {
+  watchers.push(watcher);
+}
+
+const tell = (command) => {
+  for (const watcher of watchers) watcher(command);
+};
+
 // Resolves with the command's JSON reply; rejects with its error value, which for the application's own
 // commands is always the error text.
 export function invoke(command, args = {}, options = undefined) {
   const shell = shellInterface();
   if (!shell) return Promise.reject(new Error('The desktop shell is not available'));
-  return shell.invoke(command, args, options);
+  tell(command);
+  const reply = shell.invoke(command, args, options);
+  reply.then(
+    () => tell(command),
+    () => tell(command),
+  );
+  return reply;
 }
 
 // Resolves with the function that ends the subscription. The handler receives {event, id, payload}.

@@ -22,11 +22,12 @@ class DesktopShell::Request : public CommandQueue::Job {
 
   void run() override {
     auto reply = commands::invoke_handler(shell_.app_, shell_.database_, command_, arguments_);
-    outcome_ = reply ? std::move(*reply) : commands::command_not_found(command_);
+    // The text too is made here: for a long list it takes longer than the main thread may stand still.
+    text_ = reply_text(reply ? *reply : commands::command_not_found(command_));
   }
 
   void deliver() override {
-    reply_.answer(outcome_);
+    reply_.answer(std::move(text_));
     if (dialog_) shell_.release_input();
   }
 
@@ -36,7 +37,7 @@ class DesktopShell::Request : public CommandQueue::Job {
   Json arguments_;
   PageReply reply_;
   bool dialog_;
-  commands::Reply outcome_;
+  std::string text_;
 };
 
 class DesktopShell::Close : public CommandQueue::Job {

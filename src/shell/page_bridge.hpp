@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,22 +12,35 @@
 
 namespace orvo::shell {
 
+// The reply as the page's interface reads it: {"ok":value} or {"error":value} as compact JSON on one line.
+// A long list is cut after its first slice, each further slice of the list's elements on a line of its
+// own, as a JSON array, so that the page can parse it a slice at a time and go on drawing between slices.
+// Compact JSON escapes every line feed inside its strings, so a line feed only ever ends a slice. Made
+// wherever the reply is made (the command queue's worker), never on the main thread for a long list.
+std::string reply_text(const commands::Reply& reply);
+
 // The answer a request of the page waits for, owned until it is given, on the main thread, once. One
 // dropped unanswered tells the page that the application is closing.
 class PageReply {
  public:
-  PageReply(WebKitScriptMessageReply* reply, JSCContext* context);
+  struct HeldPieces;
+  PageReply(WebKitScriptMessageReply* reply, JSCContext* context, std::shared_ptr<HeldPieces> held);
   PageReply(PageReply&& other) noexcept;
   PageReply& operator=(PageReply&&) = delete;
   PageReply(const PageReply&) = delete;
   PageReply& operator=(const PageReply&) = delete;
   ~PageReply();
 
-  void answer(const commands::Reply& reply);
+  // A short text goes whole. A long one goes in pieces of a quarter of a megabyte: this answer carries the
+  // first piece and the count, and the bridge's world asks for each further piece, so the main loop never
+  // makes and sends more than one piece's string at a stretch.
+  void answer(std::string text);
+  void answer(const commands::Reply& reply) { answer(reply_text(reply)); }
 
  private:
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+  std::shared_ptr<HeldPieces> held_;
 };
 
 // Takes one command request of the page, on the main thread, and answers it there, at once or later.

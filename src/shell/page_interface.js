@@ -1,7 +1,8 @@
 // The page-side interface of the desktop shell, defined before any page script runs. This file is one
 // function expression: the host calls it with its transport, a function that sends one request text and
-// resolves with the reply text ({"ok":value} or {"error":value}). The desktop shell and the browser-test
-// harness use the same file with different transports.
+// resolves with the reply text ({"ok":value} or {"error":value}). A long list may come cut into slices: the
+// first line holds the reply with the list's first slice, each further line a JSON array of the elements
+// that follow. The desktop shell and the browser-test harness use the same file with different transports.
 (function installOrvoShell(transport) {
   'use strict';
 
@@ -62,11 +63,35 @@
     return handlers.length;
   }
 
+  // Parsing a list of tens of megabytes at once would stop the page's drawing for longer than a frame
+  // may wait; between slices the page draws and answers input.
+  const sliceBudgetMs = 40;
+  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  async function parseReply(text) {
+    let end = text.indexOf('\n');
+    if (end < 0) return JSON.parse(text);
+    const reply = JSON.parse(text.slice(0, end));
+    const list = reply.ok;
+    let sliceStart = performance.now();
+    while (end < text.length) {
+      const start = end + 1;
+      end = text.indexOf('\n', start);
+      if (end < 0) end = text.length;
+      for (const element of JSON.parse(text.slice(start, end))) list.push(element);
+      if (performance.now() - sliceStart > sliceBudgetMs) {
+        await nextTask();
+        sliceStart = performance.now();
+      }
+    }
+    return reply;
+  }
+
   async function invoke(command, args = {}, options = undefined) {
     void options;
     if (command === 'plugin:event|listen') return listen(args);
     if (command === 'plugin:event|unlisten') return unregisterListener(args?.event, args?.eventId) ?? null;
-    const reply = JSON.parse(await transport(JSON.stringify({ cmd: command, args: args ?? {} })));
+    const reply = await parseReply(await transport(JSON.stringify({ cmd: command, args: args ?? {} })));
     if (Object.prototype.hasOwnProperty.call(reply, 'ok')) return reply.ok;
     throw reply.error;
   }

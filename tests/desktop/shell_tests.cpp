@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "../backend/test_support.hpp"
@@ -304,6 +306,52 @@ TEST_F(ShellView, CommandsAnswerThroughTheBridgeAsThroughTheDispatcher) {
   EXPECT_EQ(replies[3], Json({{"error",
                                "invalid args `settings` for command `save_settings`: command save_settings "
                                "missing required key settings"}}));
+}
+
+// A long list goes to the page in slices, one per line, that the page joins again: every element arrives once,
+// in order, with its line feeds and its characters beyond ASCII as they were.
+TEST(ReplyText, CutsOnlyALongListIntoSlicesEachAJsonLine) {
+  Json list = Json::array();
+  for (int i = 0; i < 3000; ++i)
+    list.push_back({{"key", "k" + std::to_string(i)}, {"value", std::string(200, 'v') + "\n₹✓"}});
+  const std::string text = shell::reply_text({true, list});
+  std::vector<Json> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    auto line = parse_json(std::string_view(text).substr(start, end - start));
+    ASSERT_TRUE(line) << line.error();
+    lines.push_back(std::move(*line));
+    start = end + 1;
+  }
+  ASSERT_GT(lines.size(), 2u);
+  Json joined = lines[0]["ok"];
+  for (std::size_t i = 1; i < lines.size(); ++i) joined.insert(joined.end(), lines[i].begin(), lines[i].end());
+  EXPECT_EQ(joined, list);
+
+  for (const commands::Reply& whole : {commands::Reply{false, Json("No \n cut")}, commands::Reply{true, Json::array()},
+                                       commands::Reply{true, Json{{"rows", list}}}})
+    EXPECT_EQ(shell::reply_text(whole), dump_json(Json{{whole.ok ? "ok" : "error", whole.value}}));
+}
+
+TEST_F(ShellView, ALongListReachesThePageWhole) {
+  Json settings = Json::array();
+  for (int i = 0; i < 3000; ++i)
+    settings.push_back(
+        {{"key", "k" + std::to_string(i)}, {"value", std::string(100, 'v') + "\nline two ₹ " + std::to_string(i)}});
+  ok("save_settings", {{"settings", settings}});
+  open_our_page();
+  const Json received = script(R"(
+    const listed = await window.__ORVO_SHELL__.invoke('get_settings');
+    return listed.filter((setting) => setting.key.startsWith('k'));
+  )");
+  // Compared as sets of records: neither the order of the settings nor that of a record's keys matters.
+  const auto records = [](const Json& list) {
+    std::set<std::pair<std::string, std::string>> set;
+    for (const Json& record : list) set.emplace(record["key"], record["value"]);
+    return set;
+  };
+  EXPECT_EQ(records(received), records(settings));
+  EXPECT_EQ(received.size(), settings.size());
 }
 
 // Text from outside (a restored database, an imported file) that holds markup stays text; and markup that a

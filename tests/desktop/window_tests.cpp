@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -67,9 +69,7 @@ class GatedCopies : public data_safety::FileOps {
 // Counts the turns of the main loop: a 16 ms timer, as a frame clock would tick.
 class Ticks {
  public:
-  Ticks()
-      : source_(g_timeout_add(
-            16, +[](gpointer count) -> gboolean { return ++*static_cast<int*>(count), G_SOURCE_CONTINUE; }, &count_)) {}
+  Ticks() : source_(g_timeout_add(16, &Ticks::tick, this)) {}
   Ticks(const Ticks&) = delete;
   Ticks& operator=(const Ticks&) = delete;
   ~Ticks() { g_source_remove(source_); }
@@ -80,8 +80,22 @@ class Ticks {
     return spin_until([&] { return count_ >= from + turns; });
   }
 
+  // The longest wait between two turns so far, in milliseconds.
+  double longest_ms() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
  private:
+  static gboolean tick(gpointer data) {
+    auto& self = *static_cast<Ticks*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    self.longest_ = std::max(self.longest_, now - self.last_);
+    self.last_ = now;
+    ++self.count_;
+    return G_SOURCE_CONTINUE;
+  }
+
   int count_ = 0;
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration longest_{};
   guint source_;
 };
 
@@ -169,6 +183,32 @@ TEST_F(DesktopWindow, TwoWritesSentBackToBackRunOneAtATimeInOrderWhileTheLoopTic
   EXPECT_EQ(setting_in(working_db(), "probe"), "second");
   EXPECT_EQ(setting_in(data_safety::mirror_path(usb), "probe"), "second");
   EXPECT_THAT(gate.copies(), ElementsAre("zarn_data", "zarn_data"));
+}
+
+// The reply's text is made on the worker and handed to the page in pieces, so a reply of tens of megabytes,
+// long texts and a long list, stops the loop for no more than a blink. Made and sent whole in the main
+// loop, one of 30 MB stopped it for two seconds.
+TEST_F(DesktopWindow, TheLoopKeepsTickingWhileAReplyOfTensOfMegabytesIsDelivered) {
+  Json settings = Json::array();
+  for (int i = 0; i < 3; ++i)
+    settings.push_back({{"key", "large " + std::to_string(i)}, {"value", std::string(10'000'000, 'x')}});
+  for (int i = 0; i < 20'000; ++i)
+    settings.push_back({{"key", "many " + std::to_string(i)}, {"value", std::string(500, 'y')}});
+  ok("save_settings", {{"settings", settings}});
+  open();
+  const Ticks ticks;
+  const auto start = std::chrono::steady_clock::now();
+  const Json received = script(R"(
+    const settings = await window.__ORVO_SHELL__.invoke('get_settings');
+    const sizes = settings.filter((setting) => /^(large|many) /.test(setting.key)).map((setting) => setting.value.length);
+    return sizes.reduce((sum, size) => sum + size, 0);
+  )");
+  const double exchange_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_EQ(received, 40'000'000);
+  // Against the exchange's own length, so that a busy machine, which slows both, does not decide.
+  EXPECT_LT(ticks.longest_ms(), exchange_ms / 4)
+      << "the longest stop of the main loop, against " << exchange_ms << " ms for the whole exchange";
 }
 
 TEST_F(DesktopWindow, AFailingSaveWarnsThePageBeforeItsCommandAnswers) {

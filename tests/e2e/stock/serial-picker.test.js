@@ -161,7 +161,8 @@ test('item inputs of every row kind get one list of names from the item master, 
       ['Battery', 'Battery'],
     ],
   });
-  // The six rows of the page share one list, fetched once; a row added later gets its own.
+  // The six rows of the page share one list, fetched once; a row added later gets its own, from the lists
+  // the page already holds.
   const lists = () =>
     app.page.evaluate(
       () => new Set([...document.querySelectorAll("[data-purchase='item']")].map((input) => input.list?.id)).size,
@@ -173,7 +174,7 @@ test('item inputs of every row kind get one list of names from the item master, 
     [...document.querySelectorAll("[data-purchase='item']")].every((input) => input.list),
   );
   assert.equal(await lists(), 2);
-  assert.equal(app.sent('list_stock_items').length, 2);
+  assert.equal(app.sent('list_stock_items').length, 1);
 
   await openFixture(app);
   await app.page.waitForFunction(() => document.querySelector("[data-sale='item']").dataset.itemSuggestions === 'true');
@@ -181,6 +182,41 @@ test('item inputs of every row kind get one list of names from the item master, 
     (await names("[data-sale='item']")).names.map(([value]) => value),
     ['Adapter', 'battery', 'Battery'],
   );
+});
+
+test('a purchase saved on the purchase page is offered on the sale rows added after it', async (t) => {
+  const app = await openStockShop(t);
+  await seedPurchase(app, { itemDescription: 'Battery', serialNumber: 'S1' });
+  const newestRowNames = () =>
+    app.page.evaluate(() => {
+      const inputs = document.querySelectorAll("#direct-sale-rows [data-sale='item']");
+      const input = inputs[inputs.length - 1];
+      return input.dataset.itemSuggestions === 'true' ? [...input.list.options].map((option) => option.value) : null;
+    });
+  const addRow = async () => {
+    await app.page.getByRole('button', { name: '+ Add Row' }).click();
+    await app.page.waitForFunction(() =>
+      [...document.querySelectorAll("#direct-sale-rows [data-sale='item']")].every((input) => input.list),
+    );
+    return newestRowNames();
+  };
+
+  await openPage(app, 'add-sale', "#direct-sale-rows [data-sale='item'][data-item-suggestions='true']");
+  const loads = app.sent('list_purchases').length;
+  assert.deepEqual(await addRow(), ['Battery']);
+  assert.equal(app.sent('list_purchases').length, loads, 'a new row loads no list');
+
+  await openPage(app, 'purchases', "[data-purchase='item'][data-item-suggestions='true']");
+  const form = app.page.locator('#purchase-model-form');
+  await form.locator('[name="vendorName"]').fill('Metro Traders');
+  await form.locator('[name="purchaseInvoiceNumber"]').fill('MT-900');
+  await form.locator('[name="purchaseDate"]').fill('2024-05-02');
+  await fillRow(app, 0, { item: 'Redmi Note 13', hsn: '8517', qty: '1', total: '9000' });
+  await saveEntry(app);
+  await app.page.waitForFunction(() => /saved/.test(document.querySelector('#notice')?.textContent ?? ''));
+
+  await openPage(app, 'add-sale', "#direct-sale-rows [data-sale='item'][data-item-suggestions='true']");
+  assert.deepEqual(await addRow(), ['Battery', 'Redmi Note 13']);
 });
 
 test('a failed fetch of names leaves the inputs to a later try', async (t) => {

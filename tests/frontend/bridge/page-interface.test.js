@@ -128,3 +128,12 @@ test('the page cannot replace the interface', () => {
   }, TypeError);
   assert.equal(window.__ORVO_SHELL__, shell);
 });
+
+test('a list cut into slices, one per line, is put together again in order, and its reply is the same', async () => {
+  const rows = Array.from({ length: 7 }, (_, id) => ({ id, text: `line ${id}\nstill one element` }));
+  const slices = [rows.slice(0, 3), rows.slice(3, 4), rows.slice(4)];
+  const text = [JSON.stringify({ ok: slices[0] }), ...slices.slice(1).map((slice) => JSON.stringify(slice))].join('\n');
+  const window = {};
+  load(window)(async () => text);
+  assert.deepEqual(await window.__ORVO_SHELL__.invoke('list_purchases'), rows);
+});

@@ -2,6 +2,7 @@
 // stock's purchase batches and serial numbers; the page checks the stock again before it saves.
 
 import { renderShell } from '../../../app/frame.js';
+import { heldList } from '../../../app/held-lists.js';
 import { navigate, switchPage } from '../../../app/navigation.js';
 import { pageShowing } from '../../../app/stale-replies.js';
 import { settingsMap } from '../../../app/state.js';
@@ -107,10 +108,10 @@ async function loadLists() {
   try {
     const [settings, itemMaster, customers, stock, purchases] = await Promise.all([
       api.settings(),
-      api.itemMaster(),
+      heldList('itemMaster'),
       api.customers(),
-      api.stockItems(),
-      api.purchases(),
+      heldList('stockItems'),
+      heldList('purchases'),
     ]);
     return { settings: settingsMap(settings), itemMaster, customers, stock, purchases };
   } catch {
@@ -130,7 +131,8 @@ async function drawAddSale(options = {}) {
   };
   const gst = sale.invoice ? sale.invoice.documentType === 'tax_invoice' : gstModeEnabled(lists.settings);
   const rate = defaultRate(gst, lists.settings);
-  let stock = lists.stock;
+  // The held list is shared with the item suggestions; an invoice's own rows go back into a copy.
+  let stock = sale.invoice ? structuredClone(lists.stock) : lists.stock;
   const direct = !sale.job && !sale.invoice;
   const savedRows = sale.invoice ? invoiceItems(sale.invoice) : [];
   returnInvoiceStock(stock, lists.purchases, savedRows);

@@ -1,8 +1,9 @@
-import { api } from '../../../bridge/api.js';
+import { heldList } from '../../../app/held-lists.js';
 import { suggestedItemNames } from './item-names.js';
 
-// Item-name inputs get a drop-down of every item name the shop knows. Each input is handled once: its
-// data-item-suggestions marker is "pending" while its names are fetched and "true" once it has its list.
+// Item-name inputs get a drop-down of every item name the shop knows, from the lists the page holds (loaded
+// again after a write that may change them). Each input is handled once: its data-item-suggestions marker
+// is "pending" while its names are fetched and "true" once it has its list.
 
 export const itemInputSelector =
   "[data-purchase='item'], [data-sale='item'], [data-estimate='item'], #invoice-item-suggestion";
@@ -33,7 +34,7 @@ export async function attachItemSuggestions(root, selector) {
 
   let lists;
   try {
-    lists = await Promise.all([api.purchases(), api.stockItems(), api.itemMaster()]);
+    lists = await Promise.all([heldList('purchases'), heldList('stockItems'), heldList('itemMaster')]);
   } catch {
     // A later call tries again for these inputs.
     for (const input of inputs) if (input.dataset.itemSuggestions === 'pending') delete input.dataset.itemSuggestions;

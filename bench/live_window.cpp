@@ -1,0 +1,434 @@
+// Whether the program's window stays live at a large shop: the real window on the large shop (100,000 jobs,
+// 50,000 purchases, 50,000 invoices) and on a tenth of it, each action of the owner's timed from its click to
+// the drawn result, beside the commands that action sent, sent alone to the test host on a copy of the same
+// file, interleaved round by round. For each action: click to drawn over commands alone (goal 1.5; "+ Add
+// Row" has no command once the page holds its lists, goal 100 ms), the longest gap between two ticks of a
+// 16 ms GTK main-loop timer (goal 100 ms) and the longest gap between two animation frames of the page (goal
+// 200 ms). Medians of the rounds, with their range. Needs a display:
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/live_window [rounds] [large|tenth|both]
+
+#include <gtk/gtk.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/dispatcher.hpp"
+#include "large_shop.hpp"
+#include "shell/asset_scheme.hpp"
+#include "shell/desktop_shell.hpp"
+#include "view_driver.hpp"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using orvo::Json;
+
+namespace {
+
+constexpr const char* kIdentifier = "com.orvo.calverovessa";
+
+[[noreturn]] void give_up(const std::string& why) {
+  std::fprintf(stderr, "live_window: %s\n", why.c_str());
+  std::exit(1);
+}
+
+double ms_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The longest time between two ticks of a 16 ms timeout source since the last reset.
+class LoopTicks {
+ public:
+  LoopTicks() : source_(g_timeout_add(16, &LoopTicks::tick, this)) {}
+  ~LoopTicks() { g_source_remove(source_); }
+  void reset() {
+    last_ = Clock::now();
+    longest_ = {};
+  }
+  double longest_ms() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+ private:
+  static gboolean tick(gpointer data) {
+    auto& self = *static_cast<LoopTicks*>(data);
+    const auto now = Clock::now();
+    self.longest_ = std::max(self.longest_, now - self.last_);
+    self.last_ = now;
+    return G_SOURCE_CONTINUE;
+  }
+  guint source_;
+  Clock::time_point last_ = Clock::now();
+  Clock::duration longest_{};
+};
+
+// The test host on a data folder of its own, answering JSON lines over its pipes.
+class Host {
+ public:
+  explicit Host(const fs::path& data_home) {
+    int to_host[2], from_host[2];
+    if (pipe(to_host) != 0 || pipe(from_host) != 0) give_up("no pipes");
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to_host[0], 0);
+      dup2(from_host[1], 1);
+      close(to_host[1]);
+      close(from_host[0]);
+      setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+      execl(ORVO_HOST, ORVO_HOST, nullptr);
+      _exit(127);
+    }
+    close(to_host[0]);
+    close(from_host[1]);
+    in_ = fdopen(to_host[1], "w");
+    out_ = fdopen(from_host[0], "r");
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  ~Host() {
+    fclose(in_);
+    fclose(out_);
+    waitpid(pid_, nullptr, 0);
+  }
+
+  // Sends every request at once, as the page does, and answers the milliseconds until the last reply.
+  double time_requests(const std::vector<std::string>& requests) {
+    const auto start = Clock::now();
+    int id = 0;
+    for (const std::string& text : requests) {
+      auto request = orvo::parse_json(text);
+      if (!request) give_up("a recorded request is no JSON");
+      (*request)["id"] = ++id;
+      std::fputs((orvo::dump_json(*request) + "\n").c_str(), in_);
+    }
+    std::fflush(in_);
+    for (int replies = 0; replies < id;) {
+      const ssize_t length = getline(&line_, &capacity_, out_);
+      if (length <= 0) give_up("the test host ended");
+      if (std::string_view(line_, 6) == "{\"id\":") ++replies;  // not an event line
+    }
+    return ms_since(start);
+  }
+
+ private:
+  pid_t pid_;
+  FILE* in_;
+  FILE* out_;
+  char* line_ = nullptr;
+  std::size_t capacity_ = 0;
+};
+
+// In the page, once: waiting for a condition frame by frame, and the requests the page sends.
+constexpr const char* kProbe = R"(
+  window.__live = {
+    sent: null,
+    year: null,
+    done: null,
+    until(condition, timeout = 300000) {
+      const started = performance.now();
+      return new Promise((resolve, reject) => {
+        const look = () => {
+          let ready = false;
+          try { ready = Boolean(condition()); } catch {}
+          if (ready) return resolve(performance.now());
+          if (performance.now() - started > timeout) return reject(new Error('the page never got there'));
+          requestAnimationFrame(look);
+        };
+        look();
+      });
+    },
+    settle: () => new Promise((resolve) => setTimeout(resolve, 300)),
+    markOld() { document.getElementById('view')?.setAttribute('data-bench-old', ''); },
+    fresh: (selector) => document.querySelector(`#view:not([data-bench-old]) ${selector}`),
+    set(field, value) {
+      field.value = value;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+      field.dispatchEvent(new Event('change', { bubbles: true }));
+    },
+  };
+  document.addEventListener('orvo-bridge-request', (event) => {
+    const text = String(event.detail);
+    window.__live.sent?.push(text.slice(text.indexOf('\n') + 1));
+  });
+  return true;
+)";
+
+// One action: `prepare` brings the page to where the action starts (untimed); `act` is timed from its start
+// to the moment its promise settles, which is when the drawn result is first seen on a frame.
+struct Action {
+  const char* label;
+  const char* prepare;
+  const char* act;
+};
+
+// At the large shop the service report of the year up to the newest job holds about 31,000 jobs.
+const Action kActions[] = {
+    {"purchase register",
+     R"(if (!document.querySelector('[data-page="purchase-register"]')) {
+          document.querySelector('[data-page="purchases"]').click();
+          await __live.until(() => document.querySelector('[data-page="purchase-register"]'));
+        })",
+     R"(__live.markOld(); document.querySelector('[data-page="purchase-register"]').click();
+        await __live.until(() => __live.fresh('#purchase-list [data-edit-purchase]'));)"},
+    {"item master", "",
+     R"(__live.markOld(); document.querySelector('.navigation-dock [data-page="items"]').click();
+        await __live.until(() => __live.fresh('.item-master-list-entry'));)"},
+    {"reports, purchase view",
+     R"(if (!document.querySelector('[data-gst-register="purchase"]')) {
+          document.querySelector('.navigation-dock [data-page="reports"]').click();
+          await __live.until(() => document.querySelector('[data-report="gst"]'));
+          document.querySelector('[data-report="gst"]').click();
+          await __live.until(() => document.querySelector('[data-gst-register="purchase"]'));
+        })",
+     R"(document.querySelector('#report-table table')?.setAttribute('data-bench-old', '');
+        document.querySelector('[data-gst-register="purchase"]').click();
+        await __live.until(() => document.querySelector('#report-table table:not([data-bench-old]) tbody tr'));)"},
+    {"reports, a year of service",
+     R"(if (!document.getElementById('service-report-filter')) {
+          document.querySelector('.navigation-dock [data-page="reports"]').click();
+          await __live.until(() => document.querySelector('[data-report="service"]'));
+          document.querySelector('[data-report="service"]').click();
+          await __live.until(() => document.getElementById('service-report-filter'));
+        }
+        if (!__live.year) {
+          const [latest] = await window.__ORVO_SHELL__.invoke('search_jobs', { term: '' });
+          const to = latest.receivedAt.slice(0, 10);
+          __live.year = { from: `${Number(to.slice(0, 4)) - 1}${to.slice(4)}`, to };
+        })",
+     R"(document.querySelector('#report-table table')?.setAttribute('data-bench-old', '');
+        const form = document.getElementById('service-report-filter');
+        form.elements.from.value = __live.year.from;
+        form.elements.to.value = __live.year.to;
+        form.requestSubmit();
+        await __live.until(() => document.querySelector('#report-table table:not([data-bench-old]) tbody tr'));)"},
+    {"Add sale opened", "",
+     R"(__live.markOld(); document.querySelector('.navigation-dock [data-page="add-sale"]').click();
+        await __live.until(() => __live.fresh(".direct-sale-row [data-sale='item'][data-item-suggestions='true']"));)"},
+    {"\"+ Add Row\", to its item list",
+     R"(if (!document.getElementById('direct-sale-add-row')) {
+          document.querySelector('.navigation-dock [data-page="add-sale"]').click();
+          await __live.until(() => document.querySelector("[data-sale='item'][data-item-suggestions='true']"));
+        })",
+     R"(const before = document.querySelectorAll('.direct-sale-row').length;
+        document.getElementById('direct-sale-add-row').click();
+        await __live.until(() => {
+          const rows = document.querySelectorAll('.direct-sale-row');
+          const input = rows.length > before && rows[rows.length - 1].querySelector("[data-sale='item']");
+          return input?.dataset.itemSuggestions === 'true' && document.getElementById(input.getAttribute('list'));
+        });)"},
+    {"sale saved, to its invoice dialog",
+     R"(if (!document.getElementById('direct-sale-form')) {
+          document.querySelector('.navigation-dock [data-page="add-sale"]').click();
+          await __live.until(() => document.querySelector("[data-sale='item'][data-item-suggestions='true']"));
+        }
+        document.querySelectorAll('.modal-backdrop').forEach((backdrop) => backdrop.remove());
+        document.getElementById('notice')?.replaceChildren();
+        const form = document.getElementById('direct-sale-form');
+        __live.set(form.elements.customerName, 'Bench Customer');
+        __live.set(form.elements.phone, '9000012345');
+        const row = form.querySelector('.direct-sale-row');
+        __live.set(row.querySelector("[data-sale='item']"), 'Bench service');
+        __live.set(row.querySelector("[data-sale='hsn']"), '9987');
+        __live.set(row.querySelector("[data-sale='price']"), '250');)",
+     R"(document.querySelector("#direct-sale-form button[type='submit']").click();
+        await __live.until(() => document.querySelector('#notice span'));
+        if (!document.querySelector('.invoice-modal'))
+          throw new Error(`no invoice dialog: ${document.getElementById('notice').textContent}`);)"},
+    {"header search", "document.querySelectorAll('.modal-backdrop').forEach((backdrop) => backdrop.remove());",
+     R"(__live.markOld();
+        const search = document.getElementById('workspace-search');
+        search.elements.term.value = 'Customer 1';
+        search.requestSubmit();
+        await __live.until(() => __live.fresh('#results tr.job-row') && !__live.fresh('#results td.empty'));)"},
+    {"list_purchases, a page call alone", "", "await window.__ORVO_SHELL__.invoke('list_purchases');"},
+};
+
+struct Figures {
+  std::vector<double> window, alone, loop_gap, frame_gap;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string spread(const std::vector<double>& values) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%7.0f (%.0f-%.0f)", median(values), *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+  return text;
+}
+
+Json run(WebKitWebView* view, const std::string& body, const char* what) {
+  auto result = orvo::testing::run_script(view, body);
+  if (!result) give_up(std::string(what) + ": " + result.error());
+  return *result;
+}
+
+// As `run`, for a body that may take minutes on a busy machine: started, then looked at twice a second.
+Json run_long(WebKitWebView* view, const std::string& body, const char* what) {
+  run(view,
+      "__live.done = null;\n(async () => {\n" + body +
+          "\n})().then((value) => (__live.done = { value }), (error) => (__live.done = { error: String(error) }));",
+      what);
+  Json done;
+  const bool finished = orvo::testing::spin_until(
+      [&] {
+        orvo::testing::spin_for(std::chrono::milliseconds(500));
+        done = run(view, "return __live.done;", what);
+        return !done.is_null();
+      },
+      std::chrono::minutes(10));
+  if (!finished) give_up(std::string(what) + ": the page never got there");
+  if (done.contains("error")) return {{"failure", done["error"]}};
+  return done["value"];
+}
+
+// The action once in the window, then its requests alone through the host; the failure's text, or an
+// empty text.
+std::string measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Action& action, Figures& figures) {
+  const Json prepared =
+      run_long(view, std::string(action.prepare) + "\nawait __live.settle(); return true;", action.label);
+  if (prepared.is_object()) return prepared["failure"].get<std::string>();
+  const std::string timed = std::string(R"(
+    let last = 0, longest = 0, running = true;
+    const frame = (time) => {
+      if (last) longest = Math.max(longest, time - last);
+      last = time;
+      if (running) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    __live.sent = [];
+    const start = performance.now();
+    )") + action.act + R"(
+    const length = performance.now() - start;
+    running = false;
+    const sent = __live.sent;
+    __live.sent = null;
+    return { length, longest, sent };
+  )";
+  ticks.reset();
+  const Json result = run_long(view, timed, action.label);
+  const double loop_gap = ticks.longest_ms();
+  if (result.contains("failure")) return result["failure"].get<std::string>();
+  std::vector<std::string> sent = result["sent"].get<std::vector<std::string>>();
+  const double alone = host.time_requests(sent);
+  figures.window.push_back(result["length"].get<double>());
+  figures.alone.push_back(alone);
+  figures.loop_gap.push_back(loop_gap);
+  figures.frame_gap.push_back(result["longest"].get<double>());
+  return "";
+}
+
+struct Scale {
+  const char* label;
+  orvo::bench::LargeShopOptions shop;
+};
+
+// Every action's medians at one scale of the shop; the window's medians, for the growth between scales.
+std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int rounds) {
+  const fs::path app_data = root / "window" / kIdentifier;
+  orvo::bench::create_large_shop(app_data, scale.shop);
+  {
+    orvo::AppHandle app(app_data, {});
+    orvo::Database database;
+    const std::pair<const char*, Json> seeds[] = {
+        {"register_owner",
+         {{"request",
+           {{"ownerName", "Ravi Kumar"},
+            {"firmName", "Sai Mobile Care"},
+            {"address", "MG Road, Kochi"},
+            {"phone", "9876543210"},
+            {"username", "owner"},
+            {"password", ""},
+            {"gstEnabled", false}}}}},
+        {"save_settings",
+         {{"settings",
+           {{{"key", "gst_enabled"}, {"value", "true"}}, {{"key", "business_gstin"}, {"value", "32ABCDE1234F1Z5"}}}}}},
+    };
+    for (const auto& [command, arguments] : seeds) {
+      auto reply = orvo::commands::invoke_handler(app, database, command, arguments);
+      if (!reply || !reply->ok)
+        give_up(std::string(command) +
+                " failed on the shop: " + (reply ? orvo::dump_json(reply->value) : "no command"));
+    }
+  }
+  fs::create_directories(root / "host");
+  fs::copy(app_data, root / "host" / kIdentifier, fs::copy_options::recursive);
+  Host host(root / "host");
+
+  bool exited = false;
+  auto shell = std::make_unique<orvo::shell::DesktopShell>(
+      app_data, *orvo::shell::find_embedded_file(orvo::shell::kIconPath), [&] { exited = true; });
+  gtk_window_resize(GTK_WINDOW(shell->window()), 1366, 768);
+  LoopTicks ticks;
+  if (!orvo::testing::spin_until(
+          [&] {
+            auto ready = orvo::testing::run_script(shell->view(), "return !!document.querySelector('.app-shell');");
+            return ready && *ready == true;
+          },
+          std::chrono::minutes(3)))
+    give_up("the page did not open its frame");
+  run(shell->view(), kProbe, "the probe");
+
+  std::printf("\n%s, %d rounds: medians (range)\n", scale.label, rounds);
+  std::printf("%-36s %20s %20s %7s %20s %20s\n", "", "click to drawn ms", "commands alone ms", "ratio",
+              "GTK loop gap ms", "page frame gap ms");
+  std::vector<double> window_medians;
+  for (const Action& action : kActions) {
+    Figures figures;
+    std::string failure;
+    for (int round = 0; round < rounds && failure.empty(); ++round)
+      failure = measure(shell->view(), ticks, host, action, figures);
+    if (!failure.empty()) {
+      std::printf("%-36s failed: %s\n", action.label, failure.c_str());
+      window_medians.push_back(0);
+      continue;
+    }
+    const double alone = median(figures.alone);
+    char ratio[16] = "   -";
+    if (alone > 1) std::snprintf(ratio, sizeof ratio, "%7.2f", median(figures.window) / alone);
+    std::printf("%-36s %20s %20s %7s %20s %20s\n", action.label, spread(figures.window).c_str(),
+                spread(figures.alone).c_str(), ratio, spread(figures.loop_gap).c_str(),
+                spread(figures.frame_gap).c_str());
+    std::fflush(stdout);
+    window_medians.push_back(median(figures.window));
+  }
+  shell->request_close();
+  orvo::testing::spin_until([&] { return exited; }, std::chrono::seconds(120));
+  shell.reset();
+  return window_medians;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!gtk_init_check(nullptr, nullptr)) give_up("no display; run under xvfb-run");
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+  const std::string which = argc > 2 ? argv[2] : "both";
+
+  const fs::path root = fs::temp_directory_path() / ("orvo-live-window-" + std::to_string(getpid()));
+  fs::create_directories(root / "home");
+  setenv("HOME", (root / "home").c_str(), 1);
+  std::printf(
+      "goals: click to drawn / commands alone <= 1.5 (\"+ Add Row\" <= 100 ms), GTK loop gap <= 100 ms, "
+      "page frame gap <= 200 ms\n");
+
+  const Scale tenth{"a tenth of the shop (10,000 jobs, 5,000 purchases, 5,000 invoices)",
+                    {.customers = 2'000, .jobs = 10'000, .purchases = 5'000, .invoices = 5'000}};
+  const Scale large{"the large shop (100,000 jobs, 50,000 purchases, 50,000 invoices)", {}};
+  std::vector<double> small_medians, large_medians;
+  if (which != "large") small_medians = bench_scale(tenth, root / "tenth", rounds);
+  if (which != "tenth") large_medians = bench_scale(large, root / "large", rounds);
+  if (!small_medians.empty() && !large_medians.empty()) {
+    std::printf("\ngrowth, tenth to large, click to drawn (medians)\n");
+    for (std::size_t i = 0; i < std::size(kActions); ++i)
+      if (small_medians[i] > 0) std::printf("%-36s %7.1fx\n", kActions[i].label, large_medians[i] / small_medians[i]);
+  }
+  fs::remove_all(root);
+  return 0;
+}
