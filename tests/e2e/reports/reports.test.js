@@ -59,7 +59,7 @@ test('every tab draws the figures its report command returns', async (t) => {
       'JOB-00002\nVikram',
       'Screen <b>Works</b>',
       'Motherboard\nChip-level repair',
-      '2024-03-12\nNot returned',
+      '12/03/2024\nNot returned',
       '₹800.00',
       'Paid Mark unpaid',
     ],
@@ -67,15 +67,15 @@ test('every tab draws the figures its report command returns', async (t) => {
       'JOB-00002\nVikram',
       'Chip Lab',
       'Motherboard\nChip-level repair',
-      '2024-03-10\nNot returned',
+      '10/03/2024\nNot returned',
       '₹1,500.00',
       'Unpaid Mark paid',
     ],
   ]);
   await page.click('[data-out-view="agencies"]');
   assert.deepEqual(await reportRows(app), [
-    ['Chip Lab', '1', '₹1,500.00', '₹0.00', '₹1,500.00', '2024-03-10'],
-    ['Screen <b>Works</b>', '1', '₹800.00', '₹800.00', '₹0.00', '2024-03-12'],
+    ['Chip Lab', '1', '₹1,500.00', '₹0.00', '₹1,500.00', '10/03/2024'],
+    ['Screen <b>Works</b>', '1', '₹800.00', '₹800.00', '₹0.00', '12/03/2024'],
   ]);
   assert.equal(await page.locator('#report-table b').count(), 0);
   assert.equal(await textOf(page, '[data-out-view].active'), 'Agencies');
