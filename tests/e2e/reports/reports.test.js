@@ -21,8 +21,8 @@ test('every tab draws the figures its report command returns', async (t) => {
   const customers = await commandRows(app, 'customer_report');
   assert.deepEqual(await reportColumns(app), ['Customer', 'Phone', 'Visits', 'Last visit', 'Paid spend']);
   assert.deepEqual(await reportRows(app), [
-    ['Rao, "Anita"', '9876500000', '1', '5/3/2024', '₹1,180.00'],
-    ['Vikram', '9000000002', '1', '5/3/2024', '₹0.00'],
+    ['Rao, "Anita"', '9876500000', '1', '05/03/2024', '₹1,180.00'],
+    ['Vikram', '9000000002', '1', '05/03/2024', '₹0.00'],
   ]);
   assert.equal(customers[0].totalSpentMinor, 118000);
 
@@ -32,7 +32,7 @@ test('every tab draws the figures its report command returns', async (t) => {
   await waitForRows(app, 'JOB-');
   assert.deepEqual(await reportRows(app), [
     [
-      'JOB-00002\n5/3/2024',
+      'JOB-00002\n05/03/2024',
       'Vikram\n9000000002 · Mobile',
       'Received',
       'Unassigned\noutsourced',
@@ -40,7 +40,7 @@ test('every tab draws the figures its report command returns', async (t) => {
       'Edit source',
     ],
     [
-      'JOB-00001\n5/3/2024',
+      'JOB-00001\n05/03/2024',
       'Rao, "Anita"\n9876500000 · Dell Laptop',
       'Received',
       'Unassigned\nin house',
@@ -99,7 +99,7 @@ test('every tab draws the figures its report command returns', async (t) => {
   assert.deepEqual(app.sent('gst_report').at(-1).args, march);
   const [invoice] = await commandRows(app, 'gst_report', march);
   assert.deepEqual(await reportRows(app), [
-    [invoice.invoiceNumber, '6/3/2024', 'Rao, "Anita"', '₹1,000.00', '₹180.00', '₹1,180.00', 'Paid'],
+    [invoice.invoiceNumber, '06/03/2024', 'Rao, "Anita"', '₹1,000.00', '₹180.00', '₹1,180.00', 'Paid'],
   ]);
 
   // Purchases: the To date is listed, the day after is not.
