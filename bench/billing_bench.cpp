@@ -1,14 +1,16 @@
-// Creating an invoice of three sale rows at a large shop (50,000 purchases, 50,000 invoices with sale rows),
-// beside the stock read of the stock benchmark in the same run: the plain SQL read of every invoice
-// description and every purchase on an open connection. Creating an invoice runs the stock check, which
-// reads both in full, so that read is its floor. Each iteration's invoice is deleted again outside the
-// timing, so every iteration sells the same units from the same stock. On a busy machine run it with
+// Creating an invoice of three sale rows at a large shop (50,000 purchases, 50,000 invoices with sale rows)
+// and at a tenth of it (the benchmark's argument divides the shop), beside the stock read of the stock benchmark in the
+// same run: the plain SQL read of every invoice description and every purchase on an open connection. Creating an
+// invoice runs the stock check, which reads both in full, so that read is its floor. Each iteration's invoice is
+// deleted again outside the timing, so every iteration sells the same units from the same stock. On a busy machine run
+// it with
 // --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include "commands/dispatcher.hpp"
@@ -28,7 +30,7 @@ namespace purchases = orvo::repositories::purchases;
 using orvo::Json;
 
 struct Shop {
-  fs::path app_data = fs::temp_directory_path() / "orvo-bench-billing-large";
+  fs::path app_data;
   orvo::AppHandle app{{}, {}};
   orvo::sqlite::Connection connection;
   invoices::CreateInvoiceRequest request;
@@ -68,10 +70,16 @@ Json three_row_sale(orvo::sqlite::Connection& connection) {
   return rows;
 }
 
-Shop& shop() {
-  static Shop s = [] {
+// The large shop divided by the benchmark's argument, made at its first use.
+Shop& shop(const benchmark::State& state) {
+  static std::map<std::int64_t, Shop> shops;
+  const std::int64_t divisor = state.range(0);
+  auto [found, added] = shops.try_emplace(divisor);
+  if (!added) return found->second;
+  found->second = [divisor] {
     Shop made;
-    orvo::bench::create_large_shop(made.app_data);
+    made.app_data = fs::temp_directory_path() / ("orvo-bench-billing-" + std::to_string(divisor));
+    orvo::bench::create_large_shop(made.app_data, orvo::bench::large_shop_divided_by(static_cast<int>(divisor)));
     made.app = orvo::AppHandle(made.app_data, {});
     made.connection = checked(orvo::data_safety::open_working_database(made.app));
     checked(
@@ -95,7 +103,7 @@ Shop& shop() {
                     .payment_status = "unpaid"};
     return made;
   }();
-  return s;
+  return found->second;
 }
 
 // Puts the shop back as it was before the iteration's invoice: its rows gone (the items with them) and the
@@ -110,14 +118,14 @@ void remove_invoice(Shop& s, benchmark::State& state) {
 
 // The limit: the stock benchmark's plain read of the rows the stock check reads.
 void BM_PlainReadOfDescriptionsAndPurchases(benchmark::State& state) {
-  sqlite3* db = shop().connection.handle();
+  sqlite3* db = shop(state).connection.handle();
   for (auto _ : state) orvo::bench::read_descriptions_and_purchases(db);
 }
 
 // The check create_invoice runs inside its transaction, on the same three rows: what creating the invoice
 // must cost before it writes anything.
 void BM_StockCheckOfTheSale(benchmark::State& state) {
-  auto& s = shop();
+  auto& s = shop(state);
   for (auto _ : state) {
     auto transaction = orvo::sqlite::Transaction::begin(s.connection);
     auto done = purchases::check_stock_allocations(s.connection, s.request.description, std::nullopt);
@@ -127,7 +135,7 @@ void BM_StockCheckOfTheSale(benchmark::State& state) {
 
 // The operation on an open connection: settings, stock check, number, both rows, counter, commit, read back.
 void BM_CreateInvoiceOnOpenConnection(benchmark::State& state) {
-  auto& s = shop();
+  auto& s = shop(state);
   for (auto _ : state) {
     auto invoice = invoices::create_invoice(s.connection, s.request);
     if (!invoice) {
@@ -143,7 +151,7 @@ void BM_CreateInvoiceOnOpenConnection(benchmark::State& state) {
 // The whole command as the page calls it: decoding, its own connection, the operation, the data-safety save
 // and the JSON reply.
 void BM_CreateInvoiceCommand(benchmark::State& state) {
-  auto& s = shop();
+  auto& s = shop(state);
   orvo::Database database;
   const Json arguments = {{"request",
                            {{"jobId", s.request.job_id},
@@ -165,22 +173,26 @@ void BM_CreateInvoiceCommand(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PlainReadOfDescriptionsAndPurchases)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StockCheckOfTheSale)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateInvoiceOnOpenConnection)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CreateInvoiceCommand)->Unit(benchmark::kMillisecond);
+// The whole shop (1) and a tenth of it (10).
+BENCHMARK(BM_PlainReadOfDescriptionsAndPurchases)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StockCheckOfTheSale)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateInvoiceOnOpenConnection)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CreateInvoiceCommand)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return orvo::bench::run_benchmarks_with_ratios(
-      argc, argv,
-      {{"create_invoice on an open connection / plain read", "BM_CreateInvoiceOnOpenConnection",
-        "BM_PlainReadOfDescriptionsAndPurchases", 3},
-       {"create_invoice on an open connection / its stock check", "BM_CreateInvoiceOnOpenConnection",
-        "BM_StockCheckOfTheSale", 1.5},
-       {"stock check of the sale / plain read", "BM_StockCheckOfTheSale", "BM_PlainReadOfDescriptionsAndPurchases", 0},
-       // The command adds its own connection and the data-safety save, which copies and verifies the database.
-       {"create_invoice command / plain read", "BM_CreateInvoiceCommand", "BM_PlainReadOfDescriptionsAndPurchases",
-        0}});
+  std::vector<orvo::bench::Ratio> ratios;
+  for (const std::string shop : {"1", "10"}) {
+    const std::string of = shop == "1" ? "" : " (a tenth)";
+    const std::string plain = "BM_PlainReadOfDescriptionsAndPurchases/" + shop;
+    const std::string check = "BM_StockCheckOfTheSale/" + shop;
+    const std::string create = "BM_CreateInvoiceOnOpenConnection/" + shop;
+    ratios.push_back({"create_invoice on an open connection / plain read" + of, create, plain, 3});
+    ratios.push_back({"create_invoice on an open connection / its stock check" + of, create, check, 1.5});
+    ratios.push_back({"stock check of the sale / plain read" + of, check, plain, 1.4});
+    // The command adds its own connection and the data-safety save, which copies and verifies the database.
+    ratios.push_back({"create_invoice command / plain read" + of, "BM_CreateInvoiceCommand/" + shop, plain, 0});
+  }
+  return orvo::bench::run_benchmarks_with_ratios(argc, argv, ratios);
 }

@@ -220,6 +220,14 @@ void install(const fs::path& source, const fs::path& app_data) {
 
 }  // namespace
 
+LargeShopOptions large_shop_divided_by(int divisor) {
+  const LargeShopOptions whole;
+  return {.customers = whole.customers / divisor,
+          .jobs = whole.jobs / divisor,
+          .purchases = whole.purchases / divisor,
+          .invoices = whole.invoices / divisor};
+}
+
 void create_large_shop(const fs::path& app_data, const LargeShopOptions& options) {
   const auto cached = cache_folder() / fmt::format("shop-{}-{}-{}-{}-{}-v3.db", options.customers, options.jobs,
                                                    options.purchases, options.invoices, options.target_megabytes);

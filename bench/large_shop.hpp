@@ -13,6 +13,10 @@ struct LargeShopOptions {
   int target_megabytes = 0;
 };
 
+// The large shop's customers, jobs, purchases and invoices divided by `divisor`: a tenth of it shows how a
+// figure grows with the shop.
+LargeShopOptions large_shop_divided_by(int divisor);
+
 // Puts a large shop's working database at `app_data/zarn_data/zarn.db`: customers, jobs over three years in
 // every status (some recycled, some placeholder "Direct Sale" jobs), purchases of ~2,000 item names with
 // serial numbers, and invoices whose descriptions are sale-row lists taking stock from those purchases.

@@ -2,7 +2,7 @@
 // and those of invoices and estimates and of job cards. Every value is a text; an empty one prints an
 // empty box.
 
-import { formatStoredDate } from '../domain/dates.js';
+import { formatIsoDate, formatStoredDate } from '../domain/dates.js';
 import { termsForDocument } from '../domain/document-terms.js';
 import { apportionTax, formatMoney } from '../domain/money.js';
 
@@ -116,10 +116,10 @@ export function jobCardFields(job, settings) {
     'job.status': textOf(job.status).replaceAll('_', ' ').toUpperCase(),
     'job.priority': textOf(job.priority).toUpperCase(),
     'job.estimated_cost': formatMoney(job.estimatedCostMinor ?? 0),
-    'job.promised_date': textOf(job.promisedAt),
+    'job.promised_date': formatIsoDate(job.promisedAt),
     'job.invoice_number': textOf(job.invoiceNumber),
     'job.warranty_days': String(job.warrantyDays ?? 0),
-    'job.warranty_expiry': textOf(job.warrantyExpiresAt),
+    'job.warranty_expiry': formatIsoDate(job.warrantyExpiresAt),
     'document.terms': termsForDocument(settings, 'job'),
     'document.signature': signature(settings),
   });

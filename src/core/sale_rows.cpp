@@ -1,8 +1,12 @@
 #include "core/sale_rows.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/decimal.hpp"
 #include "core/json.hpp"
@@ -15,11 +19,74 @@ constexpr double kLargestExactInteger = 9007199254740991.0;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Past the digits from `at`.
+const char* digits_end(const char* at, const char* end) {
+  while (at != end && is_digit(*at)) ++at;
+  return at;
+}
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The character a one-letter escape stands for, or 0 when the letter is none of them ('u' included).
+char unescaped(char letter) {
+  switch (letter) {
+    case '"':
+    case '\\':
+    case '/':
+      return letter;
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
+  }
+}
+
+// The value of four hex digits at `at` (the caller has checked they are there), or -1 when one is not.
+int hex4(const char* at) {
+  int value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const int digit = hex_digit(at[i]);
+    if (digit < 0) return -1;
+    value = value * 16 + digit;
+  }
+  return value;
+}
+
+// Where a run of plain text inside a string ends: at the first quote, backslash or control character from
+// `at`, or at `end`. Item names, serial numbers and keys are most of a description's bytes, so a run is
+// searched eight bytes at a time: in each test below, the lowest byte whose high bit is set is exactly the
+// first byte that matches (a borrow only reaches the bytes after it).
+const char* plain_text_end(const char* at, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    while (end - at >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, at, sizeof word);
+      const std::uint64_t quote = word ^ (kOnes * '"');
+      const std::uint64_t backslash = word ^ (kOnes * '\\');
+      const std::uint64_t stops =
+          (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((word - kOnes * 0x20) & ~word)) &
+          kHighBits;
+      if (stops) return at + std::countr_zero(stops) / 8;
+      at += 8;
+    }
+  }
+  while (at != end && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20) ++at;
+  return at;
 }
 
 void append_utf8(std::string& out, unsigned code_point) {
@@ -37,6 +104,39 @@ void append_utf8(std::string& out, unsigned code_point) {
     out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code_point & 0x3F));
+  }
+}
+
+// The text of a string token that holds escapes, already checked, into `out`. An escaped surrogate without
+// its partner becomes U+FFFD there (the page keeps it as it is) and sets `lone_surrogate`.
+void unescape(std::string_view raw, std::string& out, bool& lone_surrogate) {
+  const char* at = raw.data();
+  const char* const end = at + raw.size();
+  while (true) {
+    const char* run = at;
+    at = std::find(at, end, '\\');
+    out.append(run, at);
+    if (at == end) return;
+    const char letter = at[1];
+    at += 2;
+    if (letter != 'u') {
+      out += unescaped(letter);
+      continue;
+    }
+    auto code_point = static_cast<unsigned>(hex4(at));
+    at += 4;
+    if (code_point >= 0xD800 && code_point <= 0xDBFF && end - at >= 6 && at[0] == '\\' && at[1] == 'u') {
+      const int low = hex4(at + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        at += 6;
+        code_point = 0x10000 + ((code_point - 0xD800) << 10) + (static_cast<unsigned>(low) - 0xDC00);
+      }
+    }
+    if (code_point >= 0xD800 && code_point <= 0xDFFF) {
+      code_point = 0xFFFD;
+      lone_surrogate = true;
+    }
+    append_utf8(out, code_point);
   }
 }
 
@@ -118,112 +218,91 @@ class Reader {
     ++next_;
     return true;
   }
+  // The next byte, or -1 at the end of the text.
+  int peek() const { return next_ != end_ ? static_cast<unsigned char>(*next_) : -1; }
   void skip_blanks() {
-    while (next_ != end_ && (*next_ == ' ' || *next_ == '\t' || *next_ == '\n' || *next_ == '\r')) ++next_;
+    // Every blank is at most a space, so the first test settles the common case of a compact list.
+    while (next_ != end_ && static_cast<unsigned char>(*next_) <= ' ' &&
+           (*next_ == ' ' || *next_ == '\t' || *next_ == '\n' || *next_ == '\r'))
+      ++next_;
   }
 
-  bool hex4(const char* at, unsigned& value) const {
-    if (end_ - at < 4) return false;
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-      const int digit = hex_digit(at[i]);
-      if (digit < 0) return false;
-      value = value * 16 + static_cast<unsigned>(digit);
+  // A string token with its opening quote next, checked and passed over: `raw` is its text between the
+  // quotes as written, and `escaped` tells whether that holds escapes.
+  bool scan_string(std::string_view& raw, bool& escaped) {
+    const char* start = ++next_;
+    escaped = false;
+    while (true) {
+      next_ = plain_text_end(next_, end_);
+      if (next_ == end_) return false;
+      if (*next_ == '"') {
+        raw = std::string_view(start, static_cast<std::size_t>(next_ - start));
+        ++next_;
+        return true;
+      }
+      if (*next_ != '\\' || end_ - next_ < 2) return false;  // a raw control character, or a text cut short
+      escaped = true;
+      const char letter = next_[1];
+      next_ += 2;
+      if (letter == 'u') {
+        if (end_ - next_ < 4 || hex4(next_) < 0) return false;
+        next_ += 4;
+      } else if (!unescaped(letter)) {
+        return false;
+      }
     }
+  }
+
+  bool skip_string() {
+    std::string_view raw;
+    bool escaped = false;
+    return scan_string(raw, escaped);
+  }
+
+  // A string token's text into `out`.
+  bool read_string(std::string& out, bool& lone_surrogate) {
+    std::string_view raw;
+    bool escaped = false;
+    if (!scan_string(raw, escaped)) return false;
+    if (escaped)
+      unescape(raw, out, lone_surrogate);
+    else
+      out.assign(raw);
     return true;
   }
 
-  // A string token, with the opening quote next. Its text goes to `out` when given; an escaped surrogate
-  // without its partner becomes U+FFFD there (the page keeps it as it is) and sets `lone_surrogate`.
-  bool read_string(std::string* out, bool* lone_surrogate) {
-    ++next_;
-    while (true) {
-      const char* run = next_;
-      while (next_ != end_ && *next_ != '"' && *next_ != '\\' && static_cast<unsigned char>(*next_) >= 0x20) ++next_;
-      if (out) out->append(run, next_);
-      if (next_ == end_) return false;
-      const char c = *next_++;
-      if (c == '"') return true;
-      if (c != '\\' || next_ == end_) return false;  // a raw control character, or a text cut short
-      const char escape = *next_++;
-      char plain = 0;
-      switch (escape) {
-        case '"':
-        case '\\':
-        case '/':
-          plain = escape;
-          break;
-        case 'b':
-          plain = '\b';
-          break;
-        case 'f':
-          plain = '\f';
-          break;
-        case 'n':
-          plain = '\n';
-          break;
-        case 'r':
-          plain = '\r';
-          break;
-        case 't':
-          plain = '\t';
-          break;
-        case 'u':
-          break;
-        default:
-          return false;
-      }
-      if (plain) {
-        if (out) *out += plain;
-        continue;
-      }
-      unsigned code_point = 0;
-      if (!hex4(next_, code_point)) return false;
-      next_ += 4;
-      unsigned low = 0;
-      if (code_point >= 0xD800 && code_point <= 0xDBFF && end_ - next_ >= 6 && next_[0] == '\\' && next_[1] == 'u' &&
-          hex4(next_ + 2, low) && low >= 0xDC00 && low <= 0xDFFF) {
-        next_ += 6;
-        code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
-      } else if (code_point >= 0xD800 && code_point <= 0xDFFF) {
-        code_point = 0xFFFD;
-        if (lone_surrogate) *lone_surrogate = true;
-      }
-      if (out) append_utf8(*out, code_point);
-    }
-  }
-
+  // A number token, with its minus sign or first digit next.
   bool read_number(Number& number) {
-    const char* start = next_;
-    take('-');
-    const char* integer = next_;
-    if (take('0')) {
-    } else if (next_ != end_ && is_digit(*next_)) {
-      while (next_ != end_ && is_digit(*next_)) ++next_;
-    } else {
-      return false;
-    }
-    const auto integer_digits = next_ - integer;
+    const char* const start = next_;
+    const char* at = start + (*start == '-');
+    const char* const integer = at;
+    if (at == end_ || !is_digit(*at)) return false;
+    at = *at == '0' ? at + 1 : digits_end(at, end_);
+    const auto integer_digits = at - integer;
     bool whole = true;
     bool exponent = false;
+    // One digit or more, then past them.
     const auto digits = [&] {
-      if (next_ == end_ || !is_digit(*next_)) return false;
-      while (next_ != end_ && is_digit(*next_)) ++next_;
+      if (at == end_ || !is_digit(*at)) return false;
+      at = digits_end(at, end_);
       return true;
     };
-    if (take('.')) {
+    if (at != end_ && *at == '.') {
+      ++at;
       whole = false;
       if (!digits()) return false;
     }
-    if (take('e') || take('E')) {
+    if (at != end_ && (*at == 'e' || *at == 'E')) {
+      ++at;
       whole = false;
       exponent = true;
-      if (!take('+')) take('-');
+      if (at != end_ && (*at == '+' || *at == '-')) ++at;
       if (!digits()) return false;
     }
+    next_ = at;
     // The largest double has 309 integer digits; with fewer and no exponent a number stays within range.
-    number = Number{std::string_view(start, static_cast<std::size_t>(next_ - start)), whole,
-                    exponent || integer_digits >= 309};
+    number =
+        Number{std::string_view(start, static_cast<std::size_t>(at - start)), whole, exponent || integer_digits >= 309};
     if (number.may_leave_range && std::isinf(number.value())) read_otherwise_ = true;
     return true;
   }
@@ -238,26 +317,47 @@ class Reader {
     return false;
   }
 
+  static bool starts_number(int c) { return c == '-' || (c >= '0' && c <= '9'); }
+
   bool skip_scalar() {
-    if (at('"')) return read_string(nullptr, nullptr);
-    if (at('-') || (next_ != end_ && is_digit(*next_))) {
+    const int c = peek();
+    if (c == '"') return skip_string();
+    if (starts_number(c)) {
       Number number;
       return read_number(number);
     }
     return read_word();
   }
 
-  // A key, its blanks and its colon; the key's text goes to `key` when given.
-  bool read_key(std::string* key) {
+  // A key, its blanks and its colon; the row field it names goes to `field` when given.
+  bool read_key(Field* field) {
     skip_blanks();
-    if (!at('"') || !read_string(key, nullptr)) return false;
+    if (!at('"')) return false;
+    std::string_view key;
+    bool escaped = false;
+    if (!scan_string(key, escaped)) return false;
+    if (field) {
+      if (escaped) {
+        key_.clear();
+        bool lone_surrogate = false;
+        unescape(key, key_, lone_surrogate);
+        key = key_;
+      }
+      *field = field_named(key);
+    }
     skip_blanks();
     return take(':');
   }
 
-  // Passes over one value of any depth found at `depth` (the top-level list is depth 1), checking its
-  // grammar. Nesting costs a byte per level, no stack.
+  // Passes over one value of any depth found at `depth` (the top-level list is depth 1), its blanks before
+  // it already passed over, checking its grammar. Nesting costs a byte per level, no stack.
   bool skip_value(std::size_t depth) {
+    const int c = peek();
+    return c == '[' || c == '{' ? skip_container(depth) : skip_scalar();
+  }
+
+  // The same for an array or an object, with its opening bracket next.
+  bool skip_container(std::size_t depth) {
     std::string open;  // the bracket of every container entered and not yet closed
     while (true) {
       skip_blanks();
@@ -291,9 +391,9 @@ class Reader {
     value = Value{};
     if (at('"')) {
       value.kind = Value::kText;
-      return read_string(&value.text, &value.lone_surrogate);
+      return read_string(value.text, value.lone_surrogate);
     }
-    if (at('-') || (next_ != end_ && is_digit(*next_))) {
+    if (starts_number(peek())) {
       value.kind = Value::kNumber;
       return read_number(value.number);
     }
@@ -307,10 +407,9 @@ class Reader {
     skip_blanks();
     if (!take('}')) {
       while (true) {
-        key_.clear();
-        if (!read_key(&key_)) return false;
+        Field field = kNone;
+        if (!read_key(&field)) return false;
         skip_blanks();
-        const Field field = field_named(key_);
         if (!(field == kNone ? skip_value(2) : read_field(values[field]))) return false;
         skip_blanks();
         if (take(',')) continue;

@@ -19,6 +19,9 @@ constexpr gboolean kDeveloperTools = TRUE;
 WebKitWebView* create_unconfined_page_view(RequestHandler handler) {
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
   webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  // Indian English whatever the system's locale, so that date fields show the day first as the page does.
+  static constexpr const char* kLanguages[] = {"en-IN", nullptr};
+  webkit_web_context_set_preferred_languages(context.get(), kLanguages);
   register_asset_scheme(context.get());
 
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());

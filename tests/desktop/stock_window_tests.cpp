@@ -66,5 +66,48 @@ TEST_F(StockWindow, APurchaseWithTwoSerialNumbersIsEnteredAndFoundInTheRegister)
   keep_picture("stock-register-desktop");
 }
 
+// Whatever the system's locale (the tests run under C; try LANG=en_US.UTF-8 too), the window speaks Indian
+// English: the engine's own dates, the purchase date field and the register all put the day first.
+TEST_F(StockWindow, DatesAreDayFirstWhateverTheSystemsLocale) {
+  ok("create_purchase", {{"request",
+                          {{"vendorName", "Metro Traders"},
+                           {"vendorGstin", ""},
+                           {"purchaseInvoiceNumber", "MT-1"},
+                           {"itemDescription", "Battery"},
+                           {"hsnCode", "8507"},
+                           {"serialNumber", ""},
+                           {"purchaseDate", "2026-12-13"},
+                           {"quantity", 1},
+                           {"gstType", "intra"},
+                           {"gstRateBasisPoints", 0},
+                           {"totalMinor", 11800}}}});
+  const Json shown = script(R"(
+    const facts = {
+      language: navigator.language,
+      locale: new Intl.DateTimeFormat().resolvedOptions().locale,
+      engine: new Date(2026, 11, 13).toLocaleDateString(),
+      page: document.documentElement.lang,
+    };
+    await until(() => document.querySelector('[data-page="purchases"]'), 'the frame');
+    document.querySelector('[data-page="purchases"]').click();
+    await until(() => document.querySelector('[data-page="purchase-register"]'), 'the purchase pages');
+    document.querySelector('[data-page="purchase-register"]').click();
+    await until(() => document.querySelector('#purchase-list [data-edit-purchase]'), 'the register');
+    facts.register = document.querySelector('#purchase-list .purchase-register-date strong').textContent;
+    document.querySelector('[data-page="purchases"]').click();
+    await until(() => document.querySelector('#purchase-model-form'), 'the purchase entry');
+    document.querySelector('#purchase-model-form [name="purchaseDate"]').value = '2026-12-13';
+    return facts;
+  )");
+  EXPECT_EQ(shown["language"], "en-IN");
+  EXPECT_EQ(shown["locale"], "en-IN");
+  EXPECT_EQ(shown["engine"], "13/12/2026");
+  EXPECT_EQ(shown["page"], "en-IN");
+  EXPECT_EQ(shown["register"], "13/12/2026");
+  // The date field draws its text outside the page's reach: the picture shows it, day first.
+  spin_for(300ms);
+  keep_picture("purchase-date-field-desktop");
+}
+
 }  // namespace
 }  // namespace orvo::testing

@@ -210,6 +210,7 @@ const transport = `(() => {
 //   options.load               false to open no page yet (then call app.load())
 //   options.screens            test modules that declare extra screens, bundled with the page
 //   options.env                variables for the back end (see BackendHost)
+//   options.locale             the browser's locale, en-IN by default
 export async function openApp(t, options = {}) {
   const dataHome = await mkdtemp(path.join(tmpdir(), 'orvo-e2e-'));
   await options.prepare?.(dataHome);
@@ -234,7 +235,7 @@ class App {
     await options.seed?.((cmd, args) => this.call(cmd, args));
     this.browser = await chromium.launch({ executablePath: paths.browser, args: ['--disable-gpu'] });
     this.context = await this.browser.newContext({
-      locale,
+      locale: options.locale ?? locale,
       timezoneId: timezone,
       viewport: options.viewport ?? { width: 800, height: 600 },
     });

@@ -236,5 +236,46 @@ TEST(SaleRows, ReadsWhatStockNeedsFromTheRowsTheSaleScreenWrites) {
   EXPECT_EQ(rows[1].purchase_id, std::nullopt);
 }
 
+// Texts are searched for their end many bytes at a time: whatever ends a run of plain text (the closing
+// quote, an escape, a raw control character) is found at every place in a long text, among bytes either side
+// of the ones it looks for (a blank, DEL, the two bytes of é).
+TEST(SaleRows, FindsWhatEndsPlainTextAtEveryPlaceInALongText) {
+  const std::string_view characters[] = {"S", "\xC3\xA9", " ", "~", "\x7F", "1", "!", "#"};
+  const auto plain = [&](std::size_t count, std::size_t from) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += characters[(from + i) % std::size(characters)];
+    return text;
+  };
+  struct Inner {
+    std::string written;
+    std::optional<std::string> read;  // none when the list is malformed
+  };
+  const Inner inners[] = {
+      {"", ""},
+      {"\\\"", "\""},
+      {"\\\\", "\\"},
+      {"\\u0041", "A"},
+      {"\\ud83d\\ude00", "\xF0\x9F\x98\x80"},
+      {"\x1F", std::nullopt},
+      {std::string(1, '\0'), std::nullopt},
+      {"\n", std::nullopt},
+      {"\\x", std::nullopt},
+  };
+  for (std::size_t before = 0; before < 20; ++before) {
+    for (const auto& inner : inners) {
+      const std::string head = plain(before, before);
+      const std::string tail = plain(before % 9, 3);
+      const std::string text = "[{\"serial\":\"" + head + inner.written + tail + "\",\"qty\":1}]";
+      SCOPED_TRACE(::testing::PrintToString(text));
+      const auto list = parse_sale_rows(text);
+      ASSERT_EQ(list.has_value(), inner.read.has_value());
+      if (!list) continue;
+      ASSERT_EQ(list->rows.size(), 1u);
+      EXPECT_EQ(list->rows[0].serial, head + *inner.read + tail);
+      EXPECT_EQ(list->rows[0].qty, 1.0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvo::testing

@@ -83,7 +83,8 @@ test('the dashboard shows the day’s figures, the six newest jobs and the ways 
     ['Customers', '8'],
   ]);
 
-  const today = new Date().toLocaleDateString('en-IN', { timeZone: 'Asia/Kolkata' });
+  // Day first, two digits each: dd/mm/yyyy.
+  const today = new Intl.DateTimeFormat('en-GB', { timeZone: 'Asia/Kolkata' }).format(new Date());
   assert.deepEqual(await tableRows(page, '#dashboard-job-list'), [
     [`JOB-00007\n${today}`, 'Lakshmi\n9000000007', 'Watch', 'Received', 'Normal'],
     [`JOB-00006\n${today}`, 'Suresh\n9000000006', 'Desktop', 'Received', 'Normal'],
@@ -245,5 +246,5 @@ test('a receipt late in the evening in UTC shows the next day where local time i
   });
   await app.page.waitForSelector('#dashboard-job-list tr.job-row');
   // 20:15 UTC is 01:45 the next morning in India.
-  assert.equal(await textOf(app.page, '#dashboard-job-list tr.job-row small'), '18/3/2024');
+  assert.equal(await textOf(app.page, '#dashboard-job-list tr.job-row small'), '18/03/2024');
 });

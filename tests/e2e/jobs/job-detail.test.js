@@ -83,7 +83,11 @@ test('warranty: a delivered job shows its cover, and the range refusal is shown'
   await app.page.waitForSelector('.job-detail-modal .helper:has-text("Covered until")');
   const expiry = (await ok(callOf(app), 'get_job_detail', { jobId: job.id })).warrantyExpiresAt;
   assert.ok(expiry);
-  assert.ok((await textOf(app.page, '.job-detail-modal .detail-grid .helper')).includes(`Covered until ${expiry}`));
+  assert.ok(
+    (await textOf(app.page, '.job-detail-modal .detail-grid .helper')).includes(
+      `Covered until ${expiry.split('-').reverse().join('/')}`,
+    ),
+  );
 
   await app.page.fill('#warranty-days', '3651');
   await app.page.click('#save-warranty');

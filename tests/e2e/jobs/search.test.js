@@ -46,7 +46,7 @@ test('the search page lists the latest jobs at once, then searches on the button
   await page.waitForFunction(() => document.querySelectorAll('#results tr.job-row').length === 1);
   assert.deepEqual(await tableRows(page, '#results'), [
     [
-      `JOB-00002\n${new Date().toLocaleDateString('en-IN', { timeZone: 'Asia/Kolkata' })}`,
+      `JOB-00002\n${new Intl.DateTimeFormat('en-GB', { timeZone: 'Asia/Kolkata' }).format(new Date())}`,
       'Vikram\n9000000002',
       'Mobile',
       'Received',

@@ -21,8 +21,8 @@ test('every tab draws the figures its report command returns', async (t) => {
   const customers = await commandRows(app, 'customer_report');
   assert.deepEqual(await reportColumns(app), ['Customer', 'Phone', 'Visits', 'Last visit', 'Paid spend']);
   assert.deepEqual(await reportRows(app), [
-    ['Rao, "Anita"', '9876500000', '1', '5/3/2024', '₹1,180.00'],
-    ['Vikram', '9000000002', '1', '5/3/2024', '₹0.00'],
+    ['Rao, "Anita"', '9876500000', '1', '05/03/2024', '₹1,180.00'],
+    ['Vikram', '9000000002', '1', '05/03/2024', '₹0.00'],
   ]);
   assert.equal(customers[0].totalSpentMinor, 118000);
 
@@ -32,7 +32,7 @@ test('every tab draws the figures its report command returns', async (t) => {
   await waitForRows(app, 'JOB-');
   assert.deepEqual(await reportRows(app), [
     [
-      'JOB-00002\n5/3/2024',
+      'JOB-00002\n05/03/2024',
       'Vikram\n9000000002 · Mobile',
       'Received',
       'Unassigned\noutsourced',
@@ -40,7 +40,7 @@ test('every tab draws the figures its report command returns', async (t) => {
       'Edit source',
     ],
     [
-      'JOB-00001\n5/3/2024',
+      'JOB-00001\n05/03/2024',
       'Rao, "Anita"\n9876500000 · Dell Laptop',
       'Received',
       'Unassigned\nin house',
@@ -59,7 +59,7 @@ test('every tab draws the figures its report command returns', async (t) => {
       'JOB-00002\nVikram',
       'Screen <b>Works</b>',
       'Motherboard\nChip-level repair',
-      '2024-03-12\nNot returned',
+      '12/03/2024\nNot returned',
       '₹800.00',
       'Paid Mark unpaid',
     ],
@@ -67,15 +67,15 @@ test('every tab draws the figures its report command returns', async (t) => {
       'JOB-00002\nVikram',
       'Chip Lab',
       'Motherboard\nChip-level repair',
-      '2024-03-10\nNot returned',
+      '10/03/2024\nNot returned',
       '₹1,500.00',
       'Unpaid Mark paid',
     ],
   ]);
   await page.click('[data-out-view="agencies"]');
   assert.deepEqual(await reportRows(app), [
-    ['Chip Lab', '1', '₹1,500.00', '₹0.00', '₹1,500.00', '2024-03-10'],
-    ['Screen <b>Works</b>', '1', '₹800.00', '₹800.00', '₹0.00', '2024-03-12'],
+    ['Chip Lab', '1', '₹1,500.00', '₹0.00', '₹1,500.00', '10/03/2024'],
+    ['Screen <b>Works</b>', '1', '₹800.00', '₹800.00', '₹0.00', '12/03/2024'],
   ]);
   assert.equal(await page.locator('#report-table b').count(), 0);
   assert.equal(await textOf(page, '[data-out-view].active'), 'Agencies');
@@ -99,7 +99,7 @@ test('every tab draws the figures its report command returns', async (t) => {
   assert.deepEqual(app.sent('gst_report').at(-1).args, march);
   const [invoice] = await commandRows(app, 'gst_report', march);
   assert.deepEqual(await reportRows(app), [
-    [invoice.invoiceNumber, '6/3/2024', 'Rao, "Anita"', '₹1,000.00', '₹180.00', '₹1,180.00', 'Paid'],
+    [invoice.invoiceNumber, '06/03/2024', 'Rao, "Anita"', '₹1,000.00', '₹180.00', '₹1,180.00', 'Paid'],
   ]);
 
   // Purchases: the To date is listed, the day after is not.

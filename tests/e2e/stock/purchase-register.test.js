@@ -64,7 +64,7 @@ test('the register lists every purchase with its tax and filters by vendor and b
   await openRegister(app);
   assert.deepEqual(await registerRows(app), [
     [
-      '2024-05-03AM-7',
+      '03/05/2024AM-7',
       'Alpha Mobiles33ALPHA1234F1Z5',
       'ChargerHSN 8504 · Serial',
       '₹500.00',
@@ -72,7 +72,7 @@ test('the register lists every purchase with its tax and filters by vendor and b
       '₹590.00',
     ],
     [
-      '2024-05-01MT-1',
+      '01/05/2024MT-1',
       'Metro <Traders>29AAACM1234F1Z5',
       'BatteryHSN 8507 · Serial SN-100 SN-200 SN-300',
       '₹100.01',

@@ -46,7 +46,7 @@ test('the delivery report: draft line, fallbacks, warranty, invoice and terms', 
   const report = text(deliveryReportSheet(delivered, settings, { invoiceNumber: 'INV-00002', paymentStatus: 'paid' }));
   assert.doesNotMatch(report, /Draft/);
   assert.match(report, /<strong>90 days<\/strong>/);
-  assert.match(report, /<strong>2027-03-01<\/strong>/);
+  assert.match(report, /<strong>01\/03\/2027<\/strong>/);
   assert.match(report, /<strong>PAID<\/strong>/);
   assert.match(report, /Delivery Terms &amp; Conditions<\/h3><p>No returns &lt;after&gt; 7 days<br>Keep this report/);
   assert.match(report, /Printed on<\/span><strong>\d{2}\/\d{2}\/\d{4}</);

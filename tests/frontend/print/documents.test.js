@@ -129,7 +129,7 @@ test('an invoice’s fields: numbers, date, amounts, words, terms and signature'
   const fields = invoiceFields({ ...invoice, discountMinor: 500, subtotalMinor: 10500 }, settings, 700, 'Words');
   const pick = (...keys) => keys.map((key) => fields[key]);
   assert.deepEqual(pick('invoice.number', 'estimate.number', 'Estimate.number'), Array(3).fill('INV-00012'));
-  assert.deepEqual(pick('invoice.date', 'estimate.date'), Array(2).fill(new Date(2024, 2, 18).toLocaleDateString()));
+  assert.deepEqual(pick('invoice.date', 'estimate.date'), Array(2).fill('18/03/2024'));
   assert.deepEqual(pick('invoice.taxable', 'invoice.total', 'invoice.tax_total'), ['₹100.00', '₹105.00', '₹18.00']);
   assert.deepEqual(pick('invoice.discount', 'invoice.savings', 'estimate.discount'), Array(3).fill('₹7.00'));
   assert.deepEqual(pick('invoice.amount_payable', 'invoice.words'), ['₹118.00', 'Words']);
@@ -185,7 +185,7 @@ test('a job card’s fields', () => {
     'customer.address': '',
     'customer.email': 'v@example.com',
     'job.number': 'JOB-00007',
-    'job.date': new Date(2024, 2, 17).toLocaleDateString(),
+    'job.date': '17/03/2024',
     'job.device': 'Dell Laptop',
     'job.device_type': 'Laptop',
     'job.model': '',

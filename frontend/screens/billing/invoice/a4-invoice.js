@@ -1,7 +1,7 @@
 // The built-in A4 portrait form: a flowing sheet, 210 mm wide and at least one page high, that prints
 // every line of the document and grows onto further pages with its header row repeated.
 
-import { parseStoredTimestamp } from '../../../domain/dates.js';
+import { formatStoredDate } from '../../../domain/dates.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { formatMoney } from '../../../domain/money.js';
 import {
@@ -19,12 +19,6 @@ import { gstSplitText } from './gst-split.js';
 import { isPresentText, paymentQrSource } from './payment-details.js';
 
 const titles = { estimate: 'Estimate', tax_invoice: 'Tax Invoice', proforma: 'Proforma Invoice' };
-
-// The issue date as day/month/year (en-IN) on the local calendar.
-function issueDate(issuedAt) {
-  const moment = parseStoredTimestamp(issuedAt);
-  return moment ? moment.toLocaleDateString('en-IN') : String(issuedAt ?? '');
-}
 
 function brand(settings) {
   const name = isPresentText(settings.business_name) ? settings.business_name : 'Business Name';
@@ -94,5 +88,5 @@ export function renderA4Invoice(document, settings, items, words, terms = '') {
   const termsSection = printedTerms
     ? html`<section class="sales-print-terms"><h3>Terms &amp; Conditions</h3><p>${multiline(printedTerms)}</p></section>`
     : '';
-  return html`<article class="invoice-sheet sales-a4-flow">${brand(settings)}<h2>${title}</h2><div class="sales-print-reference"><strong>${document.invoiceNumber ?? ''}</strong><span>${issueDate(document.issuedAt)}</span></div>${customer(document)}${itemTable(rows)}${bottom(document, settings, savingsMinor, words)}${termsSection}<div class="sales-print-signature">For ${name}<br><br>Authorised Signatory</div></article>`;
+  return html`<article class="invoice-sheet sales-a4-flow">${brand(settings)}<h2>${title}</h2><div class="sales-print-reference"><strong>${document.invoiceNumber ?? ''}</strong><span>${formatStoredDate(document.issuedAt)}</span></div>${customer(document)}${itemTable(rows)}${bottom(document, settings, savingsMinor, words)}${termsSection}<div class="sales-print-signature">For ${name}<br><br>Authorised Signatory</div></article>`;
 }

@@ -5,6 +5,7 @@
 import { navigate } from '../../../app/navigation.js';
 import { latestOnly, pageShowing } from '../../../app/stale-replies.js';
 import { api } from '../../../bridge/api.js';
+import { formatDateTime } from '../../../domain/dates.js';
 import { confirmAction, promptText } from '../../../ui/dialogs.js';
 import { showFormMessage } from '../../../ui/form-message.js';
 import { html, setMarkup } from '../../../ui/markup.js';
@@ -55,7 +56,7 @@ function statusMarkup(info) {
   const locations = info.locations.map((location) => {
     let state;
     if (location.error) state = html`<span class="data-safety-error">${location.error}</span>`;
-    else if (location.lastSavedAt) state = `Last copy: ${new Date(location.lastSavedAt).toLocaleString()}`;
+    else if (location.lastSavedAt) state = `Last copy: ${formatDateTime(new Date(location.lastSavedAt))}`;
     else state = 'No current copy found';
     return html`<p><strong>${location.location}</strong><br>${location.dataFile}<br>${state}</p>`;
   });

@@ -1,13 +1,12 @@
 // The A4 report signed when a device goes back to its customer: the invoice, payment and warranty with the
 // customer's acknowledgement.
 
+import { formatDate, formatIsoDate } from '../../../domain/dates.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { multiline, termsForDocument } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { deviceText, printedStatus } from './job-texts.js';
 import { openPrintPreview } from './preview-overlay.js';
-
-const printedOn = new Intl.DateTimeFormat('en-IN', { day: '2-digit', month: '2-digit', year: 'numeric' });
 
 const pair = (label, value) => {
   const text = value === null || value === undefined ? '' : String(value);
@@ -30,7 +29,7 @@ export function deliveryReportSheet(job, settings, invoice, today = new Date()) 
   <h2 class="delivery-title">Delivery Report</h2>
   <div class="delivery-block">
     ${pair('Job card number', job.jobNumber)}
-    ${pair('Printed on', printedOn.format(today))}
+    ${pair('Printed on', formatDate(today))}
     ${pair('Status', printedStatus(job))}
   </div>
   ${job.status === 'delivered' ? '' : html`<p class="delivery-draft">Draft — delivery has not been recorded for this job.</p>`}
@@ -55,7 +54,7 @@ export function deliveryReportSheet(job, settings, invoice, today = new Date()) 
       ${pair('Invoice', invoice?.invoiceNumber || job.invoiceNumber)}
       ${pair('Payment status', invoice ? String(invoice.paymentStatus ?? '').toUpperCase() : 'Not recorded')}
       ${pair('Warranty period', warrantyPeriod(job))}
-      ${pair('Warranty expiry', job.warrantyExpiresAt || 'Not recorded')}
+      ${pair('Warranty expiry', formatIsoDate(job.warrantyExpiresAt) || 'Not recorded')}
     </div>
     <p>Delivered on: ____________________</p>
     <p>I acknowledge receipt of the device and accessories listed above.</p>

@@ -1,6 +1,7 @@
 // The built-in job card that flows to the paper's width: A5 landscape without a layout document, and the
 // thermal rolls.
 
+import { formatIsoDate } from '../../../domain/dates.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { multiline } from '../../../print/index.js';
 import { html } from '../../../ui/markup.js';
@@ -44,7 +45,7 @@ export function flowingJobCardSheet(job, settings) {
       ${entry('Status', printedStatus(job))}
       ${entry('Priority', String(job.priority ?? '').toUpperCase())}
       ${entry('Estimated cost', estimateText(job))}
-      ${entry('Promised date', job.promisedAt || 'Not specified')}
+      ${entry('Promised date', formatIsoDate(job.promisedAt) || 'Not specified')}
     </div>
   </section>
   <div class="jobcard-signatures"><span>Customer signature</span><span>Authorised signature</span></div>

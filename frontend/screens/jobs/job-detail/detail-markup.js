@@ -1,6 +1,6 @@
 // The markup of the job dialog: while loading, and once the job and its outsourced work have come.
 
-import { parseStoredTimestamp } from '../../../domain/dates.js';
+import { formatDateTime, formatIsoDate, parseStoredTimestamp } from '../../../domain/dates.js';
 import { formatMoney } from '../../../domain/money.js';
 import { multiline } from '../../../print/index.js';
 import { html, statusBadge } from '../../../ui/markup.js';
@@ -14,12 +14,10 @@ export const loadingDialog = html`<div class="job-modal">
   <div class="modal-body loading">Loading details…</div>
 </div>`;
 
-const noteTimes = new Intl.DateTimeFormat(undefined, { dateStyle: 'short', timeStyle: 'short' });
-
-// A note's time: its UTC timestamp in the user's local date and time.
+// A note's time: its UTC timestamp as a local date and time.
 const noteTime = (text) => {
   const moment = parseStoredTimestamp(text);
-  return moment ? noteTimes.format(moment) : String(text ?? '');
+  return moment ? formatDateTime(moment) : String(text ?? '');
 };
 
 const lines = (...parts) =>
@@ -47,7 +45,7 @@ function statusSection(job) {
     ({ value, label, selected }) => html`<option value="${value}" ${selected ? html`selected` : ''}>${label}</option>`,
   );
   const expiry = job.warrantyExpiresAt
-    ? `Covered until ${job.warrantyExpiresAt}`
+    ? `Covered until ${formatIsoDate(job.warrantyExpiresAt)}`
     : 'Warranty starts when the job is marked Delivered.';
   return html`<section><h3>Status &amp; warranty</h3>
   <select id="detail-status" aria-label="Job status">${options}</select>
@@ -66,9 +64,9 @@ function invoiceSection(job) {
 }
 
 function outsourceRecord(record) {
-  const returned = record.returnedAt ? ` · Returned ${record.returnedAt}` : '';
+  const returned = record.returnedAt ? ` · Returned ${formatIsoDate(record.returnedAt)}` : '';
   return html`<article>
-  <div><strong>${record.agencyName}</strong><small>${record.itemDescription} · Sent ${record.sentAt}${returned}</small><p>${record.workDetails}</p></div>
+  <div><strong>${record.agencyName}</strong><small>${record.itemDescription} · Sent ${formatIsoDate(record.sentAt)}${returned}</small><p>${record.workDetails}</p></div>
   <div class="outsource-ticket-actions"><strong>${formatMoney(record.chargeMinor)}</strong>${statusBadge(record.paymentStatus)}<button type="button" class="link-button" data-edit-outsource="${record.id}">Edit</button></div>
 </article>`;
 }

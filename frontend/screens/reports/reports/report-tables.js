@@ -1,4 +1,4 @@
-import { formatStoredDate } from '../../../domain/dates.js';
+import { formatIsoDate, formatStoredDate } from '../../../domain/dates.js';
 import { formatMoney, rupeesPlain } from '../../../domain/money.js';
 import { html, statusBadge } from '../../../ui/markup.js';
 
@@ -87,7 +87,7 @@ export const outsourceReport = {
 <td><strong>${record.jobNumber}</strong><small>${record.customerName}</small></td>
 <td>${record.agencyName}</td>
 <td>${record.itemDescription}<small>${record.workDetails}</small></td>
-<td>${record.sentAt}<small>${record.returnedAt || 'Not returned'}</small></td>
+<td>${formatIsoDate(record.sentAt)}<small>${record.returnedAt ? formatIsoDate(record.returnedAt) : 'Not returned'}</small></td>
 <td><strong>${formatMoney(record.chargeMinor)}</strong></td>
 <td>${statusBadge(record.paymentStatus)} <button type="button" class="link-button" data-out-pay="${record.id}">${markLabel(record)}</button></td>
 </tr>`,
@@ -116,7 +116,7 @@ export const agencyReport = {
 <td>${formatMoney(agency.totalChargeMinor)}</td>
 <td>${formatMoney(agency.paidMinor)}</td>
 <td><strong>${formatMoney(agency.unpaidMinor)}</strong></td>
-<td>${orDash(agency.lastSentAt)}</td>
+<td>${orDash(formatIsoDate(agency.lastSentAt))}</td>
 </tr>`,
 };
 
@@ -150,7 +150,7 @@ export const purchaseReport = {
   columns: ['Date / Invoice', 'Vendor / GSTIN', 'Item / HSN / Serial', 'Taxable', 'CGST', 'SGST', 'IGST', 'Total'],
   empty: 'No purchases in this period.',
   row: (purchase) => html`<tr>
-<td>${purchase.purchaseDate}<small>${purchase.purchaseInvoiceNumber}</small></td>
+<td>${formatIsoDate(purchase.purchaseDate)}<small>${purchase.purchaseInvoiceNumber}</small></td>
 <td>${purchase.vendorName}<small>${purchase.vendorGstin}</small></td>
 <td>${purchase.itemDescription}<small>${`HSN ${purchase.hsnCode} · ${purchase.serialNumber}`}</small></td>
 <td>${formatMoney(purchase.taxableMinor)}</td>

@@ -1,3 +1,4 @@
+import { formatIsoDate } from '../../../domain/dates.js';
 import { formatMoney } from '../../../domain/money.js';
 import { html } from '../../../ui/markup.js';
 
@@ -31,7 +32,7 @@ export function gstLine(purchase) {
 export function registerRowMarkup(purchase) {
   const tax = purchase.cgstMinor + purchase.sgstMinor + purchase.igstMinor;
   return html`<tr>
-<td class="purchase-register-date"><strong>${purchase.purchaseDate}</strong><small>${purchase.purchaseInvoiceNumber}</small></td>
+<td class="purchase-register-date"><strong>${formatIsoDate(purchase.purchaseDate)}</strong><small>${purchase.purchaseInvoiceNumber}</small></td>
 <td><strong>${purchase.vendorName}</strong><small>${purchase.vendorGstin}</small></td>
 <td class="purchase-register-item">${purchase.itemDescription}<small>${itemLine(purchase)}</small></td>
 <td class="purchase-register-amount">${formatMoney(purchase.taxableMinor)}</td>
