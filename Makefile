@@ -1,11 +1,20 @@
-# The two commands of the README. Both install what is missing, configure and build first.
-.PHONY: run test build
+# The two commands of the README, and a quicker loop for one's own work. Each installs what is missing,
+# configures and builds first.
+.PHONY: run test fast build build-checked
 
 build:
 	scripts/setup
 
+build-checked:
+	scripts/setup --sanitized
+
 run: build
 	scripts/run
 
-test: build
+# Every test: the back end (also built with the sanitizers), the page, the browser, the window and the lint.
+test: build-checked
 	cd build && ctest --output-on-failure -j"$$(nproc)"
+
+# The back end (also sanitized), the page's own logic and the lint: no browser, no window.
+fast: build-checked
+	cd build && ctest --output-on-failure -j"$$(nproc)" -L '^(backend|page|lint)$$'

@@ -3,7 +3,7 @@
 #include "platform/links.hpp"
 #include "platform/pdf.hpp"
 #include "platform/pickers.hpp"
-#include "repositories/platform/platform.hpp"
+#include "repositories/business_data/business_data.hpp"
 
 namespace orvo::commands {
 namespace {

@@ -11,7 +11,7 @@ import { mkdir, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
-import { BackendHost, identifier, paths as pagePaths, timezone } from '../e2e/harness.js';
+import { BackendHost, bound, identifier, paths as pagePaths, timezone } from '../e2e/harness.js';
 
 const run = promisify(execFile);
 const build = process.env.ORVO_BUILD_DIR ?? path.join(pagePaths.repo, 'build');
@@ -26,8 +26,8 @@ export const windowTitle = 'Orvo Calvero Vessa v5.0';
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The bound is generous: on a machine busy with other builds a web view can take many seconds to draw.
-export async function waitFor(condition, what, timeout = 180000) {
-  const deadline = Date.now() + timeout;
+export async function waitFor(condition, what, timeout = 180_000) {
+  const deadline = Date.now() + bound(timeout);
   while (!(await condition())) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await sleep(50);
@@ -154,7 +154,7 @@ class Program {
   // As long a bound as `waitFor`'s: a busy machine has taken over fifteen seconds to show the window.
   async waitForWindow() {
     const shown = await Promise.race([
-      this.desktop.xWindow('wait', windowTitle, '60000'),
+      this.desktop.xWindow('wait', windowTitle, String(bound(60_000))),
       this.exited.then(() => false),
     ]);
     if (!shown) throw new Error(`the window did not open (exit ${this.exitCode}): ${this.stderr}`);

@@ -49,7 +49,7 @@ class JobScreensWindow : public BackendTest {
 
   // Waits until a script expression holds in the page.
   bool until(const std::string& expression) {
-    return spin_until([&] { return script("return Boolean(" + expression + ");") == true; }, 30s);
+    return spin_until([&] { return script("return Boolean(" + expression + ");") == true; }, machine_bound(30s));
   }
 
   std::string text(const std::string& selector) {

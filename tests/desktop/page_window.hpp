@@ -19,15 +19,19 @@
 
 namespace orvo::testing {
 
-inline constexpr const char* kUntil = R"(
+// The page-side wait that scripts may use, with the same bound as a wait of the window.
+inline std::string until_function() {
+  return R"(
   const until = async (condition, what) => {
-    for (let waited = 0; waited < 30000; waited += 50) {
+    for (let waited = 0; waited < )" +
+         std::to_string(machine_bound(std::chrono::seconds(30)).count()) + R"(; waited += 50) {
       if (condition()) return;
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
     throw new Error('timed out waiting for ' + what);
   };
 )";
+}
 
 class PageWindow : public BackendTest {
  protected:
@@ -54,16 +58,17 @@ class PageWindow : public BackendTest {
     wait_for("document.getElementById('view') !== null");
   }
 
-  // Every script may wait in the page with `await until(() => condition, 'what')`, for up to 30 seconds.
+  // Every script may wait in the page with `await until(() => condition, 'what')`, for 30 seconds on an idle
+  // machine.
   Json script(const std::string& body) {
-    auto result = run_script(view, std::string(kUntil) + body);
+    auto result = run_script(view, until_function() + body);
     EXPECT_TRUE(result) << result.error();
     return result.value_or(Json());
   }
 
   void wait_for(const std::string& condition) {
-    ASSERT_TRUE(
-        spin_until([&] { return script("return Boolean(" + condition + ");") == true; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(spin_until([&] { return script("return Boolean(" + condition + ");") == true; },
+                           machine_bound(std::chrono::seconds(30))))
         << condition;
   }
 

@@ -448,7 +448,7 @@ TEST_F(ShellPrinting, WindowPrintOpensGtkPrintDialog) {
       },
       &seen);
   script("setTimeout(() => window.print());");
-  const bool opened = spin_until([&] { return seen; }, 30s);
+  const bool opened = spin_until([&] { return seen; }, machine_bound(30s));
   g_source_remove(timer);
   EXPECT_TRUE(opened);
   spin_for(200ms);

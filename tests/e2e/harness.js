@@ -8,12 +8,13 @@
 //
 // Every file is served with the page's Content-Security-Policy header, as the desktop shell serves it.
 //
-// Time zone and locale are pinned for both the browser and the back end.
+// Time zone and locale are pinned for both the browser and the back end. Every wait of the browser's grows
+// with the machine's slowness (see `bound`).
 
 import { execFile, spawn } from 'node:child_process';
 import { rmSync } from 'node:fs';
 import { mkdir, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { availableParallelism, loadavg, tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -35,6 +36,18 @@ export const timezone = 'Asia/Kolkata';
 export const locale = 'en-IN';
 export const identifier = 'com.orvo.calverovessa';
 export const origin = 'http://orvo.localhost';
+
+// How much slower than an idle machine this one runs now: the load average per processor this process may
+// use, at least 1 and at most 10; ORVO_SLOWNESS sets it instead. The window tests reckon it the same way
+// (tests/desktop/view_driver.hpp), so a wait grows with a busy machine instead of failing on it.
+export function slowness() {
+  const set = Number(process.env.ORVO_SLOWNESS);
+  if (set > 0) return set;
+  return Math.min(Math.max(loadavg()[0] / availableParallelism(), 1), 10);
+}
+
+// A wait's bound on an idle machine, in milliseconds, grown by the machine's slowness when the wait starts.
+export const bound = (idle) => Math.round(idle * slowness());
 
 const mimeTypes = {
   '.html': 'text/html',
@@ -90,9 +103,13 @@ export class BackendHost {
   async #handleLine(line) {
     const message = JSON.parse(line);
     if ('event' in message) return this.onEvent(message.event, message.payload);
-    const waiting = this.pending.get(message.id);
-    this.pending.delete(message.id);
-    waiting?.resolve(message);
+    // A line the host could not read is answered with "id": null. It answers in the order it was asked, so
+    // that line was the oldest request still waiting, which fails now instead of waiting for ever.
+    const id = message.id === null ? this.pending.keys().next().value : message.id;
+    const waiting = this.pending.get(id);
+    this.pending.delete(id);
+    if (message.id === null) waiting?.reject(new Error(`orvo-host could not read request ${id}: ${message.error}`));
+    else waiting?.resolve(message);
   }
 
   // Sends one request and resolves with the reply line: {id, ok} or {id, error}.
@@ -239,6 +256,8 @@ class App {
       timezoneId: timezone,
       viewport: options.viewport ?? { width: 800, height: 600 },
     });
+    // Playwright's own bound for every action, wait and navigation is 30 seconds.
+    this.context.setDefaultTimeout(bound(30_000));
     await routePage(this.context, options.screens && (await fixtureApp(options.screens)));
     await this.context.exposeBinding('__orvoHostTransport', (_source, text, inFlight) => this.#forward(text, inFlight));
     const pageInterface = await readFile(path.join(repo, 'src/shell/page_interface.js'), 'utf8');

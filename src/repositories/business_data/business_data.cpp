@@ -1,4 +1,4 @@
-#include "repositories/platform/platform.hpp"
+#include "repositories/business_data/business_data.hpp"
 
 namespace orvo::repositories::business_data {
 namespace {
