@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "data_safety_support.hpp"
+#include "machine_bound.hpp"
 
 extern char** environ;
 
@@ -70,7 +71,7 @@ class HostProcess {
 
   // The reply line with this id (events and other replies are skipped).
   Json reply(int id) {
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    const auto deadline = Clock::now() + machine_bound(std::chrono::seconds(20));
     while (true) {
       for (auto end = buffer_.find('\n'); end != std::string::npos; end = buffer_.find('\n')) {
         auto line = parse_json(buffer_.substr(0, end));
