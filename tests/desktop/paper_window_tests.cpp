@@ -340,21 +340,51 @@ TEST_F(InvoicePaperWindow, TheA5InvoicePrintsOnItsPaperAsChromiumMakesItsPdf) {
   expect_same_places(a5, a5_pdf);
 }
 
-// A flowing A4 invoice of 25 rows: the window's pages and the PDF's are as many, each starting and ending
-// with the same row.
-TEST_F(InvoicePaperWindow, ALongA4InvoicePrintsTheSamePagesAsItsPdf) {
-  const std::string number = invoice_of(25);
-  open_invoice(number, "a4-portrait");
-  const PdfPrint a4 = print("#print", "paper-invoice-a4-25-webkit");
-  EXPECT_NEAR(a4.width, 210, 1);
-  EXPECT_NEAR(a4.height, 297, 1);
-  EXPECT_GE(a4.pages, 2);
-  EXPECT_TRUE(a4.has("Row-01") && a4.has("Row-25"));
-  const PdfPrint a4_pdf = share(number, "paper-invoice-a4-25-chromium");
-  EXPECT_NEAR(a4_pdf.width, 210, 1);
-  EXPECT_NEAR(a4_pdf.height, 297, 1);
-  EXPECT_EQ(a4_pdf.pages, a4.pages);
-  EXPECT_EQ(page_rows(a4_pdf), page_rows(a4));
+// Every page of a flowing print keeps a margin printers can print in: its first text at least 8 mm below
+// the top edge, its last above the sheet's 12 mm at the bottom.
+void expect_printable_margins(const PdfPrint& print, const std::string& name) {
+  for (int page = 1; page <= print.pages; ++page) {
+    const std::vector<Word> words = print.on_page(page);
+    ASSERT_FALSE(words.empty()) << name << " page " << page;
+    const auto top = std::min_element(words.begin(), words.end(), [](auto& a, auto& b) { return a.y0 < b.y0; });
+    const auto low = std::max_element(words.begin(), words.end(), [](auto& a, auto& b) { return a.y1 < b.y1; });
+    EXPECT_GE(top->y0, 8) << name << " page " << page << ": " << top->text;
+    EXPECT_LE(low->y1, print.height - 12) << name << " page " << page << ": " << low->text;
+  }
+}
+
+// A flowing A4 invoice of 25 and of 45 rows, in the window and in the PDF: every row printed once and each
+// page inside its margins; of 25 rows, the window's pages and the PDF's are as many, each starting and
+// ending with the same row.
+TEST_F(InvoicePaperWindow, ALongA4InvoicePrintsTheSamePagesAsItsPdfInsideItsMargins) {
+  for (const int rows : {25, 45}) {
+    const std::string number = invoice_of(rows);
+    open_invoice(number, "a4-portrait");
+    const std::string name = "paper-invoice-a4-" + std::to_string(rows);
+    const PdfPrint a4 = print("#print", name + "-webkit");
+    EXPECT_NEAR(a4.width, 210, 1);
+    EXPECT_NEAR(a4.height, 297, 1);
+    EXPECT_GE(a4.pages, 2);
+    const PdfPrint a4_pdf = share(number, name + "-chromium");
+    EXPECT_NEAR(a4_pdf.width, 210, 1);
+    EXPECT_NEAR(a4_pdf.height, 297, 1);
+    // The engines draw a row a little differently high, so only a print of few pages breaks alike in both.
+    if (rows == 25) {
+      EXPECT_EQ(a4_pdf.pages, a4.pages);
+      EXPECT_EQ(page_rows(a4_pdf), page_rows(a4));
+    }
+    for (const PdfPrint* printed : {&a4, &a4_pdf}) {
+      for (int row = 1; row <= rows; ++row) {
+        const std::string row_name = (row < 10 ? "Row-0" : "Row-") + std::to_string(row);
+        EXPECT_EQ(std::count_if(printed->words.begin(), printed->words.end(),
+                                [&](const Word& word) { return word.text == row_name; }),
+                  1)
+            << name << " " << row_name;
+      }
+    }
+    expect_printable_margins(a4, name + " webkit");
+    expect_printable_margins(a4_pdf, name + " chromium");
+  }
 }
 
 }  // namespace

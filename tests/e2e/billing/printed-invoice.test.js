@@ -145,6 +145,26 @@ async function pdfPages(file) {
   return Number(/^Pages:\s+(\d+)/m.exec(info)[1]);
 }
 
+const mm = (points) => (Number(points) * 25.4) / 72;
+
+// Every page of a flowing print keeps a margin printers can print in: its first text at least 8 mm below
+// the top edge, its last above the sheet's 12 mm at the bottom.
+async function assertPageMargins(file, label) {
+  const boxes = (await run('pdftotext', ['-bbox', file, '-'])).stdout;
+  const pages = boxes.split('<page ').slice(1);
+  pages.forEach((page, index) => {
+    const height = mm(/height="([\d.]+)"/.exec(page)[1]);
+    const words = [...page.matchAll(/<word [^>]*yMin="([\d.]+)" [^>]*yMax="([\d.]+)">/g)];
+    const top = Math.min(...words.map(([, y0]) => mm(y0)));
+    const bottom = Math.max(...words.map(([, , y1]) => mm(y1)));
+    assert.ok(top >= 8, `${label} page ${index + 1}: text ${top.toFixed(1)} mm from the top edge`);
+    assert.ok(
+      bottom <= height - 12,
+      `${label} page ${index + 1}: text ${(height - bottom).toFixed(1)} mm from the bottom`,
+    );
+  });
+}
+
 // Every figure on one line, the words and every item name whole, the amount payable on the last page; an
 // inter-state tax invoice names the state it supplies and the buyer's GSTIN.
 async function assertPdfHolds(file, invoice, rows, label) {
@@ -235,7 +255,12 @@ for (const [name, totalMinor, count, documentType, rate, customer] of cases) {
     assertDrawnWhole(await drawnTexts(app.page, a4Texts), `${name} A4`);
     const a4 = await printedPdf(app, `printed-${name}-a4`);
     await assertPdfHolds(a4, invoice, rows, `${name} A4`);
-    if (!fitsA5) await assertPdfHolds(await sharedPdf(app), invoice, rows, `${name} A4 shared`);
+    await assertPageMargins(a4, `${name} A4`);
+    if (!fitsA5) {
+      const shared = await sharedPdf(app);
+      await assertPdfHolds(shared, invoice, rows, `${name} A4 shared`);
+      await assertPageMargins(shared, `${name} A4 shared`);
+    }
     if (name.startsWith('largest')) {
       await run('pdftoppm', ['-png', '-r', '70', a4, path.join(paths.artifacts, `printed-${name}-a4`)]);
     }
@@ -333,4 +358,6 @@ test('an estimate of 25 lines on A4 prints every line: the built-in A4 form take
   for (const item of items) assert.ok(text.includes(item.item), `${item.item} is on the estimate`);
   const pages = await pdfPages(file);
   assert.ok((await pdfText(file, pages)).includes(formatMoney(10_000_000_000)), 'the total is on the last page');
+  assert.ok(pages >= 2, `${pages} page(s)`);
+  await assertPageMargins(file, 'estimate of 25 lines on A4');
 });

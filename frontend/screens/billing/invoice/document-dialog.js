@@ -10,7 +10,7 @@ import { pageRule, papers } from './papers.js';
 function showSheet(container, pageStyle, paper, markup) {
   setMarkup(container, markup);
   fitText(container);
-  pageStyle.textContent = pageRule(paper);
+  pageStyle.textContent = pageRule(paper, container.querySelector('.sales-a4-flow') !== null);
 }
 
 // How many item rows of the sheets in `container` print whole: inside the box that clips their table
