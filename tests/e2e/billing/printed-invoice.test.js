@@ -35,8 +35,8 @@ const shopSettings = {
 
 const names = ['Samsung Galaxy S21 FE 5G Mobile Phone', 'Tempered glass', 'Battery 5000 mAh', 'Charging port flex'];
 
-// Sale rows that add up to `totalMinor` (GST included at `rateBasisPoints`), the first with a discount, and
-// the request fields that bill them.
+// Sale rows that add up to `totalMinor` less a round-off (GST included at `rateBasisPoints`), the first with a
+// discount, and the request fields that bill them.
 function billOf(totalMinor, count, rateBasisPoints) {
   const taxableOf = (amount) => Math.round((amount * 10000) / (10000 + rateBasisPoints));
   const subtotalMinor = taxableOf(totalMinor);
@@ -58,9 +58,16 @@ function billOf(totalMinor, count, rateBasisPoints) {
       totalMinor: lineTotal,
     };
   });
+  // A sale-row list is billed at its rows' own figures: the subtotal is their taxable sum.
+  const rowsTaxableMinor = rows.reduce((sum, row) => sum + row.totalMinor - row.gstMinor, 0);
   return {
     rows,
-    request: { description: JSON.stringify(rows), subtotalMinor, roundOffMinor, taxRateBasisPoints: rateBasisPoints },
+    request: {
+      description: JSON.stringify(rows),
+      subtotalMinor: rowsTaxableMinor,
+      roundOffMinor,
+      taxRateBasisPoints: rateBasisPoints,
+    },
   };
 }
 
