@@ -13,6 +13,7 @@
 #include <string>
 
 #include "commands/dispatcher.hpp"
+#include "host_process.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "shell/page_origin.hpp"
@@ -45,35 +46,13 @@ double through_bridge(WebKitWebView* view, const std::string& command, int calls
 // The test host on its own data folder, driven over its pipes.
 class Host {
  public:
-  explicit Host(const fs::path& data_home) {
-    int to_host[2], from_host[2];
-    if (pipe(to_host) != 0 || pipe(from_host) != 0) std::exit(1);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(to_host[0], 0);
-      dup2(from_host[1], 1);
-      close(to_host[1]);
-      close(from_host[0]);
-      setenv("XDG_DATA_HOME", data_home.c_str(), 1);
-      execl(ORVO_HOST, ORVO_HOST, nullptr);
-      _exit(127);
-    }
-    close(to_host[0]);
-    close(from_host[1]);
-    in_ = fdopen(to_host[1], "w");
-    out_ = fdopen(from_host[0], "r");
-  }
-  ~Host() {
-    fclose(in_);
-    fclose(out_);
-    waitpid(pid_, nullptr, 0);
-  }
+  explicit Host(const fs::path& data_home) : process_(data_home) {}
 
   void request(const std::string& command) {
-    std::fprintf(in_, "{\"id\":1,\"cmd\":\"%s\",\"args\":{}}\n", command.c_str());
-    std::fflush(in_);
+    std::fprintf(process_.in(), "{\"id\":1,\"cmd\":\"%s\",\"args\":{}}\n", command.c_str());
+    std::fflush(process_.in());
     char line[1 << 16];
-    while (std::fgets(line, sizeof line, out_) && !std::strchr(line, '\n')) {
+    while (std::fgets(line, sizeof line, process_.out()) && !std::strchr(line, '\n')) {
     }
   }
 
@@ -85,9 +64,7 @@ class Host {
   }
 
  private:
-  pid_t pid_;
-  FILE* in_;
-  FILE* out_;
+  orvo::bench::HostProcess process_;
 };
 
 }  // namespace

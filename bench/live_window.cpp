@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "commands/dispatcher.hpp"
+#include "host_process.hpp"
 #include "large_shop.hpp"
+#include "loop_ticks.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "view_driver.hpp"
@@ -28,6 +30,7 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using orvo::Json;
+using orvo::bench::LoopTicks;
 
 namespace {
 
@@ -42,58 +45,13 @@ double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The longest time between two ticks of a 16 ms timeout source since the last reset.
-class LoopTicks {
- public:
-  LoopTicks() : source_(g_timeout_add(16, &LoopTicks::tick, this)) {}
-  ~LoopTicks() { g_source_remove(source_); }
-  void reset() {
-    last_ = Clock::now();
-    longest_ = {};
-  }
-  double longest_ms() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
-
- private:
-  static gboolean tick(gpointer data) {
-    auto& self = *static_cast<LoopTicks*>(data);
-    const auto now = Clock::now();
-    self.longest_ = std::max(self.longest_, now - self.last_);
-    self.last_ = now;
-    return G_SOURCE_CONTINUE;
-  }
-  guint source_;
-  Clock::time_point last_ = Clock::now();
-  Clock::duration longest_{};
-};
-
 // The test host on a data folder of its own, answering JSON lines over its pipes.
 class Host {
  public:
-  explicit Host(const fs::path& data_home) {
-    int to_host[2], from_host[2];
-    if (pipe(to_host) != 0 || pipe(from_host) != 0) give_up("no pipes");
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(to_host[0], 0);
-      dup2(from_host[1], 1);
-      close(to_host[1]);
-      close(from_host[0]);
-      setenv("XDG_DATA_HOME", data_home.c_str(), 1);
-      execl(ORVO_HOST, ORVO_HOST, nullptr);
-      _exit(127);
-    }
-    close(to_host[0]);
-    close(from_host[1]);
-    in_ = fdopen(to_host[1], "w");
-    out_ = fdopen(from_host[0], "r");
-  }
+  explicit Host(const fs::path& data_home) : process_(data_home) {}
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
-  ~Host() {
-    fclose(in_);
-    fclose(out_);
-    waitpid(pid_, nullptr, 0);
-  }
+  ~Host() { free(line_); }
 
   // Sends every request at once, as the page does, and answers the milliseconds until the last reply.
   double time_requests(const std::vector<std::string>& requests) {
@@ -103,11 +61,11 @@ class Host {
       auto request = orvo::parse_json(text);
       if (!request) give_up("a recorded request is no JSON");
       (*request)["id"] = ++id;
-      std::fputs((orvo::dump_json(*request) + "\n").c_str(), in_);
+      std::fputs((orvo::dump_json(*request) + "\n").c_str(), process_.in());
     }
-    std::fflush(in_);
+    std::fflush(process_.in());
     for (int replies = 0; replies < id;) {
-      const ssize_t length = getline(&line_, &capacity_, out_);
+      const ssize_t length = getline(&line_, &capacity_, process_.out());
       if (length <= 0) give_up("the test host ended");
       if (std::string_view(line_, 6) == "{\"id\":") ++replies;  // not an event line
     }
@@ -115,9 +73,7 @@ class Host {
   }
 
  private:
-  pid_t pid_;
-  FILE* in_;
-  FILE* out_;
+  orvo::bench::HostProcess process_;
   char* line_ = nullptr;
   std::size_t capacity_ = 0;
 };

@@ -20,6 +20,7 @@
 
 #include "commands/dispatcher.hpp"
 #include "large_shop.hpp"
+#include "loop_ticks.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "view_driver.hpp"
@@ -27,6 +28,7 @@
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using orvo::Json;
+using orvo::bench::LoopTicks;
 
 namespace {
 
@@ -36,30 +38,6 @@ constexpr double kGoalMs = 100;
   std::fprintf(stderr, "responsive_window: %s\n", why.c_str());
   std::exit(1);
 }
-
-// The longest time between two ticks of a 16 ms timeout source since the last reset.
-class LoopTicks {
- public:
-  LoopTicks() { g_timeout_add(16, &LoopTicks::tick, this); }
-
-  void reset() {
-    last_ = Clock::now();
-    longest_ = {};
-  }
-  double longest_ms() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
-
- private:
-  static gboolean tick(gpointer data) {
-    auto& self = *static_cast<LoopTicks*>(data);
-    const auto now = Clock::now();
-    self.longest_ = std::max(self.longest_, now - self.last_);
-    self.last_ = now;
-    return G_SOURCE_CONTINUE;
-  }
-
-  Clock::time_point last_ = Clock::now();
-  Clock::duration longest_{};
-};
 
 struct Round {
   double loop_gap_ms;

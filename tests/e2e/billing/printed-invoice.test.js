@@ -4,8 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { chmod, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
@@ -13,15 +12,9 @@ import { formatMoney } from '../../../frontend/domain/money.js';
 import { amountInWords } from '../../../frontend/screens/billing/invoice/amount-in-words.js';
 import { paths } from '../harness.js';
 import { createInvoice, openBillingShop, openInvoice } from './support.js';
+import '../quiet-opener.js';
 
 const run = promisify(execFile);
-
-// The back end opens the PDF's folder and the chat with xdg-open from its PATH: a stand-in does nothing.
-const fakeBin = await mkdtemp(path.join(tmpdir(), 'orvo-fake-xdg-'));
-await writeFile(path.join(fakeBin, 'xdg-open'), '#!/bin/sh\nexit 0\n');
-await chmod(path.join(fakeBin, 'xdg-open'), 0o755);
-process.env.PATH = `${fakeBin}:${process.env.PATH}`;
-process.on('exit', () => rm(fakeBin, { recursive: true, force: true }));
 
 const shopSettings = {
   business_name: 'Sree Mobile Care',

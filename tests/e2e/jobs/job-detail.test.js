@@ -1,7 +1,6 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { chmod, copyFile, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { copyFile, mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
@@ -9,13 +8,7 @@ import { pdfFacts } from '../billing/support.js';
 import { paths } from '../harness.js';
 import { importModule, settle, textOf } from '../shop.js';
 import { failCommand, ok, openSeededShop, takeIn } from './jobs-shop.js';
-
-// The back end opens links and folders with xdg-open from its PATH: a stand-in that opens nothing.
-const fakeBin = await mkdtemp(path.join(tmpdir(), 'orvo-fake-xdg-'));
-await writeFile(path.join(fakeBin, 'xdg-open'), '#!/bin/sh\nexit 0\n');
-await chmod(path.join(fakeBin, 'xdg-open'), 0o755);
-process.env.PATH = `${fakeBin}:${process.env.PATH}`;
-process.on('exit', () => rm(fakeBin, { recursive: true, force: true }));
+import '../quiet-opener.js';
 
 // The back end, asked straight.
 const callOf = (app) => (cmd, args) => app.call(cmd, args);

@@ -1,22 +1,15 @@
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { createServer } from 'node:http';
-import { chmod, mkdir, mkdtemp, rm, stat, writeFile } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
+import { mkdir, stat } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { paths } from '../harness.js';
 import { importModule, openShop } from '../shop.js';
+import '../quiet-opener.js';
 
 const run = promisify(execFile);
-
-// The back end shows the PDF's folder with xdg-open from its PATH: a stand-in that does nothing.
-const fakeBin = await mkdtemp(path.join(tmpdir(), 'orvo-fake-xdg-'));
-await writeFile(path.join(fakeBin, 'xdg-open'), '#!/bin/sh\nexit 0\n');
-await chmod(path.join(fakeBin, 'xdg-open'), 0o755);
-process.env.PATH = `${fakeBin}:${process.env.PATH}`;
-process.on('exit', () => rm(fakeBin, { recursive: true, force: true }));
 
 const longIssue =
   'Customer reports intermittent Wi-Fi drop-outs under load; suspected antenna cable; reseat the M.2 card ' +
