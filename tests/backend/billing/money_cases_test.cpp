@@ -17,7 +17,8 @@ Json money_cases() {
 }
 
 TEST(MoneyCases, TheInclusiveSplitGivesTheSharedFigures) {
-  for (const Json& entry : money_cases()["inclusiveSplit"]) {
+  const Json cases = money_cases();
+  for (const Json& entry : cases.at("inclusiveSplit")) {
     SCOPED_TRACE(entry.dump());
     const auto split =
         gst::split_inclusive(entry["amountMinor"].get<std::int64_t>(), entry["rateBasisPoints"].get<std::int64_t>());
@@ -28,7 +29,8 @@ TEST(MoneyCases, TheInclusiveSplitGivesTheSharedFigures) {
 }
 
 TEST(MoneyCases, TheTaxDividesAsTheSharedFiguresSay) {
-  for (const Json& entry : money_cases()["apportionTax"]) {
+  const Json cases = money_cases();
+  for (const Json& entry : cases.at("apportionTax")) {
     SCOPED_TRACE(entry.dump());
     const auto parts = gst::apportion_tax(entry["taxMinor"].get<std::int64_t>(), !entry["interState"].get<bool>());
     EXPECT_EQ(parts.cgst_minor, entry["cgstMinor"].get<std::int64_t>());

@@ -53,10 +53,12 @@ class BillingTest : public StockTest {
   }
   static Json sale_request(std::int64_t job_id, std::initializer_list<Line> lines,
                            const Json& changes = Json::object()) {
-    std::int64_t taxable = 0;
-    for (const Line& line : lines) taxable += line.total_minor - line.gst_minor;
-    Json request = invoice_request(
-        job_id, {{"documentType", "tax_invoice"}, {"description", sale_rows(lines)}, {"subtotalMinor", taxable}});
+    // Added without overflow: a test of rows beyond the 64-bit range names its own subtotal.
+    std::uint64_t taxable = 0;
+    for (const Line& line : lines) taxable += static_cast<std::uint64_t>(line.total_minor - line.gst_minor);
+    Json request = invoice_request(job_id, {{"documentType", "tax_invoice"},
+                                            {"description", sale_rows(lines)},
+                                            {"subtotalMinor", static_cast<std::int64_t>(taxable)}});
     for (const auto& [key, value] : changes.items()) request[key] = value;
     return request;
   }

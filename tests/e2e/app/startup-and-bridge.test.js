@@ -47,7 +47,7 @@ test('the page skeleton', async (t) => {
       .filter((element) => element.tagName !== 'ASIDE')
       .map((element) => element.id),
   }));
-  assert.equal(skeleton.lang, 'en');
+  assert.equal(skeleton.lang, 'en-IN', 'Indian English, so that dates and numbers read as the shop reads them');
   assert.equal(skeleton.charset, 'UTF-8');
   assert.equal(skeleton.viewport, 'width=device-width, initial-scale=1.0');
   assert.equal(skeleton.title, 'Orvo Calvero Oxa');

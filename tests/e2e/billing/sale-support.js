@@ -2,7 +2,7 @@
 // screen's rows, and saving.
 
 import assert from 'node:assert/strict';
-import { openShop, settle } from '../shop.js';
+import { noticeAfter, openShop, settle } from '../shop.js';
 
 export const gstSettings = { gst_enabled: 'true', business_gstin: '32ABCDE1234F1Z5' };
 
@@ -79,12 +79,12 @@ export async function fillCustomer(app, name = 'Anil Das', phone = '9895011111')
   await app.page.locator('#direct-sale-form [name="phone"]').fill(phone);
 }
 
+// The notice that Save puts up, caught as it appears: on a busy machine an earlier notice's timer can take it
+// down before a later read.
 export async function saveSale(app) {
-  await app.page.evaluate(() => document.getElementById('notice')?.replaceChildren());
-  await app.page.locator('#direct-sale-form button[type="submit"]').click();
-  await app.page.waitForFunction(() => document.querySelector('#notice span'));
+  const [, text] = await noticeAfter(app, () => app.page.locator('#direct-sale-form button[type="submit"]').click());
   await settle(app.page);
-  return app.page.locator('#notice').textContent();
+  return text;
 }
 
 export const rowValue = (app, index, kind) => saleRow(app, index).locator(`[data-sale="${kind}"]`).inputValue();
