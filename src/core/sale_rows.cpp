@@ -194,7 +194,9 @@ class Reader {
           SaleRow row;
           if (!read_row(row)) return std::nullopt;
           list.rows.push_back(std::move(row));
-        } else if (!skip_value(1)) {
+        } else if (skip_value(1)) {
+          list.only_objects = false;
+        } else {
           return std::nullopt;
         }
         skip_blanks();

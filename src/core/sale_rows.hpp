@@ -37,6 +37,9 @@ struct SaleRowList {
   // beyond the range of a double, which the page reads as infinite; or nesting deeper than kMaxJsonDepth,
   // which is not followed (the list then has no rows). Invoices refuse such a list.
   bool read_alike_by_page = true;
+  // False when an element of the list is not an object: `rows` pass over it, so the sale screen did not write
+  // the list as it stands.
+  bool only_objects = true;
 };
 
 // The rows of a description that is one JSON array (JSON's blanks around it allowed), or none for anything

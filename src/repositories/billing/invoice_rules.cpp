@@ -1,9 +1,6 @@
 #include "repositories/billing/invoice_rules.hpp"
 
-#include <algorithm>
-
 #include "core/decimal.hpp"
-#include "core/json.hpp"
 #include "core/money.hpp"
 #include "core/sale_rows.hpp"
 #include "core/text.hpp"
@@ -83,11 +80,7 @@ std::optional<Amounts> invoice_amounts(std::int64_t subtotal_minor, std::int64_t
 
 std::optional<RowSums> sale_row_sums(std::string_view description) {
   const auto list = parse_sale_rows(description);
-  if (!list || list->rows.empty()) return std::nullopt;
-  // The reader passes over elements that are not objects; such a list is not one the sale screen wrote.
-  const auto elements = parse_json(description);
-  if (!elements || !std::all_of(elements->begin(), elements->end(), [](const Json& e) { return e.is_object(); }))
-    return std::nullopt;
+  if (!list || list->rows.empty() || !list->only_objects) return std::nullopt;
   RowSums sums;
   for (const SaleRow& row : list->rows) {
     if (!row.gst_minor || !row.total_minor) return std::nullopt;
