@@ -116,16 +116,16 @@ test('notes: a blank one is not sent, one press adds one note, and a note is edi
 });
 
 // The detail dialog as a fresh module in the page, with Add sale and the outsourced-charge review standing in
-// as stubs that record the jobs they were opened for.
+// as stub openers that record the jobs they were opened for.
 async function withSaleStubs(app) {
   await app.page.route('**/frontend/**/*.css', (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
-  await app.page.route('**/frontend/screens/billing/add-sale/open-add-sale.js', (route) =>
-    route.fulfill({
-      contentType: 'text/javascript',
-      body: `export function openAddSaleForJob(job) { (window.saleOpened ??= []).push(job.id); }
-export function openOutsourceInvoiceReview(job, records) { (window.reviewOpened ??= []).push([job.id, records.map((r) => r.id)]); }`,
-    }),
-  );
+  await importModule(app.page, '/frontend/app/openers.js', 'openers');
+  await app.page.evaluate(() => {
+    window.openers.registerOpener('sale-for-job', (job) => (window.saleOpened ??= []).push(job.id));
+    window.openers.registerOpener('outsource-review', (job, records) =>
+      (window.reviewOpened ??= []).push([job.id, records.map((r) => r.id)]),
+    );
+  });
   await importModule(app.page, '/frontend/screens/jobs/job-detail/open-job-detail.js', 'jobDetail');
 }
 

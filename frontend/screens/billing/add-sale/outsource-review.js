@@ -3,8 +3,8 @@
 
 import { rupeeField } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { openAddSaleForJob } from './open-add-sale.js';
-import { reviewKey, reviewOf, reviewRecord } from './service-line.js';
+import { openAddSaleForJob } from './job-sale.js';
+import { keepReview, reviewOf, reviewRecord } from './service-line.js';
 
 // job: a JobDetail; records: its OutsourceRecord list, not empty.
 export function openOutsourceInvoiceReview(job, records) {
@@ -25,7 +25,7 @@ export function openOutsourceInvoiceReview(job, records) {
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     const record = reviewRecord(review, form.elements.namedItem('note').value);
-    sessionStorage.setItem(reviewKey(job.id), JSON.stringify(record));
+    keepReview(sessionStorage, job.id, record);
     backdrop.remove();
     return openAddSaleForJob(job);
   });

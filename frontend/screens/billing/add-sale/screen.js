@@ -1,8 +1,15 @@
 import './add-sale.css';
+import { registerOpener } from '../../../app/openers.js';
 import { registerScreen } from '../../../app/registry.js';
 import { setInvoiceEditor } from '../invoice/index.js';
-import { editInvoice } from './open-add-sale.js';
+import { editInvoice, openAddSaleForJob, openOutsourceInvoiceReview } from './open-add-sale.js';
 import { showDirectSale } from './sale-page.js';
+
+function install() {
+  setInvoiceEditor(editInvoice);
+  registerOpener('sale-for-job', openAddSaleForJob);
+  registerOpener('outsource-review', openOutsourceInvoiceReview);
+}
 
 // A direct sale, the sale of a job, or the edit of an invoice's items.
 registerScreen({
@@ -17,5 +24,5 @@ registerScreen({
   ],
   // The invoice edit's way back.
   closeControls: ["[aria-label='Back to invoice']"],
-  install: () => setInvoiceEditor(editInvoice),
+  install,
 });

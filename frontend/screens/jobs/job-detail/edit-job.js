@@ -8,7 +8,6 @@ import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { updateJobRequest } from '../request-builders.js';
 import { errorText } from './busy.js';
-import { openJobDetail } from './open-job-detail.js';
 
 const priorities = ['normal', 'high', 'urgent'];
 
@@ -60,12 +59,13 @@ function editMarkup(job) {
 </form>`;
 }
 
-export function openEditJob(backdrop, job, close) {
+// `reopen` draws the job's dialog again, for the ways back to it.
+export function openEditJob(backdrop, job, close, reopen) {
   const frame = backdrop.querySelector('.job-modal');
   setMarkup(frame, editMarkup(job));
   const backToJob = () => {
     close();
-    openJobDetail(job.id);
+    reopen();
   };
   frame.querySelector('.icon-button').addEventListener('click', close);
   frame.querySelector('#back-to-job').addEventListener('click', backToJob);

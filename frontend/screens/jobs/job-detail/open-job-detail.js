@@ -3,10 +3,11 @@
 // through `openJobDetail`.
 
 import './job-detail.css';
+import { openWith } from '../../../app/openers.js';
 import { refreshCurrentPage } from '../../../app/refresh.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
-import { openAddSaleForJob, openOutsourceInvoiceReview } from '../../billing/add-sale/open-add-sale.js';
+import { hasReview } from '../../billing/add-sale/service-line.js';
 import { openInvoiceDialog } from '../../billing/invoice/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
@@ -19,10 +20,11 @@ import { openEditJob } from './edit-job.js';
 import { openOutsourceForm } from './outsource-form.js';
 import { invoiceHasAllOutsourceItems, invoiceHasOutsourceItem } from './outsource-items.js';
 
-const outsourceReviewKey = (jobId) => `outsource-invoice-${jobId}`;
-
 // The job's invoice, or null for a job without one.
 const invoiceOf = (job) => (job.invoiceNumber ? api.jobInvoice(job.id) : Promise.resolve(null));
+
+// The forms opened from the dialog lead back to it, drawn afresh.
+const reopen = (job) => () => openJobDetail(job.id);
 
 // A read that fails shows its notice and leaves the dialog as it is.
 async function withNotice(action) {
@@ -48,7 +50,7 @@ function bindHeader(frame, backdrop, job, records, close) {
   frame.querySelector('#add-sale').addEventListener('click', () =>
     withNotice(async () => {
       const invoice = await invoiceOf(job);
-      const reviewed = sessionStorage.getItem(outsourceReviewKey(job.id)) !== null;
+      const reviewed = hasReview(sessionStorage, job.id);
       const billed = invoice !== null && invoiceHasAllOutsourceItems(invoice, records);
       if (records.length > 0 && !reviewed && !billed) {
         showNotice('Review the outsourced charge with Add to Invoice before opening Add Sale.', 'error');
@@ -57,7 +59,7 @@ function bindHeader(frame, backdrop, job, records, close) {
       }
       // The sale page takes the view; the dialog would stay over it.
       close();
-      openAddSaleForJob(job);
+      openWith('sale-for-job', job);
     }),
   );
   frame.querySelector('#print-job').addEventListener('click', () => openJobCardPrint(job));
@@ -70,7 +72,7 @@ function bindHeader(frame, backdrop, job, records, close) {
     ),
   );
   frame.querySelector('#whatsapp-job').addEventListener('click', () => openJobWhatsAppDialog(job));
-  frame.querySelector('#edit-job').addEventListener('click', () => openEditJob(backdrop, job, close));
+  frame.querySelector('#edit-job').addEventListener('click', () => openEditJob(backdrop, job, close, reopen(job)));
 }
 
 // A save made here closes the dialog once the page behind it shows the change; some reopen it fresh.
@@ -156,14 +158,14 @@ function bindOutsourcing(frame, job, records, close) {
   addToInvoice.disabled = records.length === 0;
   frame.querySelector('#add-outsource').addEventListener('click', () => {
     close();
-    openOutsourceForm(job);
+    openOutsourceForm(job, undefined, reopen(job));
   });
   for (const link of frame.querySelectorAll('[data-edit-outsource]')) {
     link.addEventListener('click', () => {
       const record = records.find((candidate) => String(candidate.id) === link.dataset.editOutsource);
       if (!record) return;
       close();
-      openOutsourceForm(job, record);
+      openOutsourceForm(job, record, reopen(job));
     });
   }
   addToInvoice.addEventListener('click', () =>
@@ -177,7 +179,7 @@ function bindOutsourcing(frame, job, records, close) {
       }
       // The review leads on to the sale page, which the dialog would cover.
       close();
-      openOutsourceInvoiceReview(job, pending);
+      await openWith('outsource-review', job, pending);
     }),
   );
   const viewInvoice = frame.querySelector('#invoice-action');

@@ -9,7 +9,6 @@ import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { outsourceRequest } from '../request-builders.js';
 import { errorText } from './busy.js';
-import { openJobDetail } from './open-job-detail.js';
 import { rupeeField } from '../../../domain/money.js';
 
 function formMarkup(job, record) {
@@ -36,7 +35,8 @@ function formMarkup(job, record) {
 </div>`;
 }
 
-export function openOutsourceForm(job, record = undefined) {
+// `reopen` draws the job's dialog again once the record is saved.
+export function openOutsourceForm(job, record, reopen) {
   const backdrop = document.createElement('div');
   backdrop.className = 'modal-backdrop';
   setMarkup(backdrop, formMarkup(job, record));
@@ -54,7 +54,7 @@ export function openOutsourceForm(job, record = undefined) {
       await refreshCurrentPage();
       backdrop.remove();
       showNotice(record ? 'Outsourced work updated.' : 'Outsourced work saved.');
-      openJobDetail(job.id);
+      reopen();
     } catch (error) {
       showNotice(errorText(error), 'error');
     } finally {
