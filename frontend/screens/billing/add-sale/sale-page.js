@@ -27,8 +27,7 @@ function showTotals({ taxableMinor, gstMinor, grandMinor, savedMinor }) {
   document.getElementById('direct-sale-saved').textContent = savedLine(savedMinor);
 }
 
-function showHeading(sale) {
-  const heading = document.querySelector('.direct-sale-heading');
+function showHeading(heading, sale) {
   if (sale.invoice) heading.textContent = `Edit invoice ${sale.invoice.invoiceNumber}`;
   else if (sale.job) heading.textContent = `Add sale · ${sale.job.jobNumber}`;
 }
@@ -83,8 +82,19 @@ async function drawAddSale(options = {}) {
     stock,
     changed: recompute,
   });
-  const page = { form, sale, direct, gst, lists, rows, roundOff, recompute, showHeading: () => showHeading(sale) };
-  showHeading(sale);
+  const heading = document.querySelector('.direct-sale-heading');
+  const page = {
+    form,
+    sale,
+    direct,
+    gst,
+    lists,
+    rows,
+    roundOff,
+    recompute,
+    showHeading: () => showHeading(heading, sale),
+  };
+  page.showHeading();
   bindCustomers(form, lists.customers, direct);
 
   rows.fillRows(savedRows);
