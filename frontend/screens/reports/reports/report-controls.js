@@ -14,10 +14,7 @@ ${exportButton}
 export const plainHeading = (title, text) =>
   html`<div class="panel-heading"><div><h2>${title}</h2><p>${text}</p></div></div>`;
 
-export const dateFields = ({
-  from,
-  to,
-}) => html`<label>From<input type="date" name="from" value="${from}" required></label>
+const dateFields = ({ from, to }) => html`<label>From<input type="date" name="from" value="${from}" required></label>
 <label>To<input type="date" name="to" value="${to}" required></label>`;
 
 export const periodForm = (id, submitLabel, period, extra = '') =>
