@@ -1,5 +1,4 @@
 import { invoke } from './bridge.js';
-import { requestFields } from './request-fields.js';
 
 // One method per back-end command; each resolves with the command's reply or rejects with its error text.
 export const api = {
@@ -29,7 +28,7 @@ export const api = {
   setInvoicePaymentStatus: (invoiceId, status) => invoke('set_invoice_payment_status', { invoiceId, status }),
   invoices: () => invoke('list_invoices'),
   isRegistered: () => invoke('is_registered'),
-  registerOwner: (request) => invoke('register_owner', { request: registrationRequest(request) }),
+  registerOwner: (request, gstFields) => invoke('register_owner', { request: registrationRequest(request, gstFields) }),
   setLoginPassword: (password) => invoke('set_login_password', { password }),
   verifyLoginPassword: (password) => invoke('verify_login_password', { password }),
   customerReport: () => invoke('customer_report'),
@@ -64,21 +63,18 @@ export const api = {
   convertEstimate: (estimateId) => invoke('convert_estimate', { estimateId }),
 };
 
-// The owner account is always "owner" without a password; GST mode and the GST fields come from the
-// registration screen's form as it stands at the moment of the call, each left out when it has no text.
-function registrationRequest(request) {
-  const fields = requestFields('RegisterOwnerRequest');
-  const registration = { ...request, username: 'owner', password: '', gstEnabled: fields.gstEnabled === true };
+// The owner account is always "owner" without a password; GST mode and the GST fields are the registration
+// form's, given beside the caller's record (`gstFields`), each left out when it has no text.
+function registrationRequest(request, gstFields = {}) {
+  const registration = { ...request, username: 'owner', password: '', gstEnabled: gstFields.gstEnabled === true };
   for (const name of ['gstin', 'businessState']) {
-    if (typeof fields[name] === 'string' && fields[name] !== '') registration[name] = fields[name];
+    if (typeof gstFields[name] === 'string' && gstFields[name] !== '') registration[name] = gstFields[name];
     else delete registration[name];
   }
   return registration;
 }
 
-// A value the caller gave is kept; without one the estimate form's GST box decides, unticked when no
-// screen provides it.
+// An estimate without the GST choice is not for a GST tax invoice.
 function estimateRequest(request) {
-  const gstEnabled = request?.gstEnabled ?? requestFields('SaveEstimateRequest').gstEnabled === true;
-  return { ...request, gstEnabled };
+  return { ...request, gstEnabled: request?.gstEnabled ?? false };
 }

@@ -122,11 +122,9 @@ test('registerOwner sends the owner account and the GST fields of the registrati
       async ([html, record]) => {
         document.body.insertAdjacentHTML('beforeend', `<div id="fixture">${html}</div>`);
         const { api } = await import('/frontend/bridge/api.js');
-        // The registration screen's fields, as that screen provides them to the api.
-        const { provideRequestFields } = await import('/frontend/bridge/request-fields.js');
+        // The registration screen's GST fields, as that screen passes them beside its record.
         const { registrationGstFields } = await import('/frontend/screens/account/registration/registration-gst.js');
-        provideRequestFields('RegisterOwnerRequest', registrationGstFields);
-        await api.registerOwner(record).catch(() => {});
+        await api.registerOwner(record, registrationGstFields()).catch(() => {});
         document.getElementById('fixture').remove();
       },
       [markup, request],

@@ -11,7 +11,6 @@ globalThis.__ORVO_SHELL__ = {
   },
 };
 const { api } = await import('../../../frontend/bridge/api.js');
-const { provideRequestFields } = await import('../../../frontend/bridge/request-fields.js');
 
 // method, its parameters, the command, the arguments it must send for parameters p0, p1, ...
 const table = [
@@ -71,7 +70,8 @@ const table = [
   ['estimates', 0, 'list_estimates', {}],
   ['convertEstimate', 1, 'convert_estimate', { estimateId: 'p0' }],
 ];
-// These add to what they are given, from the fields of the screen that owns the form (tested below).
+// These add to what they are given: the owner account, the registration form's GST fields, the GST choice
+// of an estimate (tested below).
 const extended = ['registerOwner', 'createEstimate', 'updateEstimate'];
 
 test('the api has one method per command of the back end: 58 in all', async () => {
@@ -94,7 +94,7 @@ test('each method invokes its command with the keys filled from its parameters i
   }
 });
 
-test('without a screen providing form fields, GST counts as not ticked and the GST fields are left out', async () => {
+test('without the GST fields or choice, GST counts as not ticked and the GST fields are left out', async () => {
   sent.length = 0;
   await api.registerOwner({ businessName: 'Sai', gstin: 'X', businessState: 'Kerala' });
   await api.createEstimate({ customerName: 'A' });
@@ -137,29 +137,24 @@ test("registerOwner sets the owner account over the caller's record and takes th
     [{ gstEnabled: 'yes' }, { businessName: 'Sai', username: 'owner', password: '', gstEnabled: false }],
   ];
   for (const [fields, request] of cases) {
-    provideRequestFields('RegisterOwnerRequest', () => fields);
     sent.length = 0;
-    await api.registerOwner(caller);
+    await api.registerOwner(caller, fields);
     assert.deepEqual(sent, [['register_owner', { request }]], JSON.stringify(fields));
   }
 });
 
-test('an estimate takes the GST box of its form only when the caller gave no gstEnabled', async () => {
-  let ticked = true;
-  provideRequestFields('SaveEstimateRequest', () => ({ gstEnabled: ticked }));
+test("an estimate keeps the caller's GST choice and counts a missing one as not ticked", async () => {
   sent.length = 0;
   await api.createEstimate({ customerName: 'A', gstEnabled: false });
-  await api.createEstimate({ customerName: 'B' });
+  await api.createEstimate({ customerName: 'B', gstEnabled: true });
   await api.updateEstimate(4, { customerName: 'C', gstEnabled: null });
-  ticked = false;
   await api.updateEstimate(5, { customerName: 'E', gstEnabled: true });
   await api.createEstimate({ customerName: 'F' });
   assert.deepEqual(sent, [
     ['create_estimate', { request: { customerName: 'A', gstEnabled: false } }],
     ['create_estimate', { request: { customerName: 'B', gstEnabled: true } }],
-    ['update_estimate', { estimateId: 4, request: { customerName: 'C', gstEnabled: true } }],
+    ['update_estimate', { estimateId: 4, request: { customerName: 'C', gstEnabled: false } }],
     ['update_estimate', { estimateId: 5, request: { customerName: 'E', gstEnabled: true } }],
     ['create_estimate', { request: { customerName: 'F', gstEnabled: false } }],
   ]);
-  assert.throws(() => provideRequestFields('createEstimate', () => ({})), TypeError);
 });

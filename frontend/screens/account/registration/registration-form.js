@@ -8,8 +8,8 @@ export const appIconAddress = '/assets/icon-CMCKcnEX.ico';
 export const logoSizeLimit = 1_048_576;
 
 // The request of the form's texts, sent as typed (the back end judges blanks). Optional texts and the logo
-// are left out when there are none. The owner account and the GST fields are added by `api.registerOwner`,
-// which reads them from the form as it stands at the moment of the call.
+// are left out when there are none. The owner account is added by `api.registerOwner`, and the GST fields
+// beside it from the form's GST choice.
 export function registrationRequest(values, logoData) {
   const request = { ownerName: values.ownerName, firmName: values.firmName };
   if (values.tagline) request.tagline = values.tagline;

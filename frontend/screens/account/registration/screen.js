@@ -1,9 +1,7 @@
 import '../account.css';
 import { navigate } from '../../../app/navigation.js';
-import { registerScreen } from '../../../app/registry.js';
 import { settingsMap, state } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
-import { provideRequestFields } from '../../../bridge/request-fields.js';
 import { showFormMessage } from '../../../ui/form-message.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
@@ -92,7 +90,7 @@ export function showRegistration() {
     const unlock = lockSubmit(form);
     if (!unlock) return;
     try {
-      await api.registerOwner(registrationRequest(formValues(form), logo.chosen()));
+      await api.registerOwner(registrationRequest(formValues(form), logo.chosen()), registrationGstFields());
       state.appSettings = settingsMap(await api.settings());
       navigate('dashboard');
     } catch (error) {
@@ -102,6 +100,3 @@ export function showRegistration() {
     }
   });
 }
-
-// The request takes the GST choice and its fields from this form as it stands when it is sent.
-registerScreen({ install: () => provideRequestFields('RegisterOwnerRequest', registrationGstFields) });

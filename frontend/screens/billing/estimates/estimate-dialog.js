@@ -11,9 +11,10 @@ import { showNotice } from '../../../ui/notices.js';
 import { drawDocument, errorText, fitNoteMarkup, printDialogSheet, whileSaving } from '../invoice/document-dialog.js';
 import { openInvoiceDialog } from '../invoice/invoice-dialog.js';
 import { estimateLineCount, estimateSheet, papers } from '../invoice/papers.js';
+import { isConverted } from './estimate-lines.js';
 
 function convertLabel(estimate) {
-  if (estimate.convertedInvoiceId !== null && estimate.convertedInvoiceId !== undefined) return null;
+  if (isConverted(estimate)) return null;
   return estimate.gstEnabled ? 'Convert to GST Tax Invoice' : 'Convert to Non-GST Invoice';
 }
 
@@ -28,6 +29,9 @@ function dialogMarkup(estimate) {
 
 const shareMessage = (estimate) =>
   `Hello ${estimate.customerName ?? ''},\n\nPlease find estimate ${estimate.estimateNumber}.\n\nThank you.`;
+
+// The dialog of a saved estimate for the page, which has nothing to add when it cannot open.
+export const showEstimate = (estimate) => openEstimateDialog(estimate).catch(() => {});
 
 // estimate: an Estimate record. Rejects, with no dialog, when the settings cannot be read.
 export async function openEstimateDialog(estimate) {

@@ -80,3 +80,7 @@ export function matchingEstimates(estimates, search) {
     ),
   );
 }
+
+// A converted estimate stays as it was: it is shown, never edited again.
+export const isConverted = (estimate) =>
+  estimate.convertedInvoiceId !== null && estimate.convertedInvoiceId !== undefined;
