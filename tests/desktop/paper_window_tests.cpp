@@ -190,41 +190,63 @@ TEST(SheetPaper, ThePageSetupIsTheSheetsPaperAndOnlyAPaperIsTaken) {
     EXPECT_FALSE(shell::parse_sheet_paper(refused)) << refused;
 }
 
-// The job card of a job with a long issue text, on each paper of its preview, one after the other.
-TEST_F(PaperWindow, TheJobCardPrintsOnThePaperOfEachChoiceWithTheRollsAtTheirOwnWidthAndType) {
-  ok("create_job", {{"request",
-                     {{"customerName", "Anita Rao"},
-                      {"phone", "9876500000"},
-                      {"deviceType", "Laptop"},
-                      {"brand", "Dell"},
-                      {"model", "Inspiron 15"},
-                      {"issueDescription", kLongIssue},
-                      {"priority", "high"}}}});
-  script("location.reload();");
-  wait_for("document.querySelector('#dashboard-job-list tr.job-row')");
-  script("document.querySelector('#dashboard-job-list tr.job-row').click();");
-  wait_for("document.getElementById('print-job')");
-  script("document.getElementById('print-job').click();");
-  wait_for("document.querySelector('.print-preview-overlay .workspace-print-pages')");
+// The job card's preview of a job with a long issue text, opened from its detail dialog.
+class JobCardPaperWindow : public PaperWindow {
+ protected:
+  void SetUp() override {
+    PaperWindow::SetUp();
+    ok("create_job", {{"request",
+                       {{"customerName", "Anita Rao"},
+                        {"phone", "9876500000"},
+                        {"deviceType", "Laptop"},
+                        {"brand", "Dell"},
+                        {"model", "Inspiron 15"},
+                        {"issueDescription", kLongIssue},
+                        {"priority", "high"}}}});
+    script("location.reload();");
+    wait_for("document.querySelector('#dashboard-job-list tr.job-row')");
+    script("document.querySelector('#dashboard-job-list tr.job-row').click();");
+    wait_for("document.getElementById('print-job')");
+    script("document.getElementById('print-job').click();");
+    wait_for("document.querySelector('.print-preview-overlay .workspace-print-pages')");
+  }
 
+  void choose(const std::string& choice) {
+    script("const paper = document.getElementById('job-card-paper'); paper.value = '" + choice +
+           "'; paper.dispatchEvent(new Event('change'));");
+  }
+};
+
+// The card's last line ends a roll's page: below it only the page's 3 mm margin, the sheet's 8 px padding
+// and the line's half leading, a little over 5 mm in all.
+void expect_cut_at_the_card(const PdfPrint& card) {
+  double bottom = 0;
+  for (const Word& word : card.words) bottom = std::max(bottom, word.y1);
+  EXPECT_GE(card.height - bottom, 3) << card.height;
+  EXPECT_LE(card.height - bottom, 7) << card.height;
+}
+
+// The job card on each paper of its preview, one after the other.
+TEST_F(JobCardPaperWindow, TheJobCardPrintsOnThePaperOfEachChoiceWithTheRollsAtTheirOwnWidthTypeAndLength) {
   struct Paper {
     const char* choice;
-    double width, height;
-    double margin;   // of the page rule, where the sheet does not carry its own
-    double type_px;  // the type of the issue text
+    double width, height;  // a height of 0: a roll, as long as the card
+    double margin;         // of the page rule, where the sheet does not carry its own
+    double type_px;        // the type of the issue text
   };
   for (const Paper& paper : {Paper{"a5-landscape", 210, 148, 0, 0}, Paper{"a5-portrait", 148, 210, 0, 0},
-                             Paper{"thermal-58", 58, 200, 3, 9}, Paper{"thermal-80", 80, 200, 3, 11}}) {
+                             Paper{"thermal-58", 58, 0, 3, 9}, Paper{"thermal-80", 80, 0, 3, 11}}) {
     SCOPED_TRACE(paper.choice);
-    script(std::string("const paper = document.getElementById('job-card-paper'); paper.value = '") + paper.choice +
-           "'; paper.dispatchEvent(new Event('change'));");
+    choose(paper.choice);
     const PdfPrint card = print("#print-preview", std::string("paper-job-card-") + paper.choice);
     EXPECT_NEAR(card.width, paper.width, 1);
-    EXPECT_NEAR(card.height, paper.height, 1);
-    // The 80 mm card of this long a text runs past the roll's 200 mm onto a second length of it.
-    if (std::string(paper.choice) != "thermal-80") EXPECT_EQ(card.pages, 1);
+    EXPECT_EQ(card.pages, 1);
     EXPECT_TRUE(card.has("JOB-00001")) << paper.choice;
+    if (paper.height > 0) {
+      EXPECT_NEAR(card.height, paper.height, 1);
+    }
     if (paper.type_px == 0) continue;
+    expect_cut_at_the_card(card);
     // The roll keeps every word of the issue, at its own type size, inside the printable width.
     const std::string printed = card.text();
     for (const std::string& word : words_of(kLongIssue))
@@ -311,6 +333,29 @@ void expect_same_places(const PdfPrint& webkit, const PdfPrint& chromium) {
     EXPECT_NEAR(word.y0, twin->y0, 1) << word.text;
   }
   EXPECT_GT(compared, 8);
+}
+
+// The A5 landscape card printed by the window and made into the customer's PDF by Chromium through the
+// job's WhatsApp dialog: the same page, its texts in the same places.
+TEST_F(JobCardPaperWindow, TheA5LandscapeJobCardPrintsAsChromiumMakesItsPdf) {
+  choose("a5-landscape");
+  const PdfPrint card = print("#print-preview", "paper-job-card-a5-landscape-webkit");
+  script("document.getElementById('close-print').click();");
+  const auto pdf = home / "Documents" / "Orvo PDFs" / "JOB-00001-Job-Card.pdf";
+  script("document.getElementById('whatsapp-job').click();");
+  wait_for("document.querySelector('.whatsapp-form')");
+  script("document.querySelector('.whatsapp-form').requestSubmit();");
+  wait_for("!document.querySelector('.whatsapp-form button[type=submit]').disabled && "
+           "document.querySelector('#notice')?.textContent.includes('PDF')");
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << script("return document.querySelector('#notice')?.textContent;");
+  const PdfPrint shared = read_pdf(pdf, artifact("paper-job-card-a5-landscape-chromium.pdf"));
+  EXPECT_NEAR(card.width, 210, 1);
+  EXPECT_NEAR(card.height, 148, 1);
+  EXPECT_NEAR(shared.width, card.width, 1);
+  EXPECT_NEAR(shared.height, card.height, 1);
+  EXPECT_EQ(card.pages, 1);
+  EXPECT_EQ(shared.pages, card.pages);
+  expect_same_places(card, shared);
 }
 
 // The row names of each page, the first and the last, in order.
