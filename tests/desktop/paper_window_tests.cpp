@@ -398,9 +398,20 @@ void expect_printable_margins(const PdfPrint& print, const std::string& name) {
   }
 }
 
-// A flowing A4 invoice of 25 and of 45 rows, in the window and in the PDF: every row printed once and each
-// page inside its margins; of 25 rows, the window's pages and the PDF's are as many, each starting and
-// ending with the same row.
+// How many times `text` prints on each page.
+std::vector<int> per_page(const PdfPrint& print, const std::string& text) {
+  std::vector<int> counts;
+  for (int page = 1; page <= print.pages; ++page) {
+    const std::vector<Word> words = print.on_page(page);
+    counts.push_back(static_cast<int>(
+        std::count_if(words.begin(), words.end(), [&](const Word& word) { return word.text == text; })));
+  }
+  return counts;
+}
+
+// A flowing A4 invoice of 25 and of 45 rows, in the window and in the PDF: the same pages, each starting
+// and ending with the same row under the table's header row, every row printed once and each page inside
+// its margins.
 TEST_F(InvoicePaperWindow, ALongA4InvoicePrintsTheSamePagesAsItsPdfInsideItsMargins) {
   for (const int rows : {25, 45}) {
     const std::string number = invoice_of(rows);
@@ -413,12 +424,17 @@ TEST_F(InvoicePaperWindow, ALongA4InvoicePrintsTheSamePagesAsItsPdfInsideItsMarg
     const PdfPrint a4_pdf = share(number, name + "-chromium");
     EXPECT_NEAR(a4_pdf.width, 210, 1);
     EXPECT_NEAR(a4_pdf.height, 297, 1);
-    // The engines draw a row a little differently high, so only a print of few pages breaks alike in both.
-    if (rows == 25) {
-      EXPECT_EQ(a4_pdf.pages, a4.pages);
-      EXPECT_EQ(page_rows(a4_pdf), page_rows(a4));
-    }
+    EXPECT_EQ(a4_pdf.pages, a4.pages) << name;
+    EXPECT_EQ(page_rows(a4_pdf), page_rows(a4)) << name;
     for (const PdfPrint* printed : {&a4, &a4_pdf}) {
+      // The header row's "Description" heads every page with rows (the totals may stand on a page of their
+      // own); the grand total closes the last page.
+      std::vector<int> headed;
+      for (const auto& [first, last] : page_rows(*printed)) headed.push_back(first.empty() ? 0 : 1);
+      EXPECT_EQ(per_page(*printed, "Description"), headed) << name;
+      std::vector<int> closing(printed->pages, 0);
+      closing.back() = 1;
+      EXPECT_EQ(per_page(*printed, "Grand"), closing) << name;
       for (int row = 1; row <= rows; ++row) {
         const std::string row_name = (row < 10 ? "Row-0" : "Row-") + std::to_string(row);
         EXPECT_EQ(std::count_if(printed->words.begin(), printed->words.end(),
