@@ -345,8 +345,9 @@ TEST_F(JobCardPaperWindow, TheA5LandscapeJobCardPrintsAsChromiumMakesItsPdf) {
   script("document.getElementById('whatsapp-job').click();");
   wait_for("document.querySelector('.whatsapp-form')");
   script("document.querySelector('.whatsapp-form').requestSubmit();");
-  wait_for("!document.querySelector('.whatsapp-form button[type=submit]').disabled && "
-           "document.querySelector('#notice')?.textContent.includes('PDF')");
+  wait_for(
+      "!document.querySelector('.whatsapp-form button[type=submit]').disabled && "
+      "document.querySelector('#notice')?.textContent.includes('PDF')");
   ASSERT_TRUE(std::filesystem::exists(pdf)) << script("return document.querySelector('#notice')?.textContent;");
   const PdfPrint shared = read_pdf(pdf, artifact("paper-job-card-a5-landscape-chromium.pdf"));
   EXPECT_NEAR(card.width, 210, 1);
