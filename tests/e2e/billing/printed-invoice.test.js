@@ -64,6 +64,10 @@ function billOf(totalMinor, count, rateBasisPoints) {
   };
 }
 
+// A 40 px square PNG.
+const squareLogo =
+  'iVBORw0KGgoAAAANSUhEUgAAACgAAAAoAQMAAAC2MCouAAAAA1BMVEVNedXXfMetAAAADElEQVQI12NgGFkAAADwAAHXt5aiAAAAAElFTkSuQmCC';
+
 const interState = { placeOfSupply: 'Tamil Nadu', gstin: '33AAACT2727Q1ZV' };
 
 // [name, total in paise, lines, document type, GST rate, customer]
@@ -250,7 +254,9 @@ const choose = (app, choice) => app.page.selectOption('#invoice-model-layout', c
 for (const [name, totalMinor, count, documentType, rate, customer] of cases) {
   test(`an invoice of ${formatMoney(totalMinor)} with ${count} line(s), ${name}, prints and shares whole`, async (t) => {
     const gstMode = rate === 0 ? { gst_enabled: 'false', business_gstin: '' } : {};
-    const app = await openBillingShop(t, { settings: { ...shopSettings, ...gstMode } });
+    // The longest invoice carries a logo, which arrives after its pages are laid out.
+    const logo = count === 45 ? { business_logo: `data:image/png;base64,${squareLogo}` } : {};
+    const app = await openBillingShop(t, { settings: { ...shopSettings, ...gstMode, ...logo } });
     await customerFor(app, customer);
     const { rows, request } = billOf(totalMinor, count, rate);
     const invoice = await createInvoice(app, { ...request, documentType });
