@@ -5,6 +5,8 @@ export { renderLayout } from './layout-render.js';
 export { isCompactA5, previewLayout, renderInvoiceLayout, renderJobCardLayout } from './layouts.js';
 export { businessFields, isInterState, placeOfSupplyText } from './document-fields.js';
 export { fitText, smallestType } from './fit-text.js';
+export { rollPageSize } from './sheet-length.js';
+export { layOutPages } from './sheet-pages.js';
 export { bodyCell } from './item-table.js';
 export { discountDetailsAppendix, multiline, termsAppendix } from './appendices.js';
 export { applyPrintStyle, printFontFamily } from './print-style.js';

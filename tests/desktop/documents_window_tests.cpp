@@ -91,7 +91,7 @@ TEST_F(DocumentsWindow, AnEstimateBecomesAnInvoiceThatPrintsOnItsChosenPaper) {
   )");
   wait_for("document.querySelector('.sales-a4-flow')");
   EXPECT_EQ(script("return document.querySelector('.invoice-modal style').textContent;"),
-            "@page{size:A4 portrait;margin:12mm 0!important}");
+            "@page{size:A4 portrait;margin:0!important}");
   snapshot("invoice-a4", 1440, 900);
   const Printed on_a4 = print(GTK_PAPER_NAME_A4, GTK_PAGE_ORIENTATION_PORTRAIT, "invoice-a4-webkit");
   EXPECT_NEAR(on_a4.width, 210, 0.5);

@@ -190,41 +190,63 @@ TEST(SheetPaper, ThePageSetupIsTheSheetsPaperAndOnlyAPaperIsTaken) {
     EXPECT_FALSE(shell::parse_sheet_paper(refused)) << refused;
 }
 
-// The job card of a job with a long issue text, on each paper of its preview, one after the other.
-TEST_F(PaperWindow, TheJobCardPrintsOnThePaperOfEachChoiceWithTheRollsAtTheirOwnWidthAndType) {
-  ok("create_job", {{"request",
-                     {{"customerName", "Anita Rao"},
-                      {"phone", "9876500000"},
-                      {"deviceType", "Laptop"},
-                      {"brand", "Dell"},
-                      {"model", "Inspiron 15"},
-                      {"issueDescription", kLongIssue},
-                      {"priority", "high"}}}});
-  script("location.reload();");
-  wait_for("document.querySelector('#dashboard-job-list tr.job-row')");
-  script("document.querySelector('#dashboard-job-list tr.job-row').click();");
-  wait_for("document.getElementById('print-job')");
-  script("document.getElementById('print-job').click();");
-  wait_for("document.querySelector('.print-preview-overlay .workspace-print-pages')");
+// The job card's preview of a job with a long issue text, opened from its detail dialog.
+class JobCardPaperWindow : public PaperWindow {
+ protected:
+  void SetUp() override {
+    PaperWindow::SetUp();
+    ok("create_job", {{"request",
+                       {{"customerName", "Anita Rao"},
+                        {"phone", "9876500000"},
+                        {"deviceType", "Laptop"},
+                        {"brand", "Dell"},
+                        {"model", "Inspiron 15"},
+                        {"issueDescription", kLongIssue},
+                        {"priority", "high"}}}});
+    script("location.reload();");
+    wait_for("document.querySelector('#dashboard-job-list tr.job-row')");
+    script("document.querySelector('#dashboard-job-list tr.job-row').click();");
+    wait_for("document.getElementById('print-job')");
+    script("document.getElementById('print-job').click();");
+    wait_for("document.querySelector('.print-preview-overlay .workspace-print-pages')");
+  }
 
+  void choose(const std::string& choice) {
+    script("const paper = document.getElementById('job-card-paper'); paper.value = '" + choice +
+           "'; paper.dispatchEvent(new Event('change'));");
+  }
+};
+
+// The card's last line ends a roll's page: below it only the page's 3 mm margin, the sheet's 8 px padding
+// and the line's half leading, a little over 5 mm in all.
+void expect_cut_at_the_card(const PdfPrint& card) {
+  double bottom = 0;
+  for (const Word& word : card.words) bottom = std::max(bottom, word.y1);
+  EXPECT_GE(card.height - bottom, 3) << card.height;
+  EXPECT_LE(card.height - bottom, 7) << card.height;
+}
+
+// The job card on each paper of its preview, one after the other.
+TEST_F(JobCardPaperWindow, TheJobCardPrintsOnThePaperOfEachChoiceWithTheRollsAtTheirOwnWidthTypeAndLength) {
   struct Paper {
     const char* choice;
-    double width, height;
-    double margin;   // of the page rule, where the sheet does not carry its own
-    double type_px;  // the type of the issue text
+    double width, height;  // a height of 0: a roll, as long as the card
+    double margin;         // of the page rule, where the sheet does not carry its own
+    double type_px;        // the type of the issue text
   };
   for (const Paper& paper : {Paper{"a5-landscape", 210, 148, 0, 0}, Paper{"a5-portrait", 148, 210, 0, 0},
-                             Paper{"thermal-58", 58, 200, 3, 9}, Paper{"thermal-80", 80, 200, 3, 11}}) {
+                             Paper{"thermal-58", 58, 0, 3, 9}, Paper{"thermal-80", 80, 0, 3, 11}}) {
     SCOPED_TRACE(paper.choice);
-    script(std::string("const paper = document.getElementById('job-card-paper'); paper.value = '") + paper.choice +
-           "'; paper.dispatchEvent(new Event('change'));");
+    choose(paper.choice);
     const PdfPrint card = print("#print-preview", std::string("paper-job-card-") + paper.choice);
     EXPECT_NEAR(card.width, paper.width, 1);
-    EXPECT_NEAR(card.height, paper.height, 1);
-    // The 80 mm card of this long a text runs past the roll's 200 mm onto a second length of it.
-    if (std::string(paper.choice) != "thermal-80") EXPECT_EQ(card.pages, 1);
+    EXPECT_EQ(card.pages, 1);
     EXPECT_TRUE(card.has("JOB-00001")) << paper.choice;
+    if (paper.height > 0) {
+      EXPECT_NEAR(card.height, paper.height, 1);
+    }
     if (paper.type_px == 0) continue;
+    expect_cut_at_the_card(card);
     // The roll keeps every word of the issue, at its own type size, inside the printable width.
     const std::string printed = card.text();
     for (const std::string& word : words_of(kLongIssue))
@@ -313,6 +335,30 @@ void expect_same_places(const PdfPrint& webkit, const PdfPrint& chromium) {
   EXPECT_GT(compared, 8);
 }
 
+// The A5 landscape card printed by the window and made into the customer's PDF by Chromium through the
+// job's WhatsApp dialog: the same page, its texts in the same places.
+TEST_F(JobCardPaperWindow, TheA5LandscapeJobCardPrintsAsChromiumMakesItsPdf) {
+  choose("a5-landscape");
+  const PdfPrint card = print("#print-preview", "paper-job-card-a5-landscape-webkit");
+  script("document.getElementById('close-print').click();");
+  const auto pdf = home / "Documents" / "Orvo PDFs" / "JOB-00001-Job-Card.pdf";
+  script("document.getElementById('whatsapp-job').click();");
+  wait_for("document.querySelector('.whatsapp-form')");
+  script("document.querySelector('.whatsapp-form').requestSubmit();");
+  wait_for(
+      "!document.querySelector('.whatsapp-form button[type=submit]').disabled && "
+      "document.querySelector('#notice')?.textContent.includes('PDF')");
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << script("return document.querySelector('#notice')?.textContent;");
+  const PdfPrint shared = read_pdf(pdf, artifact("paper-job-card-a5-landscape-chromium.pdf"));
+  EXPECT_NEAR(card.width, 210, 1);
+  EXPECT_NEAR(card.height, 148, 1);
+  EXPECT_NEAR(shared.width, card.width, 1);
+  EXPECT_NEAR(shared.height, card.height, 1);
+  EXPECT_EQ(card.pages, 1);
+  EXPECT_EQ(shared.pages, card.pages);
+  expect_same_places(card, shared);
+}
+
 // The row names of each page, the first and the last, in order.
 std::vector<std::pair<std::string, std::string>> page_rows(const PdfPrint& print) {
   std::vector<std::pair<std::string, std::string>> rows;
@@ -353,9 +399,20 @@ void expect_printable_margins(const PdfPrint& print, const std::string& name) {
   }
 }
 
-// A flowing A4 invoice of 25 and of 45 rows, in the window and in the PDF: every row printed once and each
-// page inside its margins; of 25 rows, the window's pages and the PDF's are as many, each starting and
-// ending with the same row.
+// How many times `text` prints on each page.
+std::vector<int> per_page(const PdfPrint& print, const std::string& text) {
+  std::vector<int> counts;
+  for (int page = 1; page <= print.pages; ++page) {
+    const std::vector<Word> words = print.on_page(page);
+    counts.push_back(static_cast<int>(
+        std::count_if(words.begin(), words.end(), [&](const Word& word) { return word.text == text; })));
+  }
+  return counts;
+}
+
+// A flowing A4 invoice of 25 and of 45 rows, in the window and in the PDF: the same pages, each starting
+// and ending with the same row under the table's header row, every row printed once and each page inside
+// its margins.
 TEST_F(InvoicePaperWindow, ALongA4InvoicePrintsTheSamePagesAsItsPdfInsideItsMargins) {
   for (const int rows : {25, 45}) {
     const std::string number = invoice_of(rows);
@@ -368,12 +425,17 @@ TEST_F(InvoicePaperWindow, ALongA4InvoicePrintsTheSamePagesAsItsPdfInsideItsMarg
     const PdfPrint a4_pdf = share(number, name + "-chromium");
     EXPECT_NEAR(a4_pdf.width, 210, 1);
     EXPECT_NEAR(a4_pdf.height, 297, 1);
-    // The engines draw a row a little differently high, so only a print of few pages breaks alike in both.
-    if (rows == 25) {
-      EXPECT_EQ(a4_pdf.pages, a4.pages);
-      EXPECT_EQ(page_rows(a4_pdf), page_rows(a4));
-    }
+    EXPECT_EQ(a4_pdf.pages, a4.pages) << name;
+    EXPECT_EQ(page_rows(a4_pdf), page_rows(a4)) << name;
     for (const PdfPrint* printed : {&a4, &a4_pdf}) {
+      // The header row's "Description" heads every page with rows (the totals may stand on a page of their
+      // own); the grand total closes the last page.
+      std::vector<int> headed;
+      for (const auto& [first, last] : page_rows(*printed)) headed.push_back(first.empty() ? 0 : 1);
+      EXPECT_EQ(per_page(*printed, "Description"), headed) << name;
+      std::vector<int> closing(printed->pages, 0);
+      closing.back() = 1;
+      EXPECT_EQ(per_page(*printed, "Grand"), closing) << name;
       for (int row = 1; row <= rows; ++row) {
         const std::string row_name = (row < 10 ? "Row-0" : "Row-") + std::to_string(row);
         EXPECT_EQ(std::count_if(printed->words.begin(), printed->words.end(),

@@ -116,7 +116,7 @@ test('seven rows: five on A5 and seven on A4, each totals block equal to the rec
     .map(money);
   assert.equal(split[0] + split[1], invoice.taxMinor);
   assert.match(await app.page.textContent('.sales-print-words'), / Rupees Only$/);
-  assert.match(await app.page.textContent('.invoice-modal style'), /size:A4 portrait;margin:12mm 0/);
+  assert.match(await app.page.textContent('.invoice-modal style'), /size:A4 portrait;margin:0!important/);
   assert.deepEqual((await boxes(app, ['.sales-a4-flow']))[0].slice(0, 3), [0, 0, 210]);
   await app.screenshot('invoice-a4-1440x900');
   // Print: the class is on while the print runs, and off after it.

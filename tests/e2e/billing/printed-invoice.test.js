@@ -64,6 +64,10 @@ function billOf(totalMinor, count, rateBasisPoints) {
   };
 }
 
+// A 40 px square PNG.
+const squareLogo =
+  'iVBORw0KGgoAAAANSUhEUgAAACgAAAAoAQMAAAC2MCouAAAAA1BMVEVNedXXfMetAAAADElEQVQI12NgGFkAAADwAAHXt5aiAAAAAElFTkSuQmCC';
+
 const interState = { placeOfSupply: 'Tamil Nadu', gstin: '33AAACT2727Q1ZV' };
 
 // [name, total in paise, lines, document type, GST rate, customer]
@@ -165,6 +169,38 @@ async function assertPageMargins(file, label) {
   });
 }
 
+// Each page's rows by the numbers of the table's "No" column (its left 9 mm, below the header row, at most
+// `count`: the bank account below the table is no row), the first and the last, and how many header rows
+// the page carries.
+async function pageRows(file, count) {
+  const boxes = (await run('pdftotext', ['-bbox', file, '-'])).stdout;
+  return boxes
+    .split('<page ')
+    .slice(1)
+    .map((page) => {
+      const words = [...page.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" [^>]*>([^<]*)</g)].map(
+        ([, x0, y0, text]) => ({ x0: mm(x0), y0: mm(y0), text }),
+      );
+      const headers = words.filter((word) => word.text === 'Description');
+      const below = headers[0]?.y0 ?? Infinity;
+      const numbers = words
+        .filter((word) => word.x0 < 21 && word.y0 > below && /^\d+$/.test(word.text) && Number(word.text) <= count)
+        .map((word) => Number(word.text));
+      return { first: numbers[0] ?? null, last: numbers.at(-1) ?? null, headers: headers.length };
+    });
+}
+
+// The same pages in the print and the shared PDF, each starting and ending with the same row; every page
+// with rows under one header row (the totals may stand alone on the last page).
+async function assertSamePages(printed, shared, count, label) {
+  const pages = await pageRows(printed, count);
+  assert.deepEqual(await pageRows(shared, count), pages, `${label}: the shared PDF breaks its pages elsewhere`);
+  assert.equal(pages[0].first, 1, `${label}: the first row`);
+  assert.equal(pages.findLast((page) => page.last !== null).last, count, `${label}: the last row`);
+  for (const [index, page] of pages.entries())
+    assert.equal(page.headers, page.first === null ? 0 : 1, `${label} page ${index + 1}: the header row`);
+}
+
 // Every figure on one line, the words and every item name whole, the amount payable on the last page; an
 // inter-state tax invoice names the state it supplies and the buyer's GSTIN.
 async function assertPdfHolds(file, invoice, rows, label) {
@@ -218,7 +254,9 @@ const choose = (app, choice) => app.page.selectOption('#invoice-model-layout', c
 for (const [name, totalMinor, count, documentType, rate, customer] of cases) {
   test(`an invoice of ${formatMoney(totalMinor)} with ${count} line(s), ${name}, prints and shares whole`, async (t) => {
     const gstMode = rate === 0 ? { gst_enabled: 'false', business_gstin: '' } : {};
-    const app = await openBillingShop(t, { settings: { ...shopSettings, ...gstMode } });
+    // The longest invoice carries a logo, which arrives after its pages are laid out.
+    const logo = count === 45 ? { business_logo: `data:image/png;base64,${squareLogo}` } : {};
+    const app = await openBillingShop(t, { settings: { ...shopSettings, ...gstMode, ...logo } });
     await customerFor(app, customer);
     const { rows, request } = billOf(totalMinor, count, rate);
     const invoice = await createInvoice(app, { ...request, documentType });
@@ -260,6 +298,7 @@ for (const [name, totalMinor, count, documentType, rate, customer] of cases) {
       const shared = await sharedPdf(app);
       await assertPdfHolds(shared, invoice, rows, `${name} A4 shared`);
       await assertPageMargins(shared, `${name} A4 shared`);
+      await assertSamePages(a4, shared, count, `${name} A4`);
     }
     if (name.startsWith('largest')) {
       await run('pdftoppm', ['-png', '-r', '70', a4, path.join(paths.artifacts, `printed-${name}-a4`)]);
@@ -307,7 +346,7 @@ test('custom layouts that cannot hold the lines: A5 offers A4, an A4 layout give
   await app.page.click('#document-use-a4');
   const a4 = await noteAndSheet(app);
   assert.match(a4.note, /^The stored A4 layout has room for \d+ of the 25 items, so the built-in A4 form is used\./);
-  assert.deepEqual([a4.print, a4.whatsapp, a4.sheet], [false, false, 'invoice-sheet sales-a4-flow']);
+  assert.deepEqual([a4.print, a4.whatsapp, a4.sheet], [false, false, 'invoice-sheet sales-a4-flow sheet-page']);
   await assertPdfHolds(await printedPdf(app, 'printed-custom-a4-gives-way'), invoice, rows, 'custom A4');
 
   // A layout with room for every line prints as it is, without a note.
@@ -352,7 +391,10 @@ test('an estimate of 25 lines on A4 prints every line: the built-in A4 form take
     print: true,
   });
   await app.page.selectOption('#estimate-layout', 'a4');
-  assert.equal(await app.page.getAttribute('#estimate-preview > :first-child', 'class'), 'invoice-sheet sales-a4-flow');
+  assert.equal(
+    await app.page.getAttribute('#estimate-preview > :first-child', 'class'),
+    'invoice-sheet sales-a4-flow sheet-page',
+  );
   const file = await printedPdf(app, 'printed-estimate-25-lines-a4');
   const text = (await pdfText(file)).replace(/\s+/g, ' ');
   for (const item of items) assert.ok(text.includes(item.item), `${item.item} is on the estimate`);

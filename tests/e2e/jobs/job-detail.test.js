@@ -241,19 +241,25 @@ test('the job card: each paper choice takes its rendering and page rule; a store
   await openFromDashboard(app, job.jobNumber);
   await app.page.click('#print-job');
   await app.page.waitForSelector('.print-preview-overlay .custom-print-sheet');
+  // [choice, sheet, page rule, page size, page size under a stored layout]; a roll's length is its card's,
+  // written into its rule (null here).
   const cases = [
-    ['a5-landscape', '.custom-print-sheet', 'size: A5 landscape; margin: 0', [210, 148]],
-    ['a5-portrait', '.jobcard-a5-model', 'size: A5 portrait; margin: 0', [148, 210]],
-    ['thermal-80', '.print-sheet.thermal-80', 'size: 80mm 200mm; margin: 3mm', [80, 200]],
-    ['thermal-58', '.print-sheet.thermal-58', 'size: 58mm 200mm; margin: 3mm', [58, 200]],
+    ['a5-landscape', '.custom-print-sheet', /size: A5 landscape; margin: 0/, [210, 148], 'A5 landscape'],
+    ['a5-portrait', '.jobcard-a5-model', /size: A5 portrait; margin: 0/, [148, 210], 'A5 portrait'],
+    ['thermal-80', '.print-sheet.thermal-80', /size: 80mm ([\d.]+)mm; margin: 3mm/, [80, null], '80mm 200mm'],
+    ['thermal-58', '.print-sheet.thermal-58', /size: 58mm ([\d.]+)mm; margin: 3mm/, [58, null], '58mm 200mm'],
   ];
   for (const [choice, sheet, rule, size] of cases) {
     await app.page.selectOption('#job-card-paper', choice);
     await app.page.waitForSelector(`.workspace-print-pages > ${sheet}`);
-    assert.ok((await pageRule(app.page)).includes(rule), choice);
+    const shown = rule.exec(await pageRule(app.page));
+    assert.ok(shown, choice);
     await app.screenshot(`job-card-${choice}`);
     const pdf = await printed(app.page, `job-card-${choice}-chromium`);
-    assert.deepEqual([pdf.pages, pdf.size], [1, size], choice);
+    const length = size[1] ?? Number(shown[1]);
+    assert.equal(pdf.pages, 1, choice);
+    assert.equal(pdf.size[0], size[0], choice);
+    assert.ok(Math.abs(pdf.size[1] - length) <= 1, `${choice}: ${pdf.size[1]} mm, not ${length}`);
     assert.ok(pdf.text.includes(job.jobNumber), choice);
     assert.ok(!pdf.text.includes('Print layout'), 'only the sheet prints');
   }
@@ -270,10 +276,10 @@ test('the job card: each paper choice takes its rendering and page rule; a store
 
   await ok(callOf(app), 'save_settings', { settings: [{ key: 'custom_print_job_a5', value: customLayout }] });
   await app.page.click('#print-job');
-  for (const [choice, , rule] of cases) {
+  for (const [choice, , , , pageSize] of cases) {
     await app.page.selectOption('#job-card-paper', choice);
     assert.equal(await app.page.locator('.workspace-print-pages > .custom-print-sheet').count(), 1, choice);
-    assert.ok((await pageRule(app.page)).includes(rule.replace('3mm', '0')), choice);
+    assert.ok((await pageRule(app.page)).includes(`size: ${pageSize}; margin: 0`), choice);
   }
 });
 

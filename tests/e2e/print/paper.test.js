@@ -79,7 +79,15 @@ const announcedPaper = (page) =>
     return paper;
   });
 
-test('the rolls print at their own width and type size, every word kept inside the paper', async (t) => {
+// The card's last line ends its page: below it only the page's 3 mm margin, the sheet's 8 px padding and
+// the line's half leading, a little over 5 mm in all.
+function assertCutAtTheCard(card, choice) {
+  const bottom = Math.max(...card.words.map((word) => word.y1));
+  const below = card.height - bottom;
+  assert.ok(below >= 3 && below <= 7, `${choice}: ${below.toFixed(1)} mm below the last line of ${card.height} mm`);
+}
+
+test('the rolls print at their own width and type size on one page as long as the card, every word kept inside the paper', async (t) => {
   const app = await jobCardPreview(t);
   for (const [choice, width, type] of [
     ['thermal-58', 58, 9],
@@ -87,9 +95,9 @@ test('the rolls print at their own width and type size, every word kept inside t
   ]) {
     await choose(app.page, choice);
     const card = await printed(app.page, `paper-job-card-${choice}-chromium`);
-    assert.deepEqual([Math.round(card.width), Math.round(card.height)], [width, 200], choice);
-    // The 80 mm card of this long a text runs past the roll's 200 mm onto a second length of it.
-    if (choice === 'thermal-58') assert.equal(card.pages, 1);
+    assert.equal(Math.round(card.width), width, choice);
+    assert.equal(card.pages, 1, choice);
+    assertCutAtTheCard(card, choice);
     // A word split at its hyphen over two lines is one word again.
     const text = card.words
       .map((word) => word.text)
@@ -108,13 +116,19 @@ test('the rolls print at their own width and type size, every word kept inside t
 test('a print tells the window the paper of the sheet on show, each print its own', async (t) => {
   const app = await jobCardPreview(t);
   await standInPrint(app.page);
+  // The roll's length is the card's, which the print test measures; here it is only not the rule's 200 mm.
   for (const [choice, paper] of [
-    ['thermal-80', { width: 80, height: 200, margins: [3, 3, 3, 3] }],
+    ['thermal-80', { width: 80, margins: [3, 3, 3, 3] }],
     ['a5-portrait', { width: 148, height: 210, margins: [0, 0, 0, 0] }],
     ['a5-landscape', { width: 210, height: 148, margins: [0, 0, 0, 0] }],
   ]) {
     await choose(app.page, choice);
-    assert.deepEqual(await announcedPaper(app.page), paper, choice);
+    const announced = await announcedPaper(app.page);
+    if (paper.height === undefined) {
+      assert.ok(announced.height > 100 && Math.round(announced.height) !== 200, `${choice}: ${announced.height}`);
+      delete announced.height;
+    }
+    assert.deepEqual(announced, paper, choice);
   }
 });
 

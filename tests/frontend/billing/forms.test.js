@@ -77,7 +77,6 @@ test('the paper the invoice dialog opens on: A4 only for exactly "a4"', () => {
     assert.equal(defaultInvoicePaper({ default_invoice_layout: value }), paper, value);
   assert.equal(pageRule('a5'), '@page{size:A5 landscape;margin:0!important}');
   assert.equal(pageRule('a4'), '@page{size:A4 portrait;margin:0!important}');
-  assert.equal(pageRule('a4', true), '@page{size:A4 portrait;margin:12mm 0!important}');
 });
 
 test('seven lines: the A5 form draws five and its fill row, the A4 form all seven and their sum', () => {

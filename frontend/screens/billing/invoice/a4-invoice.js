@@ -1,5 +1,6 @@
 // The built-in A4 portrait form: a flowing sheet, 210 mm wide and at least one page high, that prints
-// every line of the document and grows onto further pages with its header row repeated.
+// every line of the document. Once drawn, the dialog lays it out into A4 pages (layOutPages), the item
+// table's header row on every page.
 
 import { formatStoredDate } from '../../../domain/dates.js';
 import { imageSource } from '../../../domain/image-source.js';

@@ -1,16 +1,18 @@
 // What the invoice and estimate dialogs share: drawing a sheet into the dialog with its page rule, fitted
 // and holding every line of the document, and printing it alone.
 
-import { fitText } from '../../../print/index.js';
+import { fitText, layOutPages } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { pageRule, papers } from './papers.js';
+import { flowingPageHeightMm, pageRule, papers } from './papers.js';
 
 // Replaces what `container` (in the document) shows by the sheet markup, fits its texts to their boxes,
-// and sets the dialog's page rule for the paper.
+// lays the flowing A4 form out into its pages, and sets the dialog's page rule for the paper. What the
+// dialog shows is then what prints, page for page.
 function showSheet(container, pageStyle, paper, markup) {
   setMarkup(container, markup);
   fitText(container);
-  pageStyle.textContent = pageRule(paper, container.querySelector('.sales-a4-flow') !== null);
+  for (const sheet of container.querySelectorAll('.sales-a4-flow')) layOutPages(sheet, flowingPageHeightMm);
+  pageStyle.textContent = pageRule(paper);
 }
 
 // How many item rows of the sheets in `container` print whole: inside the box that clips their table

@@ -16,12 +16,14 @@ export const papers = {
 
 export const paperOfChoice = (choice) => (choice === papers.a4.choice ? 'a4' : 'a5');
 
-// The print rule of a dialog's sheet: the paper's page; no margin for a sheet drawn to the paper's edge,
-// and for the flowing A4 form the sheet's own 12 mm above and below on every page it grows onto, where its
-// padding holds only on the first. The margin must win over the style sheet's A4 page with its margins,
-// which WebKit otherwise keeps beside this rule.
-export const pageRule = (paper, flowing = false) =>
-  `@page{size:${papers[paper].pageSize};margin:${flowing ? '12mm 0' : '0'}!important}`;
+// The print rule of a dialog's sheet: the paper's page without a margin, every sheet carrying its own (the
+// flowing A4 form is laid out into pages that keep its 12 mm at top and bottom). The margin must win over
+// the style sheet's A4 page with its margins, which WebKit otherwise keeps beside this rule.
+export const pageRule = (paper) => `@page{size:${papers[paper].pageSize};margin:0!important}`;
+
+// The height of a page of the flowing A4 form: a little under the paper's 297 mm, since a sheet of exactly
+// the page's height spills a blank page in WebKit.
+export const flowingPageHeightMm = 296;
 
 // The paper the invoice dialog opens on: A4 only when the setting says exactly "a4".
 export const defaultInvoicePaper = (settings) => (settings.default_invoice_layout === 'a4' ? 'a4' : 'a5');

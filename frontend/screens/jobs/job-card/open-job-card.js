@@ -1,6 +1,6 @@
 // The job card's print preview, on the paper chosen in its toolbar.
 
-import { applyPrintStyle, fitText, renderJobCardLayout } from '../../../print/index.js';
+import { applyPrintStyle, fitText, renderJobCardLayout, rollPageSize } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { settingsOrNotice } from '../shop-settings.js';
 import { renderA5JobCard } from './a5-job-card.js';
@@ -11,6 +11,14 @@ import { openPrintPreview } from './preview-overlay.js';
 const paperSelect = html`<label class="print-layout-choice">Print layout<select id="job-card-paper">${paperChoices.map(
   (choice) => html`<option value="${choice.value}">${choice.label}</option>`,
 )}</select></label>`;
+
+// The flowing card on a roll prints on a page as long as the card, measured as it prints; any other sheet on
+// its choice's page.
+function pageRule(preview, rendering) {
+  const { kind, choice, margin } = rendering;
+  if (kind !== 'flowing' || !choice.roll) return rendering.pageRule;
+  return rendering.pageRuleOf(rollPageSize(preview.pages.querySelector('.print-sheet'), choice.roll, margin));
+}
 
 function renderJobCard(preview, job, settings, value) {
   const rendering = jobCardRendering(value, settings);
@@ -25,14 +33,18 @@ function renderJobCard(preview, job, settings, value) {
     applyPrintStyle(sheet, settings);
   }
   preview.setLine(`${job.jobNumber} · ${rendering.choice.pageSize} preview`);
-  preview.setPageRule(rendering.pageRule);
+  preview.setPageRule(pageRule(preview, rendering));
+  return rendering;
 }
 
 export async function openJobCardPrint(job) {
   const settings = await settingsOrNotice();
   if (!settings) return;
-  const preview = openPrintPreview({ title: 'Service Job Card', line: '', controls: paperSelect });
+  let rendering = null;
+  // Measured again as it prints: a logo or a font that arrived since may have changed the card's length.
+  const beforePrint = () => preview.setPageRule(pageRule(preview, rendering));
+  const preview = openPrintPreview({ title: 'Service Job Card', line: '', controls: paperSelect, beforePrint });
   const select = preview.overlay.querySelector('#job-card-paper');
-  select.addEventListener('change', () => renderJobCard(preview, job, settings, select.value));
-  renderJobCard(preview, job, settings, select.value);
+  select.addEventListener('change', () => (rendering = renderJobCard(preview, job, settings, select.value)));
+  rendering = renderJobCard(preview, job, settings, select.value);
 }

@@ -3,8 +3,9 @@
 
 import { html, setMarkup } from '../../../ui/markup.js';
 
-// controls: extra toolbar markup (the paper choice) placed before the buttons.
-export function openPrintPreview({ title, line, controls = '' }) {
+// controls: extra toolbar markup (the paper choice) placed before the buttons; beforePrint: run as Print is
+// pressed, before the print starts (the page rule of a sheet measured as it prints).
+export function openPrintPreview({ title, line, controls = '', beforePrint = () => {} }) {
   const overlay = document.createElement('div');
   overlay.className = 'print-preview-overlay';
   setMarkup(
@@ -21,7 +22,10 @@ export function openPrintPreview({ title, line, controls = '' }) {
     <style class="dynamic-page-size"></style>`,
   );
   overlay.querySelector('#close-print').addEventListener('click', () => overlay.remove());
-  overlay.querySelector('#print-preview').addEventListener('click', () => window.print());
+  overlay.querySelector('#print-preview').addEventListener('click', () => {
+    beforePrint();
+    window.print();
+  });
   document.body.append(overlay);
   return {
     overlay,
