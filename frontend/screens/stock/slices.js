@@ -48,3 +48,18 @@ export function sliceList(container, { marker, size = 60 }) {
     },
   };
 }
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+// Calls `visit` on every record in order, handing the page's main thread back between stretches of about
+// `budgetMs`, so that a pass over tens of thousands of records lets the page draw and answer input on the way.
+export async function visitInSlices(records, visit, { budgetMs = 40, pause = nextTask } = {}) {
+  let stretchStart = performance.now();
+  for (const record of records) {
+    visit(record);
+    if (performance.now() - stretchStart > budgetMs) {
+      await pause();
+      stretchStart = performance.now();
+    }
+  }
+}
