@@ -16,10 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "commands/dispatcher.hpp"
+#include "frame_gaps.hpp"
 #include "host_process.hpp"
 #include "large_shop.hpp"
 #include "loop_ticks.hpp"
@@ -186,10 +188,23 @@ const Action kActions[] = {
         const form = document.getElementById('direct-sale-form');
         __live.set(form.elements.customerName, 'Bench Customer');
         __live.set(form.elements.phone, '9000012345');
+        // As the owner does: the first suggestion with stock left, one of its serial numbers, its price.
         const row = form.querySelector('.direct-sale-row');
-        __live.set(row.querySelector("[data-sale='item']"), 'Bench service');
-        __live.set(row.querySelector("[data-sale='hsn']"), '9987');
-        __live.set(row.querySelector("[data-sale='price']"), '250');)",
+        const item = row.querySelector("[data-sale='item']");
+        const batch = row.querySelector("[data-sale='batch']");
+        const suggestions = [...document.getElementById(item.getAttribute('list')).options];
+        const chosen = suggestions.find((suggestion) => {
+          __live.set(item, suggestion.value);
+          return batch.value !== '';
+        });
+        if (!chosen) throw new Error('no suggested item has stock left');
+        const serial = row.querySelector(".trade-serial-control optgroup[label='Available serial numbers'] option");
+        if (serial) {
+          __live.set(row.querySelector('.trade-serial-control select'), serial.value);
+          row.querySelector('.trade-serial-add').click();
+        }
+        const price = row.querySelector("[data-sale='price']");
+        if (Number(price.value) <= 0) __live.set(price, '250');)",
      R"(document.querySelector("#direct-sale-form button[type='submit']").click();
         await __live.until(() => document.querySelector('#notice span'));
         if (!document.querySelector('.invoice-modal'))
@@ -206,6 +221,15 @@ const Action kActions[] = {
 struct Figures {
   std::vector<double> window, alone, loop_gap, frame_gap;
 };
+
+// The machine's load averages over 1, 5 and 15 minutes, beside the figures: the window's figures grow with
+// what else the machine runs.
+std::string load_average() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -250,19 +274,12 @@ std::string measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Act
   const Json prepared =
       run_long(view, std::string(action.prepare) + "\nawait __live.settle(); return true;", action.label);
   if (prepared.is_object()) return prepared["failure"].get<std::string>();
-  const std::string timed = std::string(R"(
-    let last = 0, longest = 0, running = true;
-    const frame = (time) => {
-      if (last) longest = Math.max(longest, time - last);
-      last = time;
-      if (running) requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
+  const std::string timed = std::string(orvo::bench::kFrameGapProbe) + R"(
     __live.sent = [];
     const start = performance.now();
-    )") + action.act + R"(
+    )" + action.act + R"(
     const length = performance.now() - start;
-    running = false;
+    const longest = frameGaps.stop();
     const sent = __live.sent;
     __live.sent = null;
     return { length, longest, sent };
@@ -331,7 +348,7 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
     give_up("the page did not open its frame");
   run(shell->view(), kProbe, "the probe");
 
-  std::printf("\n%s, %d rounds: medians (range)\n", scale.label, rounds);
+  std::printf("\n%s, %d rounds: medians (range); load average %s\n", scale.label, rounds, load_average().c_str());
   std::printf("%-36s %20s %20s %7s %20s %20s\n", "", "click to drawn ms", "commands alone ms", "ratio",
               "GTK loop gap ms", "page frame gap ms");
   std::vector<double> window_medians;
@@ -354,6 +371,7 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
     std::fflush(stdout);
     window_medians.push_back(median(figures.window));
   }
+  std::printf("load average at the end: %s\n", load_average().c_str());
   shell->request_close();
   orvo::testing::spin_until([&] { return exited; }, std::chrono::seconds(120));
   shell.reset();
