@@ -5,7 +5,9 @@
 // Row" has no command once the page holds its lists, goal 100 ms), the longest gap between two ticks of a
 // 16 ms GTK main-loop timer (goal 100 ms) and the longest gap between two animation frames of the page (goal
 // 200 ms). Medians of the rounds, with their range. Needs a display:
-//   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/live_window [rounds] [large|tenth|both]
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/live_window [rounds] [large|tenth|both] [label part]
+// The last, when given, keeps only the actions whose label holds it (each action's preparation brings the
+// page where it starts, so any one runs alone).
 
 #include <gtk/gtk.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/dispatcher.hpp"
@@ -216,6 +219,20 @@ const Action kActions[] = {
         search.requestSubmit();
         await __live.until(() => __live.fresh('#results tr.job-row') && !__live.fresh('#results td.empty'));)"},
     {"list_purchases, a page call alone", "", "await window.__ORVO_SHELL__.invoke('list_purchases');"},
+    // The same reply's text only, as the bridge's world hands it to the page, unparsed: what the page call
+    // alone costs beyond it is the parsing.
+    {"list_purchases, its text only", "",
+     R"(await new Promise((resolve) => {
+          const replied = (event) => {
+            if (!String(event.detail).startsWith('bench\n')) return;
+            document.removeEventListener('orvo-bridge-reply', replied);
+            resolve();
+          };
+          document.addEventListener('orvo-bridge-reply', replied);
+          document.dispatchEvent(new CustomEvent('orvo-bridge-request', {
+            detail: `bench\n${JSON.stringify({ cmd: 'list_purchases', args: {} })}`,
+          }));
+        });)"},
 };
 
 struct Figures {
@@ -303,7 +320,7 @@ struct Scale {
 };
 
 // Every action's medians at one scale of the shop; the window's medians, for the growth between scales.
-std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int rounds) {
+std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int rounds, const std::string& only) {
   const fs::path app_data = root / "window" / kIdentifier;
   orvo::bench::create_large_shop(app_data, scale.shop);
   {
@@ -353,6 +370,10 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
               "GTK loop gap ms", "page frame gap ms");
   std::vector<double> window_medians;
   for (const Action& action : kActions) {
+    if (std::string_view(action.label).find(only) == std::string_view::npos) {
+      window_medians.push_back(0);
+      continue;
+    }
     Figures figures;
     std::string failure;
     for (int round = 0; round < rounds && failure.empty(); ++round)
@@ -384,6 +405,7 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(nullptr, nullptr)) give_up("no display; run under xvfb-run");
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const std::string which = argc > 2 ? argv[2] : "both";
+  const std::string only = argc > 3 ? argv[3] : "";
 
   const fs::path root = fs::temp_directory_path() / ("orvo-live-window-" + std::to_string(getpid()));
   fs::create_directories(root / "home");
@@ -396,8 +418,8 @@ int main(int argc, char** argv) {
                     {.customers = 2'000, .jobs = 10'000, .purchases = 5'000, .invoices = 5'000}};
   const Scale large{"the large shop (100,000 jobs, 50,000 purchases, 50,000 invoices)", {}};
   std::vector<double> small_medians, large_medians;
-  if (which != "large") small_medians = bench_scale(tenth, root / "tenth", rounds);
-  if (which != "tenth") large_medians = bench_scale(large, root / "large", rounds);
+  if (which != "large") small_medians = bench_scale(tenth, root / "tenth", rounds, only);
+  if (which != "tenth") large_medians = bench_scale(large, root / "large", rounds, only);
   if (!small_medians.empty() && !large_medians.empty()) {
     std::printf("\ngrowth, tenth to large, click to drawn (medians)\n");
     for (std::size_t i = 0; i < std::size(kActions); ++i)
