@@ -49,7 +49,13 @@ export function sliceList(container, { marker, size = 60 }) {
   };
 }
 
-const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+// The page draws a frame before the next stretch starts (a task queued at once would often run first); a
+// page not on show draws none, so the next stretch starts after a short wait at most.
+const nextTask = () =>
+  new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 50);
+  });
 
 // Calls `visit` on every record in order, handing the page's main thread back between stretches of about
 // `budgetMs`, so that a pass over tens of thousands of records lets the page draw and answer input on the way.
