@@ -184,28 +184,31 @@ const Action kActions[] = {
     {"sale saved, to its invoice dialog",
      R"(if (!document.getElementById('direct-sale-form')) {
           document.querySelector('.navigation-dock [data-page="add-sale"]').click();
-          await __live.until(() => document.querySelector("[data-sale='item'][data-item-suggestions='true']"));
         }
+        // After a sale the page reads the stock again and only then empties its rows: the next sale waits.
+        const firstItem = () => document.querySelector(".direct-sale-row [data-sale='item']");
+        await __live.until(() => firstItem()?.value === '' && firstItem().dataset.itemSuggestions === 'true');
         document.querySelectorAll('.modal-backdrop').forEach((backdrop) => backdrop.remove());
         document.getElementById('notice')?.replaceChildren();
         const form = document.getElementById('direct-sale-form');
         __live.set(form.elements.customerName, 'Bench Customer');
         __live.set(form.elements.phone, '9000012345');
-        // As the owner does: the first suggestion with stock left, one of its serial numbers, its price.
+        // As the owner does: the first suggested item whose batch has a serial number left, that number, and
+        // the batch's price.
+        const stock = await window.__ORVO_SHELL__.invoke('list_stock_items');
         const row = form.querySelector('.direct-sale-row');
         const item = row.querySelector("[data-sale='item']");
         const batch = row.querySelector("[data-sale='batch']");
         const suggestions = [...document.getElementById(item.getAttribute('list')).options];
+        let serial;
         const chosen = suggestions.find((suggestion) => {
           __live.set(item, suggestion.value);
-          return batch.value !== '';
+          [serial] = stock.find((entry) => String(entry.purchaseId) === batch.value)?.availableSerialNumbers ?? [];
+          return serial !== undefined;
         });
-        if (!chosen) throw new Error('no suggested item has stock left');
-        const serial = row.querySelector(".trade-serial-control optgroup[label='Available serial numbers'] option");
-        if (serial) {
-          __live.set(row.querySelector('.trade-serial-control select'), serial.value);
-          row.querySelector('.trade-serial-add').click();
-        }
+        if (!chosen) throw new Error('no suggested item has a serial number left');
+        __live.set(row.querySelector('.trade-serial-control select'), serial);
+        row.querySelector('.trade-serial-add').click();
         const price = row.querySelector("[data-sale='price']");
         if (Number(price.value) <= 0) __live.set(price, '250');)",
      R"(document.querySelector("#direct-sale-form button[type='submit']").click();
