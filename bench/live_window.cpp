@@ -102,7 +102,13 @@ constexpr const char* kProbe = R"(
         look();
       });
     },
-    settle: () => new Promise((resolve) => setTimeout(resolve, 300)),
+    // Requests sent and not yet answered: an action starts on a page that has drawn what it loaded, not
+    // behind the replies the page before it still waits for.
+    inFlight: 0,
+    async settle() {
+      do await new Promise((resolve) => setTimeout(resolve, 300));
+      while (window.__live.inFlight > 0);
+    },
     markOld() { document.getElementById('view')?.setAttribute('data-bench-old', ''); },
     fresh: (selector) => document.querySelector(`#view:not([data-bench-old]) ${selector}`),
     set(field, value) {
@@ -113,8 +119,10 @@ constexpr const char* kProbe = R"(
   };
   document.addEventListener('orvo-bridge-request', (event) => {
     const text = String(event.detail);
+    window.__live.inFlight += 1;
     window.__live.sent?.push(text.slice(text.indexOf('\n') + 1));
   });
+  document.addEventListener('orvo-bridge-reply', () => (window.__live.inFlight -= 1));
   return true;
 )";
 
