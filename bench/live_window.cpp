@@ -202,7 +202,7 @@ const Action kActions[] = {
         __live.set(form.elements.customerName, 'Bench Customer');
         __live.set(form.elements.phone, '9000012345');
         // As the owner does: the first suggested item whose batch has a serial number left, that number, and
-        // the batch's price.
+        // the price the batch brings (a price of the owner's where it brings none).
         const stock = await window.__ORVO_SHELL__.invoke('list_stock_items');
         const row = form.querySelector('.direct-sale-row');
         const item = row.querySelector("[data-sale='item']");
