@@ -3,6 +3,7 @@
 // The test host (ORVO_HOST) as a child process on a data folder of its own, spoken to over its pipes: its
 // standard input takes request lines, its standard output gives reply and event lines.
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,8 +16,10 @@ namespace orvo::bench {
 class HostProcess {
  public:
   explicit HostProcess(const std::filesystem::path& data_home) {
+    // Closed on exec: otherwise every process started later (the window's web processes) would hold the
+    // host's standard input open, and the host would never see it end.
     int to_host[2], from_host[2];
-    if (pipe(to_host) != 0 || pipe(from_host) != 0) {
+    if (pipe2(to_host, O_CLOEXEC) != 0 || pipe2(from_host, O_CLOEXEC) != 0) {
       std::fputs("no pipes for the test host\n", stderr);
       std::exit(1);
     }

@@ -5,7 +5,9 @@
 // Row" has no command once the page holds its lists, goal 100 ms), the longest gap between two ticks of a
 // 16 ms GTK main-loop timer (goal 100 ms) and the longest gap between two animation frames of the page (goal
 // 200 ms). Medians of the rounds, with their range. Needs a display:
-//   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/live_window [rounds] [large|tenth|both]
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/live_window [rounds] [large|tenth|both] [label part]
+// The last, when given, keeps only the actions whose label holds it (each action's preparation brings the
+// page where it starts, so any one runs alone).
 
 #include <gtk/gtk.h>
 #include <sys/wait.h>
@@ -16,10 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/dispatcher.hpp"
+#include "frame_gaps.hpp"
 #include "host_process.hpp"
 #include "large_shop.hpp"
 #include "loop_ticks.hpp"
@@ -97,7 +102,13 @@ constexpr const char* kProbe = R"(
         look();
       });
     },
-    settle: () => new Promise((resolve) => setTimeout(resolve, 300)),
+    // Requests sent and not yet answered: an action starts on a page that has drawn what it loaded, not
+    // behind the replies the page before it still waits for.
+    inFlight: 0,
+    async settle() {
+      do await new Promise((resolve) => setTimeout(resolve, 300));
+      while (window.__live.inFlight > 0);
+    },
     markOld() { document.getElementById('view')?.setAttribute('data-bench-old', ''); },
     fresh: (selector) => document.querySelector(`#view:not([data-bench-old]) ${selector}`),
     set(field, value) {
@@ -108,8 +119,10 @@ constexpr const char* kProbe = R"(
   };
   document.addEventListener('orvo-bridge-request', (event) => {
     const text = String(event.detail);
+    window.__live.inFlight += 1;
     window.__live.sent?.push(text.slice(text.indexOf('\n') + 1));
   });
+  document.addEventListener('orvo-bridge-reply', () => (window.__live.inFlight -= 1));
   return true;
 )";
 
@@ -179,17 +192,33 @@ const Action kActions[] = {
     {"sale saved, to its invoice dialog",
      R"(if (!document.getElementById('direct-sale-form')) {
           document.querySelector('.navigation-dock [data-page="add-sale"]').click();
-          await __live.until(() => document.querySelector("[data-sale='item'][data-item-suggestions='true']"));
         }
+        // After a sale the page reads the stock again and only then empties its rows: the next sale waits.
+        const firstItem = () => document.querySelector(".direct-sale-row [data-sale='item']");
+        await __live.until(() => firstItem()?.value === '' && firstItem().dataset.itemSuggestions === 'true');
         document.querySelectorAll('.modal-backdrop').forEach((backdrop) => backdrop.remove());
         document.getElementById('notice')?.replaceChildren();
         const form = document.getElementById('direct-sale-form');
         __live.set(form.elements.customerName, 'Bench Customer');
         __live.set(form.elements.phone, '9000012345');
+        // As the owner does: the first suggested item whose batch has a serial number left, that number, and
+        // the price the batch brings (a price of the owner's where it brings none).
+        const stock = await window.__ORVO_SHELL__.invoke('list_stock_items');
         const row = form.querySelector('.direct-sale-row');
-        __live.set(row.querySelector("[data-sale='item']"), 'Bench service');
-        __live.set(row.querySelector("[data-sale='hsn']"), '9987');
-        __live.set(row.querySelector("[data-sale='price']"), '250');)",
+        const item = row.querySelector("[data-sale='item']");
+        const batch = row.querySelector("[data-sale='batch']");
+        const suggestions = [...document.getElementById(item.getAttribute('list')).options];
+        let serial;
+        const chosen = suggestions.find((suggestion) => {
+          __live.set(item, suggestion.value);
+          [serial] = stock.find((entry) => String(entry.purchaseId) === batch.value)?.availableSerialNumbers ?? [];
+          return serial !== undefined;
+        });
+        if (!chosen) throw new Error('no suggested item has a serial number left');
+        __live.set(row.querySelector('.trade-serial-control select'), serial);
+        row.querySelector('.trade-serial-add').click();
+        const price = row.querySelector("[data-sale='price']");
+        if (Number(price.value) <= 0) __live.set(price, '250');)",
      R"(document.querySelector("#direct-sale-form button[type='submit']").click();
         await __live.until(() => document.querySelector('#notice span'));
         if (!document.querySelector('.invoice-modal'))
@@ -201,11 +230,34 @@ const Action kActions[] = {
         search.requestSubmit();
         await __live.until(() => __live.fresh('#results tr.job-row') && !__live.fresh('#results td.empty'));)"},
     {"list_purchases, a page call alone", "", "await window.__ORVO_SHELL__.invoke('list_purchases');"},
+    // The same reply's text only, as the bridge's world hands it to the page, unparsed: what the page call
+    // alone costs beyond it is the parsing.
+    {"list_purchases, its text only", "",
+     R"(await new Promise((resolve) => {
+          const replied = (event) => {
+            if (!String(event.detail).startsWith('bench\n')) return;
+            document.removeEventListener('orvo-bridge-reply', replied);
+            resolve();
+          };
+          document.addEventListener('orvo-bridge-reply', replied);
+          document.dispatchEvent(new CustomEvent('orvo-bridge-request', {
+            detail: `bench\n${JSON.stringify({ cmd: 'list_purchases', args: {} })}`,
+          }));
+        });)"},
 };
 
 struct Figures {
   std::vector<double> window, alone, loop_gap, frame_gap;
 };
+
+// The machine's load averages over 1, 5 and 15 minutes, beside the figures: the window's figures grow with
+// what else the machine runs.
+std::string load_average() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
 
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -250,19 +302,12 @@ std::string measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Act
   const Json prepared =
       run_long(view, std::string(action.prepare) + "\nawait __live.settle(); return true;", action.label);
   if (prepared.is_object()) return prepared["failure"].get<std::string>();
-  const std::string timed = std::string(R"(
-    let last = 0, longest = 0, running = true;
-    const frame = (time) => {
-      if (last) longest = Math.max(longest, time - last);
-      last = time;
-      if (running) requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
+  const std::string timed = std::string(orvo::bench::kFrameGapProbe) + R"(
     __live.sent = [];
     const start = performance.now();
-    )") + action.act + R"(
+    )" + action.act + R"(
     const length = performance.now() - start;
-    running = false;
+    const longest = frameGaps.stop();
     const sent = __live.sent;
     __live.sent = null;
     return { length, longest, sent };
@@ -286,7 +331,7 @@ struct Scale {
 };
 
 // Every action's medians at one scale of the shop; the window's medians, for the growth between scales.
-std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int rounds) {
+std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int rounds, const std::string& only) {
   const fs::path app_data = root / "window" / kIdentifier;
   orvo::bench::create_large_shop(app_data, scale.shop);
   {
@@ -331,11 +376,15 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
     give_up("the page did not open its frame");
   run(shell->view(), kProbe, "the probe");
 
-  std::printf("\n%s, %d rounds: medians (range)\n", scale.label, rounds);
+  std::printf("\n%s, %d rounds: medians (range); load average %s\n", scale.label, rounds, load_average().c_str());
   std::printf("%-36s %20s %20s %7s %20s %20s\n", "", "click to drawn ms", "commands alone ms", "ratio",
               "GTK loop gap ms", "page frame gap ms");
   std::vector<double> window_medians;
   for (const Action& action : kActions) {
+    if (std::string_view(action.label).find(only) == std::string_view::npos) {
+      window_medians.push_back(0);
+      continue;
+    }
     Figures figures;
     std::string failure;
     for (int round = 0; round < rounds && failure.empty(); ++round)
@@ -354,6 +403,7 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
     std::fflush(stdout);
     window_medians.push_back(median(figures.window));
   }
+  std::printf("load average at the end: %s\n", load_average().c_str());
   shell->request_close();
   orvo::testing::spin_until([&] { return exited; }, std::chrono::seconds(120));
   shell.reset();
@@ -366,6 +416,7 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(nullptr, nullptr)) give_up("no display; run under xvfb-run");
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const std::string which = argc > 2 ? argv[2] : "both";
+  const std::string only = argc > 3 ? argv[3] : "";
 
   const fs::path root = fs::temp_directory_path() / ("orvo-live-window-" + std::to_string(getpid()));
   fs::create_directories(root / "home");
@@ -378,8 +429,8 @@ int main(int argc, char** argv) {
                     {.customers = 2'000, .jobs = 10'000, .purchases = 5'000, .invoices = 5'000}};
   const Scale large{"the large shop (100,000 jobs, 50,000 purchases, 50,000 invoices)", {}};
   std::vector<double> small_medians, large_medians;
-  if (which != "large") small_medians = bench_scale(tenth, root / "tenth", rounds);
-  if (which != "tenth") large_medians = bench_scale(large, root / "large", rounds);
+  if (which != "large") small_medians = bench_scale(tenth, root / "tenth", rounds, only);
+  if (which != "tenth") large_medians = bench_scale(large, root / "large", rounds, only);
   if (!small_medians.empty() && !large_medians.empty()) {
     std::printf("\ngrowth, tenth to large, click to drawn (medians)\n");
     for (std::size_t i = 0; i < std::size(kActions); ++i)

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "commands/dispatcher.hpp"
+#include "frame_gaps.hpp"
 #include "large_shop.hpp"
 #include "loop_ticks.hpp"
 #include "shell/asset_scheme.hpp"
@@ -51,23 +52,16 @@ Round measure(WebKitWebView* view, LoopTicks& ticks, const char* command, const 
   const std::string invoked =
       command ? "shell.invoke(" + orvo::dump_json(Json(command)) + ", " + orvo::dump_json(arguments) + ")"
               : "new Promise((resolve) => setTimeout(resolve, 1000))";
-  const std::string body = R"(
+  const std::string body = std::string(orvo::bench::kFrameGapProbe) + R"(
     const shell = window.__ORVO_SHELL__;
-    let last = 0, longest = 0, running = true;
-    const frame = (time) => {
-      if (last) longest = Math.max(longest, time - last);
-      last = time;
-      if (running) requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
     await new Promise((resolve) => setTimeout(resolve, 200));
-    longest = 0;
+    frameGaps.restart();
     const start = performance.now();
     const failure = await )" +
                            invoked +
                            R"(.then(() => null, (error) => String(error));
     const length = performance.now() - start;
-    running = false;
+    const longest = frameGaps.stop();
     return { failure, length, longest };
   )";
   ticks.reset();

@@ -66,7 +66,13 @@
   // Parsing a list of tens of megabytes at once would stop the page's drawing for longer than a frame
   // may wait; between slices the page draws and answers input.
   const sliceBudgetMs = 40;
-  const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+  // Between slices the page draws a frame before the next slice starts: a task queued at once would often
+  // run first. A page not on show draws no frames, so the next slice starts after a short wait at most.
+  const nextTask = () =>
+    new Promise((resolve) => {
+      requestAnimationFrame(() => setTimeout(resolve, 0));
+      setTimeout(resolve, 50);
+    });
 
   async function parseReply(text) {
     let end = text.indexOf('\n');

@@ -48,3 +48,24 @@ export function sliceList(container, { marker, size = 60 }) {
     },
   };
 }
+
+// The page draws a frame before the next stretch starts (a task queued at once would often run first); a
+// page not on show draws none, so the next stretch starts after a short wait at most.
+const nextTask = () =>
+  new Promise((resolve) => {
+    requestAnimationFrame(() => setTimeout(resolve, 0));
+    setTimeout(resolve, 50);
+  });
+
+// Calls `visit` on every record in order, handing the page's main thread back between stretches of about
+// `budgetMs`, so that a pass over tens of thousands of records lets the page draw and answer input on the way.
+export async function visitInSlices(records, visit, { budgetMs = 40, pause = nextTask } = {}) {
+  let stretchStart = performance.now();
+  for (const record of records) {
+    visit(record);
+    if (performance.now() - stretchStart > budgetMs) {
+      await pause();
+      stretchStart = performance.now();
+    }
+  }
+}

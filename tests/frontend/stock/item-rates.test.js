@@ -19,20 +19,26 @@ const purchase = (id, itemDescription, purchaseDate, fields = {}) => ({
   ...fields,
 });
 
-test('the latest purchase of an item: the latest date, then the higher id, whatever the case and blanks', () => {
+test('the latest purchase of an item: the latest date, then the higher id, whatever the case and blanks', async () => {
   const purchases = [
     purchase(3, 'Battery', '2024-05-01'),
     purchase(9, ' battery ', '2024-05-01'),
     purchase(12, 'BATTERY', '2024-04-30'),
     purchase(2, 'Charger', '2024-01-01'),
   ];
-  const latest = latestPurchases(purchases);
+  const latest = await latestPurchases(purchases);
   assert.deepEqual([...latest.keys()], ['battery', 'charger']);
   assert.equal(latest.get('battery').id, 9);
-  assert.equal(latestPurchases([...purchases].reverse()).get('battery').id, 9);
+  assert.equal((await latestPurchases([...purchases].reverse())).get('battery').id, 9);
+
+  // Paused after every purchase, the page gets its thread back each time and the answer is the same.
+  let pauses = 0;
+  const pause = async () => void pauses++;
+  assert.deepEqual(await latestPurchases(purchases, { budgetMs: -1, pause }), latest);
+  assert.equal(pauses, purchases.length);
 });
 
-test('rates per unit from the latest purchase, else the entry’s own sale rate', () => {
+test('rates per unit from the latest purchase, else the entry’s own sale rate', async () => {
   const entry = { name: 'Battery', saleRateMinor: 4500 };
   const cases = [
     ['no purchase', [], { purchase: null, sales: 4500, discount: null }],
@@ -65,7 +71,7 @@ test('rates per unit from the latest purchase, else the entry’s own sale rate'
     ],
   ];
   for (const [name, purchases, expected] of cases)
-    assert.deepEqual(itemRates(entry, latestPurchases(purchases)), expected, name);
+    assert.deepEqual(itemRates(entry, await latestPurchases(purchases)), expected, name);
 });
 
 test('the search finds any part of a name in any case; blanks only show everything', () => {

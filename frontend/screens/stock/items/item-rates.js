@@ -1,24 +1,34 @@
 // What the item master shows beside each entry: the per-unit rates of the item's latest purchase, and what
 // its form sends.
 
+import { visitInSlices } from '../slices.js';
+
 const itemKey = (name) =>
   String(name ?? '')
     .trim()
     .toLowerCase();
 
 // Item (trimmed, lower-cased) to its latest purchase: the greatest purchase date (ISO dates compare as
-// text), among equal dates the greatest id.
-export function latestPurchases(purchases) {
+// text), among equal dates the greatest id. Made in slices (`slices`: the options of visitInSlices), since
+// a large shop's tens of thousands of purchases would hold the page's main thread too long at once; a shop
+// repeats a few thousand descriptions, so each description's key is made once.
+export async function latestPurchases(purchases, slices = {}) {
+  const keys = new Map();
   const latest = new Map();
-  for (const purchase of purchases) {
-    const key = itemKey(purchase.itemDescription);
-    const known = latest.get(key);
-    const later =
-      !known ||
-      purchase.purchaseDate > known.purchaseDate ||
-      (purchase.purchaseDate === known.purchaseDate && purchase.id > known.id);
-    if (later) latest.set(key, purchase);
-  }
+  await visitInSlices(
+    purchases,
+    (purchase) => {
+      let key = keys.get(purchase.itemDescription);
+      if (key === undefined) keys.set(purchase.itemDescription, (key = itemKey(purchase.itemDescription)));
+      const known = latest.get(key);
+      const later =
+        !known ||
+        purchase.purchaseDate > known.purchaseDate ||
+        (purchase.purchaseDate === known.purchaseDate && purchase.id > known.id);
+      if (later) latest.set(key, purchase);
+    },
+    slices,
+  );
   return latest;
 }
 

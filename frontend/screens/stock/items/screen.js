@@ -57,101 +57,102 @@ function entryMarkup(entry, latest) {
 </button>`;
 }
 
-// The item master: entries to add and edit, each with the rates of its latest purchase as they were when
-// the page opened.
-export async function showItemMaster() {
-  const showing = pageShowing();
-  let gst;
-  let entries;
-  let purchases;
+// The opening requests; null when one fails, and then nothing is drawn.
+async function loadItemMaster() {
   try {
-    gst = gstModeEnabled(settingsMap(await api.settings()));
-    [entries, purchases] = await Promise.all([api.itemMaster(), api.purchases()]);
+    const gst = gstModeEnabled(settingsMap(await api.settings()));
+    const [entries, purchases] = await Promise.all([api.itemMaster(), api.purchases()]);
+    return { gst, entries, purchases };
   } catch {
-    return; // nothing is drawn
+    return null;
   }
-  if (!showing.current()) return;
-  const latest = latestPurchases(purchases);
-  // Each entry's markup, made once per load of the list, so a keystroke in the search only picks entries.
-  let drawnEntries = new Map();
-  const byId = new Map();
+}
 
-  renderShell(pageMarkup(gst));
-  const form = document.getElementById('item-master-form');
-  const list = document.getElementById('item-master-list');
-  const search = document.getElementById('item-master-search');
-  const submit = form.querySelector("button[type='submit']");
-  const clear = document.getElementById('item-master-clear');
-  const reloads = latestOnly(showing);
+// The list panel. Each entry's markup is made when the entry is first drawn and kept for this load of the
+// list, so a keystroke in the search only picks entries, and opening the page makes only the first slice's.
+function itemList(list, search, latest) {
   const listed = sliceList(list, {
     marker: html`<div class="item-master-more" data-more-rows aria-hidden="true"></div>`,
   });
-  let editId = '';
+  let entries = [];
+  let byId = new Map();
+  let markups = new Map();
+  const markupOf = (entry) => {
+    if (!markups.has(entry)) markups.set(entry, entryMarkup(entry, latest));
+    return markups.get(entry);
+  };
+  return {
+    load(loaded) {
+      entries = loaded;
+      byId = new Map(loaded.map((entry) => [String(entry.id), entry]));
+      markups = new Map();
+    },
+    entry: (id) => byId.get(id),
+    draw() {
+      const shown = matchingItems(entries, search.value);
+      if (shown.length > 0) return listed.show(shown, markupOf);
+      const empty = search.value.trim() ? 'No matching items found.' : 'No items saved yet.';
+      setMarkup(list, html`<p class="empty">${empty}</p>`);
+    },
+  };
+}
 
-  // The chosen entry stands out, also when it is drawn later as the list grows.
+// The form's two modes: adding, and editing the chosen entry, which stands out in the list, also when it
+// is drawn later as the list grows.
+function itemEditor(form, list, gst) {
+  const submit = form.querySelector("button[type='submit']");
+  const clear = document.getElementById('item-master-clear');
+  const field = (name) => form.elements.namedItem(name);
+  let editId = '';
   const markSelected = () => {
     for (const button of list.querySelectorAll('.item-master-list-entry'))
       button.classList.toggle('selected', button.dataset.itemId === editId);
   };
   new MutationObserver(markSelected).observe(list, { childList: true });
-
-  function drawList() {
-    const filter = search.value.trim();
-    const shown = matchingItems(entries, search.value);
-    if (byId.size === 0) {
-      drawnEntries = new Map(entries.map((entry) => [entry, entryMarkup(entry, latest)]));
-      for (const entry of entries) byId.set(String(entry.id), entry);
-    }
-    if (shown.length === 0) {
-      setMarkup(list, html`<p class="empty">${filter ? 'No matching items found.' : 'No items saved yet.'}</p>`);
-      return;
-    }
-    listed.show(shown, (entry) => drawnEntries.get(entry));
-  }
-
-  function choose(entry) {
-    const field = (name) => form.elements.namedItem(name);
-    field('name').value = entry.name;
-    field('hsnCode').value = entry.hsnCode;
-    field('gstRateBasisPoints').value = String(gst ? entry.gstRateBasisPoints : 0);
-    field('saleRate').value = rupeeField(entry.saleRateMinor);
-    field('serialNumbers').value = entry.serialNumbers.join('\n');
-    editId = String(entry.id);
-    submit.textContent = 'Update Item';
-    clear.hidden = false;
+  const showMode = (id) => {
+    editId = id;
+    submit.textContent = id === '' ? 'Save Item' : 'Update Item';
+    clear.hidden = id === '';
     markSelected();
-    form.scrollIntoView({ behavior: 'smooth', block: 'start' });
-  }
-
-  function startNew() {
+  };
+  const startNew = () => {
     form.reset();
-    editId = '';
-    submit.textContent = 'Save Item';
-    clear.hidden = true;
-    for (const button of list.querySelectorAll('.item-master-list-entry.selected')) button.classList.remove('selected');
-    form.elements.namedItem('name').focus();
-  }
-
-  list.addEventListener('click', (event) => {
-    const button = event.target.closest('.item-master-list-entry');
-    const entry = button && byId.get(button.dataset.itemId);
-    if (entry) choose(entry);
-  });
-  search.addEventListener('input', drawList);
+    showMode('');
+    field('name').focus();
+  };
   clear.addEventListener('click', startNew);
+  return {
+    editId: () => editId,
+    startNew,
+    choose(entry) {
+      field('name').value = entry.name;
+      field('hsnCode').value = entry.hsnCode;
+      field('gstRateBasisPoints').value = String(gst ? entry.gstRateBasisPoints : 0);
+      field('saleRate').value = rupeeField(entry.saleRateMinor);
+      field('serialNumbers').value = entry.serialNumbers.join('\n');
+      showMode(String(entry.id));
+      form.scrollIntoView({ behavior: 'smooth', block: 'start' });
+    },
+  };
+}
 
+const formValues = (form) =>
+  Object.fromEntries(
+    ['name', 'hsnCode', 'gstRateBasisPoints', 'saleRate', 'serialNumbers'].map((name) => [
+      name,
+      form.elements.namedItem(name).value,
+    ]),
+  );
+
+// Saving: the entry, then the item list again, drawn with the search as it stands. The latest purchases
+// stay those of the page's opening.
+function saveOnSubmit(form, { gst, editor, items, reloads }) {
   form.addEventListener('submit', async (event) => {
     event.preventDefault();
     const unlock = lockSubmit(form);
     if (!unlock) return;
-    const values = Object.fromEntries(
-      ['name', 'hsnCode', 'gstRateBasisPoints', 'saleRate', 'serialNumbers'].map((name) => [
-        name,
-        form.elements.namedItem(name).value,
-      ]),
-    );
     try {
-      await api.saveItemMaster(itemMasterRequest(values, { gst, editId }));
+      await api.saveItemMaster(itemMasterRequest(formValues(form), { gst, editId: editor.editId() }));
     } catch (error) {
       unlock();
       showNotice(String(error), 'error');
@@ -162,18 +163,44 @@ export async function showItemMaster() {
     try {
       const reloaded = await api.itemMaster();
       if (!ticket.current()) return;
-      entries = reloaded;
-      byId.clear();
+      items.load(reloaded);
     } catch (error) {
       if (ticket.current()) showNotice(String(error), 'error');
       return;
     }
-    startNew();
-    drawList();
+    editor.startNew();
+    items.draw();
     showNotice('Item saved successfully.');
   });
+}
 
-  drawList();
+// The item master: entries to add and edit, each with the rates of its latest purchase as they were when
+// the page opened.
+export async function showItemMaster() {
+  const showing = pageShowing();
+  const loaded = await loadItemMaster();
+  if (!loaded || !showing.current()) return;
+  const latest = await latestPurchases(loaded.purchases);
+  if (!showing.current()) return;
+  const { gst } = loaded;
+
+  renderShell(pageMarkup(gst));
+  const form = document.getElementById('item-master-form');
+  const list = document.getElementById('item-master-list');
+  const search = document.getElementById('item-master-search');
+  const items = itemList(list, search, latest);
+  const editor = itemEditor(form, list, gst);
+  items.load(loaded.entries);
+
+  list.addEventListener('click', (event) => {
+    const button = event.target.closest('.item-master-list-entry');
+    const entry = button && items.entry(button.dataset.itemId);
+    if (entry) editor.choose(entry);
+  });
+  search.addEventListener('input', () => items.draw());
+  saveOnSubmit(form, { gst, editor, items, reloads: latestOnly(showing) });
+
+  items.draw();
   form.elements.namedItem('name').focus();
 }
 
