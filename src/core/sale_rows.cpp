@@ -157,25 +157,34 @@ struct Number {
   }
 };
 
-// The last value given to one key of a row. A value of a kind the field does not take reads as the
-// field's empty value.
+// The last value given to one key of a row, as written: only the last one is unescaped or converted. A value
+// of a kind the field does not take reads as the field's empty value.
 struct Value {
   enum Kind { kOther, kNumber, kText } kind = kOther;
   Number number;
-  std::string text;
-  bool lone_surrogate = false;
+  // A text between its quotes, and whether it holds escapes.
+  std::string_view raw;
+  bool escaped = false;
 };
 
 // The keys of a row that are read.
 enum Field { kSerial, kQty, kPurchaseId, kGstMinor, kTotalMinor, kFieldCount, kNone };
 
+// Every key of every row is looked up, so its length picks the one name it can be.
 Field field_named(std::string_view key) {
-  if (key == "serial") return kSerial;
-  if (key == "qty") return kQty;
-  if (key == "purchaseId") return kPurchaseId;
-  if (key == "gstMinor") return kGstMinor;
-  if (key == "totalMinor") return kTotalMinor;
-  return kNone;
+  const auto named = [&](std::string_view name, Field field) { return key == name ? field : kNone; };
+  switch (key.size()) {
+    case 3:
+      return named("qty", kQty);
+    case 6:
+      return named("serial", kSerial);
+    case 8:
+      return named("gstMinor", kGstMinor);
+    case 10:
+      return key[0] == 'p' ? named("purchaseId", kPurchaseId) : named("totalMinor", kTotalMinor);
+    default:
+      return kNone;
+  }
 }
 
 class Reader {
@@ -259,18 +268,6 @@ class Reader {
     std::string_view raw;
     bool escaped = false;
     return scan_string(raw, escaped);
-  }
-
-  // A string token's text into `out`.
-  bool read_string(std::string& out, bool& lone_surrogate) {
-    std::string_view raw;
-    bool escaped = false;
-    if (!scan_string(raw, escaped)) return false;
-    if (escaped)
-      unescape(raw, out, lone_surrogate);
-    else
-      out.assign(raw);
-    return true;
   }
 
   // A number token, with its minus sign or first digit next.
@@ -390,15 +387,15 @@ class Reader {
   }
 
   bool read_field(Value& value) {
-    value = Value{};
     if (at('"')) {
       value.kind = Value::kText;
-      return read_string(value.text, value.lone_surrogate);
+      return scan_string(value.raw, value.escaped);
     }
     if (starts_number(peek())) {
       value.kind = Value::kNumber;
       return read_number(value.number);
     }
+    value.kind = Value::kOther;
     return skip_value(2);
   }
 
@@ -423,11 +420,15 @@ class Reader {
     return true;
   }
 
-  void fill(SaleRow& row, std::array<Value, kFieldCount>& values) {
-    Value& serial = values[kSerial];
+  void fill(SaleRow& row, const std::array<Value, kFieldCount>& values) {
+    const Value& serial = values[kSerial];
     if (serial.kind == Value::kText) {
-      row.serial = std::move(serial.text);
-      if (serial.lone_surrogate) read_otherwise_ = true;
+      bool lone_surrogate = false;
+      if (serial.escaped)
+        unescape(serial.raw, row.serial, lone_surrogate);
+      else
+        row.serial.assign(serial.raw);
+      if (lone_surrogate) read_otherwise_ = true;
     }
     if (values[kQty].kind == Value::kNumber) row.qty = values[kQty].number.value();
     const auto whole_number = [](const Value& value) -> std::optional<std::int64_t> {

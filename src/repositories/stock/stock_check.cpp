@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <vector>
 #include <unordered_map>
 
 #include "core/serial_numbers.hpp"
@@ -29,7 +30,10 @@ Result<void> check_stock_allocations(sqlite::Connection& connection, std::string
                                      std::optional<std::int64_t> ignored_invoice) {
   const auto list = parse_sale_rows(description);
   if (!list) return {};
-  ORVO_TRY(stock, stock_items(connection, ignored_invoice));
+  std::vector<std::int64_t> named;
+  for (const SaleRow& row : list->rows)
+    if (row.purchase_id) named.push_back(*row.purchase_id);
+  ORVO_TRY(stock, stock_items_of(connection, named, ignored_invoice));
 
   std::unordered_map<std::int64_t, double> requested;
   std::set<std::pair<std::int64_t, std::string>> chosen_serials;
