@@ -150,10 +150,36 @@ struct Number {
 
   // The nearest double, as JSON.parse reads it.
   double value() const {
+    // A whole number short enough is converted exactly, or rounded to the nearest double, as its text is.
+    if (const auto small = small_integer()) return *small == 0 && text.front() == '-' ? -0.0 : static_cast<double>(*small);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) return decimal::c_locale_value(text);
     return value;
+  }
+
+  // The value of a whole number within the signed 64-bit range; none for any other.
+  std::optional<std::int64_t> integer() const {
+    if (!whole) return std::nullopt;
+    if (const auto small = small_integer()) return small;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) return std::nullopt;
+    return value;
+  }
+
+ private:
+  // Every row has a handful of numbers, nearly all of a few digits: up to 18 of them no 64-bit integer
+  // overflows, so they are added up here rather than converted by the general routines.
+  std::optional<std::int64_t> small_integer() const {
+    constexpr std::size_t kMostDigits = 18;
+    if (!whole) return std::nullopt;
+    const bool negative = text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.size() > kMostDigits) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char digit : digits) value = value * 10 + (digit - '0');
+    return negative ? -value : value;
   }
 };
 
@@ -197,6 +223,8 @@ class Reader {
     if (!take('[')) return std::nullopt;
     skip_blanks();
     if (!take(']')) {
+      // A sale holds a few rows: room for them at once spares the list growing row by row.
+      list.rows.reserve(4);
       while (true) {
         skip_blanks();
         if (at('{')) {
@@ -432,12 +460,8 @@ class Reader {
     }
     if (values[kQty].kind == Value::kNumber) row.qty = values[kQty].number.value();
     const auto whole_number = [](const Value& value) -> std::optional<std::int64_t> {
-      if (value.kind != Value::kNumber || !value.number.whole) return std::nullopt;
-      std::int64_t number = 0;
-      const auto [end, error] =
-          std::from_chars(value.number.text.data(), value.number.text.data() + value.number.text.size(), number);
-      if (error != std::errc()) return std::nullopt;
-      return number;
+      if (value.kind != Value::kNumber) return std::nullopt;
+      return value.number.integer();
     };
     row.gst_minor = whole_number(values[kGstMinor]);
     row.total_minor = whole_number(values[kTotalMinor]);
@@ -445,11 +469,10 @@ class Reader {
     if (purchase.kind != Value::kNumber) return;
     const Number& number = purchase.number;
     if (number.whole) {
-      std::int64_t id = 0;
-      const auto [end, error] = std::from_chars(number.text.data(), number.text.data() + number.text.size(), id);
-      if (error != std::errc()) return;  // beyond the 64-bit range: no batch on either side
+      const auto id = number.integer();
+      if (!id) return;  // beyond the 64-bit range: no batch on either side
       row.purchase_id = id;
-      if (std::abs(static_cast<double>(id)) > kLargestExactInteger) read_otherwise_ = true;
+      if (std::abs(static_cast<double>(*id)) > kLargestExactInteger) read_otherwise_ = true;
     } else {
       const double value = number.value();
       if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) <= kLargestExactInteger)
