@@ -13,6 +13,7 @@
 #include "core/fields.hpp"
 #include "core/json.hpp"
 #include "core/json_decode.hpp"
+#include "core/sale_rows.hpp"
 #include "database/sqlite.hpp"
 
 namespace orvo::repositories::purchases {
@@ -185,6 +186,9 @@ std::vector<std::string_view> stock_sql();
 // the invoice being rewritten, whose earlier rows are given back first. Runs on the caller's connection,
 // inside its transaction; reads only.
 Result<void> check_stock_allocations(sqlite::Connection& connection, std::string_view description,
+                                     std::optional<std::int64_t> ignored_invoice);
+// The same for the description's list as parse_sale_rows read it, for a caller that has read it already.
+Result<void> check_stock_allocations(sqlite::Connection& connection, const std::optional<SaleRowList>& list,
                                      std::optional<std::int64_t> ignored_invoice);
 
 }  // namespace orvo::repositories::purchases

@@ -28,7 +28,11 @@ bool is_available(const StockItem& item, std::string_view serial) {
 
 Result<void> check_stock_allocations(sqlite::Connection& connection, std::string_view description,
                                      std::optional<std::int64_t> ignored_invoice) {
-  const auto list = parse_sale_rows(description);
+  return check_stock_allocations(connection, parse_sale_rows(description), ignored_invoice);
+}
+
+Result<void> check_stock_allocations(sqlite::Connection& connection, const std::optional<SaleRowList>& list,
+                                     std::optional<std::int64_t> ignored_invoice) {
   if (!list) return {};
   std::vector<std::int64_t> named;
   for (const SaleRow& row : list->rows)
