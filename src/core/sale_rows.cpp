@@ -151,7 +151,8 @@ struct Number {
   // The nearest double, as JSON.parse reads it.
   double value() const {
     // A whole number short enough is converted exactly, or rounded to the nearest double, as its text is.
-    if (const auto small = small_integer()) return *small == 0 && text.front() == '-' ? -0.0 : static_cast<double>(*small);
+    if (const auto small = small_integer())
+      return *small == 0 && text.front() == '-' ? -0.0 : static_cast<double>(*small);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) return decimal::c_locale_value(text);

@@ -53,9 +53,7 @@ std::int64_t default_rate_basis_points(std::string_view percentage) {
   return money::round_saturating(decimal::c_locale_value(percentage) * 100);
 }
 
-bool sale_rows_read_alike(const std::optional<SaleRowList>& list) {
-  return !list || list->read_alike_by_page;
-}
+bool sale_rows_read_alike(const std::optional<SaleRowList>& list) { return !list || list->read_alike_by_page; }
 
 std::string_view tax_mode(std::int64_t rate_basis_points) { return rate_basis_points > 0 ? "gst" : "non_gst"; }
 

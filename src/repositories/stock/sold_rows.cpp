@@ -74,7 +74,8 @@ bool holds_number(std::string_view text, std::span<const std::uint64_t> magnitud
 
 Result<void> for_each_sale_row(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice,
                                const std::function<void(const SaleRow&)>& visit) {
-  return read_sale_rows(connection, ignored_invoice, [](std::string_view) { return true; }, visit);
+  return read_sale_rows(
+      connection, ignored_invoice, [](std::string_view) { return true; }, visit);
 }
 
 Result<void> for_each_sale_row_of(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice,

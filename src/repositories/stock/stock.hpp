@@ -173,7 +173,8 @@ struct StockItem {
 Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice);
 // The same list cut to the batches of `purchase_ids`, each item as the whole list has it; read for a sale of a
 // few batches at the cost of little more than reading the rows, where the whole list parses every sale.
-Result<std::vector<StockItem>> stock_items_of(sqlite::Connection& connection, std::span<const std::int64_t> purchase_ids,
+Result<std::vector<StockItem>> stock_items_of(sqlite::Connection& connection,
+                                              std::span<const std::int64_t> purchase_ids,
                                               std::optional<std::int64_t> ignored_invoice);
 
 // What the stock computation reads: the purchases' columns it uses, then every invoice's description (?1

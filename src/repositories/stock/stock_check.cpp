@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"

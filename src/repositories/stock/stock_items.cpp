@@ -150,7 +150,8 @@ Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection,
   return stock_of(connection, ignored_invoice, std::nullopt);
 }
 
-Result<std::vector<StockItem>> stock_items_of(sqlite::Connection& connection, std::span<const std::int64_t> purchase_ids,
+Result<std::vector<StockItem>> stock_items_of(sqlite::Connection& connection,
+                                              std::span<const std::int64_t> purchase_ids,
                                               std::optional<std::int64_t> ignored_invoice) {
   return stock_of(connection, ignored_invoice, purchase_ids);
 }

@@ -176,7 +176,7 @@ TEST_F(AvailableStockTest, TheStockOfAFewBatchesIsTheirEntryInTheWholeList) {
     const std::string pad(blanks, ' ');
     add_invoice_described(pad + "[{\"qty\":0.5," + pad + "\"purchaseId\":" + first + "}]");
   }
-  add_invoice_described("[{\"qty\":1,\"purchaseId\":" + second);  // malformed, so it sells nothing
+  add_invoice_described("[{\"qty\":1,\"purchaseId\":" + second);            // malformed, so it sells nothing
   add_invoice_described("[{\"item\":\"Part " + second + "\",\"qty\":1}]");  // the digits, but no binding
   add_invoice_described("[{\"qty\":2,\"purchaseId\":-" + second + "}]");
   add_invoice_described("[{\"qty\":2,\"purchaseId\":" + second + ".5}]");

@@ -288,7 +288,7 @@ TEST(StoredText, IsReadAsItStandsExactlyWhenMendingWouldLeaveIt) {
       {std::string("\xC3\xA9\0\xE2\x82\xB9", 7), true},
       {"\xF0\x9F\x98\x80", true},
       {"\xC3", false},
-      {"\xC3" "A", false},
+      {"\xC3Z", false},
       {std::string("\xC3\xA9\0\xFF", 4), false},
       {"\xC0\xAF", false},          // overlong
       {"\xED\xA0\x80", false},      // an encoded surrogate
