@@ -150,32 +150,68 @@ struct Number {
 
   // The nearest double, as JSON.parse reads it.
   double value() const {
+    // A whole number short enough is converted exactly, or rounded to the nearest double, as its text is.
+    if (const auto small = small_integer())
+      return *small == 0 && text.front() == '-' ? -0.0 : static_cast<double>(*small);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) return decimal::c_locale_value(text);
     return value;
   }
+
+  // The value of a whole number within the signed 64-bit range; none for any other.
+  std::optional<std::int64_t> integer() const {
+    if (!whole) return std::nullopt;
+    if (const auto small = small_integer()) return small;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) return std::nullopt;
+    return value;
+  }
+
+ private:
+  // Every row has a handful of numbers, nearly all of a few digits: up to 18 of them no 64-bit integer
+  // overflows, so they are added up here rather than converted by the general routines.
+  std::optional<std::int64_t> small_integer() const {
+    constexpr std::size_t kMostDigits = 18;
+    if (!whole) return std::nullopt;
+    const bool negative = text.front() == '-';
+    const std::string_view digits = text.substr(negative ? 1 : 0);
+    if (digits.size() > kMostDigits) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char digit : digits) value = value * 10 + (digit - '0');
+    return negative ? -value : value;
+  }
 };
 
-// The last value given to one key of a row. A value of a kind the field does not take reads as the
-// field's empty value.
+// The last value given to one key of a row, as written: only the last one is unescaped or converted. A value
+// of a kind the field does not take reads as the field's empty value.
 struct Value {
   enum Kind { kOther, kNumber, kText } kind = kOther;
   Number number;
-  std::string text;
-  bool lone_surrogate = false;
+  // A text between its quotes, and whether it holds escapes.
+  std::string_view raw;
+  bool escaped = false;
 };
 
 // The keys of a row that are read.
 enum Field { kSerial, kQty, kPurchaseId, kGstMinor, kTotalMinor, kFieldCount, kNone };
 
+// Every key of every row is looked up, so its length picks the one name it can be.
 Field field_named(std::string_view key) {
-  if (key == "serial") return kSerial;
-  if (key == "qty") return kQty;
-  if (key == "purchaseId") return kPurchaseId;
-  if (key == "gstMinor") return kGstMinor;
-  if (key == "totalMinor") return kTotalMinor;
-  return kNone;
+  const auto named = [&](std::string_view name, Field field) { return key == name ? field : kNone; };
+  switch (key.size()) {
+    case 3:
+      return named("qty", kQty);
+    case 6:
+      return named("serial", kSerial);
+    case 8:
+      return named("gstMinor", kGstMinor);
+    case 10:
+      return key[0] == 'p' ? named("purchaseId", kPurchaseId) : named("totalMinor", kTotalMinor);
+    default:
+      return kNone;
+  }
 }
 
 class Reader {
@@ -188,6 +224,8 @@ class Reader {
     if (!take('[')) return std::nullopt;
     skip_blanks();
     if (!take(']')) {
+      // A sale holds a few rows: room for them at once spares the list growing row by row.
+      list.rows.reserve(4);
       while (true) {
         skip_blanks();
         if (at('{')) {
@@ -259,18 +297,6 @@ class Reader {
     std::string_view raw;
     bool escaped = false;
     return scan_string(raw, escaped);
-  }
-
-  // A string token's text into `out`.
-  bool read_string(std::string& out, bool& lone_surrogate) {
-    std::string_view raw;
-    bool escaped = false;
-    if (!scan_string(raw, escaped)) return false;
-    if (escaped)
-      unescape(raw, out, lone_surrogate);
-    else
-      out.assign(raw);
-    return true;
   }
 
   // A number token, with its minus sign or first digit next.
@@ -390,15 +416,15 @@ class Reader {
   }
 
   bool read_field(Value& value) {
-    value = Value{};
     if (at('"')) {
       value.kind = Value::kText;
-      return read_string(value.text, value.lone_surrogate);
+      return scan_string(value.raw, value.escaped);
     }
     if (starts_number(peek())) {
       value.kind = Value::kNumber;
       return read_number(value.number);
     }
+    value.kind = Value::kOther;
     return skip_value(2);
   }
 
@@ -423,20 +449,20 @@ class Reader {
     return true;
   }
 
-  void fill(SaleRow& row, std::array<Value, kFieldCount>& values) {
-    Value& serial = values[kSerial];
+  void fill(SaleRow& row, const std::array<Value, kFieldCount>& values) {
+    const Value& serial = values[kSerial];
     if (serial.kind == Value::kText) {
-      row.serial = std::move(serial.text);
-      if (serial.lone_surrogate) read_otherwise_ = true;
+      bool lone_surrogate = false;
+      if (serial.escaped)
+        unescape(serial.raw, row.serial, lone_surrogate);
+      else
+        row.serial.assign(serial.raw);
+      if (lone_surrogate) read_otherwise_ = true;
     }
     if (values[kQty].kind == Value::kNumber) row.qty = values[kQty].number.value();
     const auto whole_number = [](const Value& value) -> std::optional<std::int64_t> {
-      if (value.kind != Value::kNumber || !value.number.whole) return std::nullopt;
-      std::int64_t number = 0;
-      const auto [end, error] =
-          std::from_chars(value.number.text.data(), value.number.text.data() + value.number.text.size(), number);
-      if (error != std::errc()) return std::nullopt;
-      return number;
+      if (value.kind != Value::kNumber) return std::nullopt;
+      return value.number.integer();
     };
     row.gst_minor = whole_number(values[kGstMinor]);
     row.total_minor = whole_number(values[kTotalMinor]);
@@ -444,11 +470,10 @@ class Reader {
     if (purchase.kind != Value::kNumber) return;
     const Number& number = purchase.number;
     if (number.whole) {
-      std::int64_t id = 0;
-      const auto [end, error] = std::from_chars(number.text.data(), number.text.data() + number.text.size(), id);
-      if (error != std::errc()) return;  // beyond the 64-bit range: no batch on either side
+      const auto id = number.integer();
+      if (!id) return;  // beyond the 64-bit range: no batch on either side
       row.purchase_id = id;
-      if (std::abs(static_cast<double>(id)) > kLargestExactInteger) read_otherwise_ = true;
+      if (std::abs(static_cast<double>(*id)) > kLargestExactInteger) read_otherwise_ = true;
     } else {
       const double value = number.value();
       if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) <= kLargestExactInteger)

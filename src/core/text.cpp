@@ -3,6 +3,8 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace orvo::text {
@@ -88,8 +90,38 @@ bool ascii_iequals(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+// Past the ASCII bytes from the start of the text. Nearly every stored text is ASCII throughout, and a
+// word at a time settles it at a fraction of a full UTF-8 check.
+std::size_t ascii_prefix(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  std::size_t at = 0;
+  for (; text.size() - at >= 8; at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+}  // namespace
+
+bool is_utf8(std::string_view text) {
+  text.remove_prefix(ascii_prefix(text));
+  // GLib stops at a NUL byte as if it were invalid; the check goes on after it.
+  while (!text.empty()) {
+    const gchar* end = nullptr;
+    if (g_utf8_validate_len(text.data(), text.size(), &end)) return true;
+    if (*end != '\0') return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()) + 1);
+  }
+  return true;
+}
+
 std::string valid_utf8(std::string_view text) {
-  if (g_utf8_validate_len(text.data(), text.size(), nullptr)) return std::string(text);
+  if (is_utf8(text)) return std::string(text);
   // GLib counts a NUL byte as invalid too; it is valid UTF-8 and stays, so each run between NULs is made
   // valid on its own.
   std::string out;

@@ -18,6 +18,9 @@ std::string to_upper(std::string_view text);
 std::string ascii_lower(std::string_view text);
 bool ascii_iequals(std::string_view a, std::string_view b);
 
+// Whether the text is UTF-8 already, so that valid_utf8 would give it back unchanged (NUL bytes are UTF-8).
+bool is_utf8(std::string_view text);
+
 // Replaces every byte sequence that is not UTF-8 with U+FFFD.
 std::string valid_utf8(std::string_view text);
 

@@ -52,12 +52,25 @@ double RowReader::f64(int column) {
   return expect(column, SQLITE_FLOAT, "a real") ? sqlite3_column_double(statement_, column) : 0.0;
 }
 
-std::string RowReader::text(int column) {
-  if (!expect(column, SQLITE_TEXT, "a text")) return {};
+std::optional<std::string_view> RowReader::stored_text(int column) {
+  if (!require_text(column)) return std::nullopt;
   const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   const int size = sqlite3_column_bytes(statement_, column);
-  // A restored or older database may hold bytes that are not UTF-8; they reach JSON replies as U+FFFD.
-  return text::valid_utf8(std::string_view(bytes ? bytes : "", static_cast<std::size_t>(size)));
+  return std::string_view(bytes ? bytes : "", static_cast<std::size_t>(size));
+}
+
+// A restored or older database may hold bytes that are not UTF-8; they reach JSON replies as U+FFFD.
+std::string RowReader::text(int column) {
+  const auto stored = stored_text(column);
+  return stored ? text::valid_utf8(*stored) : std::string();
+}
+
+std::string_view RowReader::text_view(int column, std::string& repaired) {
+  const auto stored = stored_text(column);
+  if (!stored) return {};
+  if (text::is_utf8(*stored)) return *stored;
+  repaired = text::valid_utf8(*stored);
+  return repaired;
 }
 
 std::string RowReader::name(int column) const {

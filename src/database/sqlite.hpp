@@ -33,6 +33,11 @@ class RowReader {
   std::int64_t i64(int column);
   double f64(int column);
   std::string text(int column);
+  // The same text without a copy: a view of SQLite's own bytes, valid until the next step, unless they are
+  // not UTF-8, when it views the copy made valid in `repaired`.
+  std::string_view text_view(int column, std::string& repaired);
+  // Fails the row as `text` would when the column is no text, without reading its bytes; true when it is one.
+  bool require_text(int column) { return expect(column, SQLITE_TEXT, "a text"); }
   std::optional<std::int64_t> optional_i64(int column);
   std::optional<std::string> optional_text(int column);
   bool is_null(int column) const;
@@ -49,6 +54,8 @@ class RowReader {
 
  private:
   bool expect(int column, int type, const char* wanted);
+  // The column's bytes as stored, or none when it is not a text.
+  std::optional<std::string_view> stored_text(int column);
 
   sqlite3_stmt* statement_;
   std::optional<AppError> error_;

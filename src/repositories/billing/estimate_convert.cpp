@@ -77,8 +77,9 @@ Result<Conversion> conversion_of(sqlite::Connection& connection, const Estimate&
 // them otherwise, and checked against the stock, leaving out the lines of `own_invoice` when it is rewritten.
 Result<void> check_lines(sqlite::Connection& connection, const std::string& items,
                          std::optional<std::int64_t> own_invoice) {
-  if (!invoices::sale_rows_read_alike(items)) return invalid(std::string(invoices::kAmountRefusal));
-  return purchases::check_stock_allocations(connection, items, own_invoice);
+  const auto list = parse_sale_rows(items);
+  if (!invoices::sale_rows_read_alike(list)) return invalid(std::string(invoices::kAmountRefusal));
+  return purchases::check_stock_allocations(connection, list, own_invoice);
 }
 
 // A GST estimate converted again is brought up to the current rate, as a first conversion would make it,

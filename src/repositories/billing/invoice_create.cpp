@@ -37,15 +37,16 @@ Result<std::optional<std::string>> live_job_customer_gstin(sqlite::Connection& c
 Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoiceRequest& request) {
   // Checked as it will be stored and read back, so no reader sees another text than the stock check saw.
   const std::string description = text::trimmed(text::valid_utf8(request.description));
-  const auto rows = sale_row_sums(description);
+  const auto list = parse_sale_rows(description);
+  const auto rows = sale_row_sums(list);
   ORVO_TRY(normalised, document_and_rate(connection, request, rows.has_value()));
   if (!is_payment_status(request.payment_status)) return invalid("Invalid payment status");
   if (description.empty()) return invalid("Invoice description is required");
   const auto amounts = stored_amounts(rows, request, normalised);
-  if (!amounts || !sale_rows_read_alike(description)) return invalid(std::string(kAmountRefusal));
+  if (!amounts || !sale_rows_read_alike(list)) return invalid(std::string(kAmountRefusal));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
-  ORVO_CHECK(purchases::check_stock_allocations(connection, description, std::nullopt));
+  ORVO_CHECK(purchases::check_stock_allocations(connection, list, std::nullopt));
   ORVO_TRY(existing, sqlite::query_optional(connection, "SELECT id FROM invoices WHERE job_id = ?1", sqlite::first_i64,
                                             request.job_id));
   if (existing) {

@@ -2,7 +2,6 @@
 
 #include "core/decimal.hpp"
 #include "core/money.hpp"
-#include "core/sale_rows.hpp"
 #include "core/text.hpp"
 
 namespace orvo::repositories::invoices {
@@ -54,10 +53,7 @@ std::int64_t default_rate_basis_points(std::string_view percentage) {
   return money::round_saturating(decimal::c_locale_value(percentage) * 100);
 }
 
-bool sale_rows_read_alike(std::string_view description) {
-  const auto list = parse_sale_rows(description);
-  return !list || list->read_alike_by_page;
-}
+bool sale_rows_read_alike(const std::optional<SaleRowList>& list) { return !list || list->read_alike_by_page; }
 
 std::string_view tax_mode(std::int64_t rate_basis_points) { return rate_basis_points > 0 ? "gst" : "non_gst"; }
 
@@ -78,8 +74,7 @@ std::optional<Amounts> invoice_amounts(std::int64_t subtotal_minor, std::int64_t
   return Amounts{tax, *total};
 }
 
-std::optional<RowSums> sale_row_sums(std::string_view description) {
-  const auto list = parse_sale_rows(description);
+std::optional<RowSums> sale_row_sums(const std::optional<SaleRowList>& list) {
   if (!list || list->rows.empty() || !list->only_objects) return std::nullopt;
   RowSums sums;
   for (const SaleRow& row : list->rows) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/payment_status.hpp"
+#include "core/sale_rows.hpp"
 #include "repositories/billing/billing.hpp"
 
 namespace orvo::repositories::invoices {
@@ -37,7 +38,7 @@ std::int64_t default_rate_basis_points(std::string_view percentage);
 // False for a sale-row list that the page reads otherwise than the stock check does (a number beyond the
 // range of a double, a purchase id the two read differently; see SaleRowList): an invoice refuses to store
 // it, with the amount sentence, so what the page shows as sold is what stock counts as sold.
-bool sale_rows_read_alike(std::string_view description);
+bool sale_rows_read_alike(const std::optional<SaleRowList>& list);
 
 // "gst" when the rate is above 0, else "non_gst".
 std::string_view tax_mode(std::int64_t rate_basis_points);
@@ -61,9 +62,10 @@ struct RowSums {
   std::int64_t tax_minor = 0;
 };
 
-// The sums of a description that is a sale-row list: a non-empty JSON array whose every element is an object
-// with an integer gstMinor and totalMinor. None for any other description, which is taxed at its rate.
-std::optional<RowSums> sale_row_sums(std::string_view description);
+// The sums of a description's sale-row list (as parse_sale_rows reads it, once for every rule here): a
+// non-empty JSON array whose every element is an object with an integer gstMinor and totalMinor. None for any
+// other description, which is taxed at its rate.
+std::optional<RowSums> sale_row_sums(const std::optional<SaleRowList>& list);
 
 // The tax and total an invoice is stored with at its normalised rate. Without rows, invoice_amounts. With
 // rows, the tax is the sum of the rows' GST (none for an "invoice", the type without GST), and the total is

@@ -33,12 +33,13 @@ Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invo
                                const CreateInvoiceRequest& request) {
   ORVO_TRY(normalised, document_and_rate(connection, request));
   const std::string description = text::trimmed(text::valid_utf8(request.description));
-  const auto amounts = stored_amounts(sale_row_sums(description), request, normalised);
-  if (!amounts || !sale_rows_read_alike(description)) return invalid(std::string(kAmountRefusal));
+  const auto list = parse_sale_rows(description);
+  const auto amounts = stored_amounts(sale_row_sums(list), request, normalised);
+  if (!amounts || !sale_rows_read_alike(list)) return invalid(std::string(kAmountRefusal));
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_CHECK(require_invoice(connection, invoice_id));
-  ORVO_CHECK(purchases::check_stock_allocations(connection, description, invoice_id));
+  ORVO_CHECK(purchases::check_stock_allocations(connection, list, invoice_id));
   // The request's job is not used: an invoice stays on the job it was made for.
   ORVO_CHECK(sqlite::execute(connection,
                              "UPDATE invoices SET subtotal_minor = ?1, discount_minor = ?2, round_off_minor = ?3, "

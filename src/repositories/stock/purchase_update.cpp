@@ -18,8 +18,7 @@ struct SoldFromPurchase {
 
 Result<SoldFromPurchase> sold_from(sqlite::Connection& connection, std::int64_t purchase_id) {
   SoldFromPurchase sold;
-  ORVO_CHECK(for_each_sale_row(connection, std::nullopt, [&](const SaleRow& row) {
-    if (row.purchase_id != purchase_id) return;
+  ORVO_CHECK(for_each_sale_row_of(connection, std::nullopt, {&purchase_id, 1}, [&](const SaleRow& row) {
     sold.quantity += row.qty.value_or(0.0);
     for (const auto& serial : serial_numbers::parse(row.serial))
       sold.serial_keys.insert(serial_numbers::comparison_key(serial));

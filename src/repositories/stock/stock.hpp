@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/fields.hpp"
 #include "core/json.hpp"
 #include "core/json_decode.hpp"
+#include "core/sale_rows.hpp"
 #include "database/sqlite.hpp"
 
 namespace orvo::repositories::purchases {
@@ -169,6 +171,11 @@ struct StockItem {
 // The batches with more than the tolerance left, in the purchase list's order. The sale rows of
 // `ignored_invoice` are not counted, so an invoice being rewritten can take its own units again.
 Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice);
+// The same list cut to the batches of `purchase_ids`, each item as the whole list has it; read for a sale of a
+// few batches at the cost of little more than reading the rows, where the whole list parses every sale.
+Result<std::vector<StockItem>> stock_items_of(sqlite::Connection& connection,
+                                              std::span<const std::int64_t> purchase_ids,
+                                              std::optional<std::int64_t> ignored_invoice);
 
 // What the stock computation reads: the purchases' columns it uses, then every invoice's description (?1
 // being the invoice left out, or NULL). The benchmarks measure stock beside these statements.
@@ -180,6 +187,9 @@ std::vector<std::string_view> stock_sql();
 // the invoice being rewritten, whose earlier rows are given back first. Runs on the caller's connection,
 // inside its transaction; reads only.
 Result<void> check_stock_allocations(sqlite::Connection& connection, std::string_view description,
+                                     std::optional<std::int64_t> ignored_invoice);
+// The same for the description's list as parse_sale_rows read it, for a caller that has read it already.
+Result<void> check_stock_allocations(sqlite::Connection& connection, const std::optional<SaleRowList>& list,
                                      std::optional<std::int64_t> ignored_invoice);
 
 }  // namespace orvo::repositories::purchases

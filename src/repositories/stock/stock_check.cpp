@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <unordered_map>
+#include <vector>
 
 #include "core/serial_numbers.hpp"
 #include "core/text.hpp"
@@ -27,9 +28,16 @@ bool is_available(const StockItem& item, std::string_view serial) {
 
 Result<void> check_stock_allocations(sqlite::Connection& connection, std::string_view description,
                                      std::optional<std::int64_t> ignored_invoice) {
-  const auto list = parse_sale_rows(description);
+  return check_stock_allocations(connection, parse_sale_rows(description), ignored_invoice);
+}
+
+Result<void> check_stock_allocations(sqlite::Connection& connection, const std::optional<SaleRowList>& list,
+                                     std::optional<std::int64_t> ignored_invoice) {
   if (!list) return {};
-  ORVO_TRY(stock, stock_items(connection, ignored_invoice));
+  std::vector<std::int64_t> named;
+  for (const SaleRow& row : list->rows)
+    if (row.purchase_id) named.push_back(*row.purchase_id);
+  ORVO_TRY(stock, stock_items_of(connection, named, ignored_invoice));
 
   std::unordered_map<std::int64_t, double> requested;
   std::set<std::pair<std::int64_t, std::string>> chosen_serials;

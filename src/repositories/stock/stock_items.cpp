@@ -1,5 +1,7 @@
 #include "repositories/stock/stock.hpp"
 
+#include <algorithm>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -29,11 +31,34 @@ constexpr std::string_view kBatches =
     "SELECT id,item_description,hsn_code,serial_number,quantity,gst_rate_basis_points,total_minor,sale_rate_minor,"
     "mrp_minor FROM purchases ORDER BY purchase_date DESC,id DESC";
 
-Result<std::vector<Batch>> list_batches(sqlite::Connection& connection) {
-  return sqlite::query_all(connection, kBatches, [](sqlite::RowReader& row) {
-    return Batch{row.i64(0), row.text(1), row.text(2), row.text(3), row.f64(4),
-                 row.i64(5), row.i64(6),  row.i64(7),  row.i64(8)};
-  });
+// The batches the stock computation keeps: every one, or only those named.
+using Kept = std::optional<std::span<const std::int64_t>>;
+
+bool is_kept(const Kept& kept, std::int64_t id) { return !kept || std::ranges::find(*kept, id) != kept->end(); }
+
+// Every purchase row is read, kept or not, so a damaged one fails the read whichever batches are asked for;
+// the texts of a batch that is not kept have their type checked, their bytes left unread.
+Result<std::vector<Batch>> list_batches(sqlite::Connection& connection, const Kept& kept) {
+  ORVO_TRY(statement, connection.prepare(kBatches));
+  std::vector<Batch> batches;
+  while (true) {
+    ORVO_TRY(has_row, statement.step());
+    if (!has_row) return batches;
+    sqlite::RowReader row = statement.row();
+    const std::int64_t id = row.i64(0);
+    const bool keep = is_kept(kept, id);
+    std::string texts[3];
+    for (int column = 1; column <= 3; ++column) {
+      if (keep)
+        texts[column - 1] = row.text(column);
+      else
+        row.require_text(column);
+    }
+    Batch batch{id,         std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), row.f64(4),
+                row.i64(5), row.i64(6),          row.i64(7),          row.i64(8)};
+    if (row.error()) return fail(*row.error());
+    if (keep) batches.push_back(std::move(batch));
+  }
 }
 
 // What the sale rows took, by purchase id.
@@ -45,10 +70,10 @@ struct SoldStock {
 };
 
 Result<SoldStock> sold_stock(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice,
-                             std::size_t batches) {
+                             const Kept& kept, std::size_t batches) {
   SoldStock sold;
   sold.quantities.reserve(batches);
-  ORVO_CHECK(for_each_sale_row(connection, ignored_invoice, [&](const SaleRow& row) {
+  const auto count = [&](const SaleRow& row) {
     if (!row.purchase_id || !row.qty) return;
     const std::int64_t id = *row.purchase_id;
     sold.quantities[id] += *row.qty;
@@ -59,7 +84,9 @@ Result<SoldStock> sold_stock(sqlite::Connection& connection, std::optional<std::
     }
     auto& keys = sold.serial_keys[id];
     for (const auto& serial : serials) keys.insert(serial_numbers::comparison_key(serial));
-  }));
+  };
+  ORVO_CHECK(kept ? for_each_sale_row_of(connection, ignored_invoice, *kept, count)
+                  : for_each_sale_row(connection, ignored_invoice, count));
   return sold;
 }
 
@@ -102,19 +129,31 @@ std::optional<StockItem> stock_item_from_purchase(Batch&& batch, const SoldStock
                    std::move(serials)};
 }
 
+// The stock of the kept batches, in the purchase list's order.
+Result<std::vector<StockItem>> stock_of(sqlite::Connection& connection, std::optional<std::int64_t> ignored_invoice,
+                                        const Kept& kept) {
+  ORVO_TRY(batches, list_batches(connection, kept));
+  ORVO_TRY(sold, sold_stock(connection, ignored_invoice, kept, batches.size()));
+  std::vector<StockItem> items;
+  items.reserve(batches.size());
+  for (Batch& batch : batches)
+    if (auto item = stock_item_from_purchase(std::move(batch), sold)) items.push_back(std::move(*item));
+  return items;
+}
+
 }  // namespace
 
 std::vector<std::string_view> stock_sql() { return {kBatches, kSaleRowDescriptions}; }
 
 Result<std::vector<StockItem>> stock_items(sqlite::Connection& connection,
                                            std::optional<std::int64_t> ignored_invoice) {
-  ORVO_TRY(batches, list_batches(connection));
-  ORVO_TRY(sold, sold_stock(connection, ignored_invoice, batches.size()));
-  std::vector<StockItem> items;
-  items.reserve(batches.size());
-  for (Batch& batch : batches)
-    if (auto item = stock_item_from_purchase(std::move(batch), sold)) items.push_back(std::move(*item));
-  return items;
+  return stock_of(connection, ignored_invoice, std::nullopt);
+}
+
+Result<std::vector<StockItem>> stock_items_of(sqlite::Connection& connection,
+                                              std::span<const std::int64_t> purchase_ids,
+                                              std::optional<std::int64_t> ignored_invoice) {
+  return stock_of(connection, ignored_invoice, purchase_ids);
 }
 
 }  // namespace orvo::repositories::purchases

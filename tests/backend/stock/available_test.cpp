@@ -160,5 +160,55 @@ TEST_F(AvailableStockTest, AnInvoiceBeingRewrittenCanTakeItsOwnUnitsAgain) {
   EXPECT_EQ(check(same), gone);
 }
 
+// A sale's check reads the stock of its own batches only, passing over every description whose digits name
+// none of them: whatever place an id's digits take in a description, and whatever stands beside them, that
+// stock is the whole list's entry of the batch.
+TEST_F(AvailableStockTest, TheStockOfAFewBatchesIsTheirEntryInTheWholeList) {
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 4; ++i)
+    ids.push_back(purchase_id(
+        {{"quantity", 50}, {"serialNumber", "N1\nN2\nN3"}, {"itemDescription", "Phone " + std::to_string(i)}}));
+  const std::string first = std::to_string(ids[0]);
+  const std::string second = std::to_string(ids[1]);
+  // The digits fall at every place of a word of eight bytes, counted from the start or from the digits before
+  // them, and at the very end of the text.
+  for (std::size_t blanks = 0; blanks < 17; ++blanks) {
+    const std::string pad(blanks, ' ');
+    add_invoice_described(pad + "[{\"qty\":0.5," + pad + "\"purchaseId\":" + first + "}]");
+  }
+  add_invoice_described("[{\"qty\":1,\"purchaseId\":" + second);            // malformed, so it sells nothing
+  add_invoice_described("[{\"item\":\"Part " + second + "\",\"qty\":1}]");  // the digits, but no binding
+  add_invoice_described("[{\"qty\":2,\"purchaseId\":-" + second + "}]");
+  add_invoice_described("[{\"qty\":2,\"purchaseId\":" + second + ".5}]");
+  add_invoice_described("[{\"qty\":2,\"purchaseId\":1" + std::string(20, '0') + second + "}]");
+  add_invoice_described("[{\"priceMinor\":9" + second + "9,\"qty\":3,\"purchaseId\":" + second +
+                        ",\"serial\":\"N\\u0031\"}]");
+  add_invoice_described("[{\"qty\":1,\"serial\":\"\xC3N2\",\"purchaseId\":" + second + "}]");
+  const std::int64_t rewritten = add_invoice(Json::array({sale_row(ids[2], 4, "N3")}));
+  add_invoice(Json::array({sale_row(ids[3], 1)}));
+
+  auto connection = data_safety::open_working_database(app);
+  ASSERT_TRUE(connection);
+  for (const std::optional<std::int64_t> ignored : {std::optional<std::int64_t>(), std::optional(rewritten)}) {
+    const auto whole = repositories::purchases::stock_items(*connection, ignored);
+    ASSERT_TRUE(whole);
+    const std::vector<std::vector<std::int64_t>> asked = {{ids[0]}, {ids[1]}, {ids[1], ids[2]}, {ids[3], 999}};
+    for (const auto& batches : asked) {
+      SCOPED_TRACE(::testing::PrintToString(batches));
+      const auto few = repositories::purchases::stock_items_of(*connection, batches, ignored);
+      ASSERT_TRUE(few);
+      Json expected = Json::array();
+      for (const auto& item : *whole)
+        if (std::ranges::find(batches, item.purchase_id) != batches.end()) expected.push_back(Json(item));
+      Json got = Json::array();
+      for (const auto& item : *few) got.push_back(Json(item));
+      EXPECT_EQ(got, expected);
+    }
+  }
+  EXPECT_EQ(stock_of(ids[0])["soldQuantity"], 8.5);
+  EXPECT_EQ(stock_of(ids[1])["soldQuantity"], 4.0);
+  EXPECT_EQ(stock_of(ids[1])["availableSerialNumbers"], Json::array({"N2", "N3"}));
+}
+
 }  // namespace
 }  // namespace orvo::testing

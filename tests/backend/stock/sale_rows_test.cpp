@@ -277,5 +277,32 @@ TEST(SaleRows, FindsWhatEndsPlainTextAtEveryPlaceInALongText) {
   }
 }
 
+// A stored description is read in place when its bytes are UTF-8 already, which is settled a word at a time
+// over its ASCII bytes and by GLib past them: whatever place the first other byte takes, the answer is the
+// one the mending itself gives (a NUL byte is UTF-8 and stays).
+TEST(StoredText, IsReadAsItStandsExactlyWhenMendingWouldLeaveIt) {
+  const std::pair<std::string, bool> tails[] = {
+      {"", true},
+      {std::string("\0", 1), true},
+      {"\xC3\xA9", true},
+      {std::string("\xC3\xA9\0\xE2\x82\xB9", 7), true},
+      {"\xF0\x9F\x98\x80", true},
+      {"\xC3", false},
+      {"\xC3Z", false},
+      {std::string("\xC3\xA9\0\xFF", 4), false},
+      {"\xC0\xAF", false},          // overlong
+      {"\xED\xA0\x80", false},      // an encoded surrogate
+      {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+  };
+  for (std::size_t ascii = 0; ascii < 18; ++ascii) {
+    for (const auto& [tail, utf8] : tails) {
+      const std::string stored = std::string(ascii, 'A') + tail + "tail";
+      SCOPED_TRACE(::testing::PrintToString(stored));
+      EXPECT_EQ(text::is_utf8(stored), utf8);
+      EXPECT_EQ(text::valid_utf8(stored) == stored, utf8);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvo::testing
