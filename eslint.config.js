@@ -1,7 +1,13 @@
-// The page's and the tests' JavaScript: ESLint's recommended rules, no code made from text, and markup
-// written into the page only by the markup helper (frontend/ui/markup.js), which escapes every value.
+// The page's and the tests' JavaScript: ESLint's recommended rules, no code made from text, markup
+// written into the page only by the markup helper (frontend/ui/markup.js), which escapes every value, the
+// page's layers as frontend/README.md's folder table states them, and functions short enough to read.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import js from '@eslint/js';
 import globals from 'globals';
+import { layersPlugin } from './scripts/eslint-layers.js';
+
+const frontendRoot = path.join(path.dirname(fileURLToPath(import.meta.url)), 'frontend');
 
 const markupWriters = [
   {
@@ -13,6 +19,34 @@ const markupWriters = [
     message: 'Write markup with insertMarkup and html`…` from frontend/ui/markup.js.',
   },
 ];
+
+const functionSize = {
+  'max-lines-per-function': ['error', { max: 80, skipBlankLines: true, skipComments: true }],
+  'max-nested-callbacks': ['error', 4],
+};
+
+// ---- TEMPORARY: remove each entry once the branch named beside it is merged and the lint passes without it.
+// Imports across the layers that work in progress is breaking: [importing file, imported file] under
+// frontend/.
+const layerExemptions = [
+  // The opener registry (app/openers.js) breaks the circle between the job detail and Add sale.
+  ['screens/billing/add-sale/sale-page.js', 'screens/jobs/job-detail/open-job-detail.js'],
+  ['screens/jobs/job-detail/open-job-detail.js', 'screens/billing/add-sale/open-add-sale.js'],
+  // The reports screen, being cut into one module per tab, opens the service-source dialog of jobs.
+  ['screens/reports/reports/screen.js', 'screens/jobs/service-source/open-service-source.js'],
+  // Add sale's serial numbers, to come from stock/controls/index.js (billing's files, being cut too).
+  ['screens/billing/add-sale/sale-checks.js', 'screens/stock/controls/serial-numbers.js'],
+  ['screens/billing/add-sale/stock-return.js', 'screens/stock/controls/serial-numbers.js'],
+];
+// Screens whose page functions are being cut along their seams.
+const longFunctionExemptions = [
+  'frontend/screens/billing/add-sale/sale-page.js',
+  'frontend/screens/billing/estimates/screen.js',
+  'frontend/screens/reports/reports/screen.js',
+  'frontend/screens/stock/purchases/purchase-entry.js',
+  'frontend/screens/stock/items/screen.js',
+];
+// ---- END TEMPORARY
 
 export default [
   { ignores: ['build/', 'node_modules/', 'test-artifacts/'] },
@@ -30,12 +64,18 @@ export default [
   {
     files: ['frontend/**/*.js'],
     languageOptions: { globals: globals.browser },
-    rules: { 'no-restricted-syntax': ['error', ...markupWriters] },
+    plugins: { layers: layersPlugin(frontendRoot) },
+    rules: {
+      'no-restricted-syntax': ['error', ...markupWriters],
+      'layers/folder-table': ['error', { exempt: layerExemptions }],
+      ...functionSize,
+    },
   },
+  { files: longFunctionExemptions, rules: { 'max-lines-per-function': 'off' } },
   { files: ['frontend/ui/markup.js'], rules: { 'no-restricted-syntax': 'off' } },
   // The tests run in node and hand functions to the browser page, and build page fixtures as they like.
   {
-    files: ['tests/**/*.js', 'eslint.config.js'],
+    files: ['tests/**/*.js', 'scripts/*.js', 'eslint.config.js'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];
