@@ -25,8 +25,8 @@ const functionSize = {
   'max-nested-callbacks': ['error', 4],
 };
 
-// ---- TEMPORARY: remove each entry once the branch named beside it is merged and the lint passes without it.
-// Imports across the layers that work in progress is breaking: [importing file, imported file] under
+// ---- TEMPORARY: each entry goes once the work noted beside it is merged and the lint passes without it.
+// Imports across the layers in files other work is changing: [importing file, imported file] under
 // frontend/.
 const layerExemptions = [
   // The opener registry (app/openers.js) breaks the circle between the job detail and Add sale.
@@ -34,7 +34,7 @@ const layerExemptions = [
   ['screens/jobs/job-detail/open-job-detail.js', 'screens/billing/add-sale/open-add-sale.js'],
   // The reports screen, being cut into one module per tab, opens the service-source dialog of jobs.
   ['screens/reports/reports/screen.js', 'screens/jobs/service-source/open-service-source.js'],
-  // Add sale's serial numbers, to come from stock/controls/index.js (billing's files, being cut too).
+  // Add sale's serial numbers, to be imported from stock/controls/index.js once its files are cut.
   ['screens/billing/add-sale/sale-checks.js', 'screens/stock/controls/serial-numbers.js'],
   ['screens/billing/add-sale/stock-return.js', 'screens/stock/controls/serial-numbers.js'],
 ];
