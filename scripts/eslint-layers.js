@@ -68,8 +68,8 @@ export function refusal(table, from, to, exempt = []) {
   return `A screen reaches a screen of another area only through its index.js (frontend/README.md), not ${to.join('/')}.`;
 }
 
-export function layersPlugin(frontendRoot, table) {
-  const folderTable = table ?? readFolderTable(readFileSync(path.join(frontendRoot, 'README.md'), 'utf8'));
+export function layersPlugin(frontendRoot) {
+  const folderTable = readFolderTable(readFileSync(path.join(frontendRoot, 'README.md'), 'utf8'));
   const segments = (file) => path.relative(frontendRoot, file).split(path.sep);
   const rule = {
     meta: {
