@@ -1,7 +1,13 @@
-// The page's and the tests' JavaScript: ESLint's recommended rules, no code made from text, and markup
-// written into the page only by the markup helper (frontend/ui/markup.js), which escapes every value.
+// The page's and the tests' JavaScript: ESLint's recommended rules, no code made from text, markup
+// written into the page only by the markup helper (frontend/ui/markup.js), which escapes every value, the
+// page's layers as frontend/README.md's folder table states them, and functions short enough to read.
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import js from '@eslint/js';
 import globals from 'globals';
+import { layersPlugin } from './scripts/eslint-layers.js';
+
+const frontendRoot = path.join(path.dirname(fileURLToPath(import.meta.url)), 'frontend');
 
 const markupWriters = [
   {
@@ -13,6 +19,12 @@ const markupWriters = [
     message: 'Write markup with insertMarkup and html`…` from frontend/ui/markup.js.',
   },
 ];
+
+const functionSize = {
+  'max-lines-per-function': ['error', { max: 80, skipBlankLines: true, skipComments: true }],
+  'max-nested-callbacks': ['error', 4],
+};
+
 
 export default [
   { ignores: ['build/', 'node_modules/', 'test-artifacts/'] },
@@ -30,12 +42,17 @@ export default [
   {
     files: ['frontend/**/*.js'],
     languageOptions: { globals: globals.browser },
-    rules: { 'no-restricted-syntax': ['error', ...markupWriters] },
+    plugins: { layers: layersPlugin(frontendRoot) },
+    rules: {
+      'no-restricted-syntax': ['error', ...markupWriters],
+      'layers/folder-table': 'error',
+      ...functionSize,
+    },
   },
   { files: ['frontend/ui/markup.js'], rules: { 'no-restricted-syntax': 'off' } },
   // The tests run in node and hand functions to the browser page, and build page fixtures as they like.
   {
-    files: ['tests/**/*.js', 'eslint.config.js'],
+    files: ['tests/**/*.js', 'scripts/*.js', 'eslint.config.js'],
     languageOptions: { globals: { ...globals.node, ...globals.browser } },
   },
 ];

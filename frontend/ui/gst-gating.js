@@ -1,12 +1,7 @@
-import { gstGatedForms } from '../app/registry.js';
-import { state } from '../app/state.js';
-import { gstModeEnabled } from '../domain/gst-mode.js';
+// How a tax input looks and behaves while the business's GST mode rules it out: the fields themselves,
+// whichever module decides which forms are gated and when.
 
-// The tax inputs that make sense only when the business bills with GST, as the screens declared them by
-// form id: fields that are disabled while GST is off, and a document type that follows the GST mode. Forms
-// that declared nothing (the registration form among them) are their screens' own affair.
-
-const fieldsNamed = (form, name) => [...(form?.elements ?? [])].filter((field) => field.name === name);
+export const fieldsNamed = (form, name) => [...(form?.elements ?? [])].filter((field) => field.name === name);
 
 // Enables or disables inputs; the labels of disabled ones are dimmed.
 export function setFieldsEnabled(fields, enabled) {
@@ -25,7 +20,7 @@ function labelsOf(field) {
 
 // The document type follows the GST mode and is not the user's to change; a form marked with
 // data-fixed-document keeps the type its screen set.
-function fixDocumentType(form, name, gst) {
+export function fixDocumentType(form, name, gst) {
   if (!form || form.dataset.fixedDocument !== undefined) return;
   for (const select of fieldsNamed(form, name)) {
     select.value = gst ? 'tax_invoice' : 'invoice';
@@ -33,19 +28,4 @@ function fixDocumentType(form, name, gst) {
     select.tabIndex = -1;
     select.setAttribute('aria-readonly', 'true');
   }
-}
-
-export function applyGstGating() {
-  const gst = gstModeEnabled(state.appSettings);
-  for (const gated of gstGatedForms()) {
-    const form = document.getElementById(gated.form);
-    for (const name of gated.fields ?? []) setFieldsEnabled(fieldsNamed(form, name), gst);
-    if (gated.documentType) fixDocumentType(form, gated.documentType, gst);
-  }
-}
-
-// Applied whenever elements are added or removed anywhere in the page. Only the child lists are watched:
-// the gating itself changes attributes only, so it never sets itself off.
-export function installGstGating() {
-  new MutationObserver(applyGstGating).observe(document.body, { childList: true, subtree: true });
 }

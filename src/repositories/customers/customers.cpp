@@ -2,7 +2,6 @@
 
 #include "core/text.hpp"
 #include "database/records.hpp"
-#include "repositories/jobs/jobs.hpp"
 #include "repositories/settings/settings.hpp"
 
 namespace orvo::repositories::customers {
@@ -15,15 +14,6 @@ constexpr std::string_view kUpsertCustomer =
     "ON CONFLICT(phone) DO UPDATE SET name = excluded.name, email = excluded.email, address = excluded.address, "
     "gstin = excluded.gstin, place_of_supply = excluded.place_of_supply, added_manually = 1, "
     "updated_at = CURRENT_TIMESTAMP";
-
-// Visits are the live jobs of the customer, placeholder jobs of direct sales included.
-constexpr std::string_view kVisits =
-    "SELECT count(*), max(received_at) FROM jobs WHERE customer_id = ?1 AND deleted_at IS NULL";
-
-// Spend counts paid invoices of every job of the customer, recycled ones too.
-constexpr std::string_view kTotalSpent =
-    "SELECT coalesce(sum(i.total_minor), 0) FROM invoices i JOIN jobs j ON j.id = i.job_id "
-    "WHERE j.customer_id = ?1 AND i.payment_status = 'paid'";
 
 }  // namespace
 
@@ -47,27 +37,6 @@ Result<std::vector<Customer>> search_customers(sqlite::Connection& connection, c
   const std::string pattern = "%" + text::trimmed(term) + "%";
   return sqlite::select_all<Customer>(
       connection, "FROM customers WHERE name LIKE ?1 ORDER BY name COLLATE NOCASE LIMIT 12", pattern);
-}
-
-Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::int64_t customer_id) {
-  CustomerHistory history;
-  ORVO_TRY(customer, sqlite::select_one<Customer>(connection, "FROM customers WHERE id = ?1", customer_id));
-  history.customer = std::move(customer);
-  ORVO_CHECK(sqlite::query_one(
-      connection, kVisits,
-      [&](sqlite::RowReader& row) {
-        history.visit_count = row.i64(0);
-        history.last_visit_at = row.optional_text(1);
-        return true;
-      },
-      customer_id));
-  ORVO_TRY(spent, sqlite::query_one(connection, kTotalSpent, sqlite::first_i64, customer_id));
-  history.total_spent_minor = spent;
-  // The customer's own jobs, by their link: a text search for the phone would also bring in other
-  // customers' jobs whose number, name or serial merely contains those digits.
-  ORVO_TRY(jobs, jobs::customer_jobs(connection, customer_id));
-  history.jobs = std::move(jobs);
-  return history;
 }
 
 }  // namespace orvo::repositories::customers

@@ -1,6 +1,7 @@
 #pragma once
 
 // Customers, identified by their phone number: added by hand (and then listed), or recorded by a job intake.
+// A customer's history is made of its jobs, so it is the jobs area's (`jobs::customer_history`).
 
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,6 @@
 #include "core/json.hpp"
 #include "core/json_decode.hpp"
 #include "database/sqlite.hpp"
-#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::repositories::customers {
 
@@ -58,21 +58,6 @@ struct NewCustomerRequest {
   }
 };
 
-struct CustomerHistory {
-  Customer customer;
-  std::int64_t visit_count = 0;
-  std::int64_t total_spent_minor = 0;
-  std::optional<std::string> last_visit_at;
-  std::vector<jobs::JobListRow> jobs;
-
-  static constexpr auto fields() {
-    using R = CustomerHistory;
-    return std::tuple{field("customer", &R::customer), field("visitCount", &R::visit_count),
-                      field("totalSpentMinor", &R::total_spent_minor), field("lastVisitAt", &R::last_visit_at),
-                      field("jobs", &R::jobs)};
-  }
-};
-
 // Records a customer by phone, or refreshes the one with that phone: its name is replaced, and its email and
 // address only where one is given. `added_manually` marks a new customer only; an existing customer keeps
 // its mark, GSTIN and place of supply. Answers the customer's id. Name and phone are stored as given.
@@ -86,7 +71,5 @@ Result<Customer> create_customer(sqlite::Connection& connection, const NewCustom
 Result<std::vector<Customer>> list_customers(sqlite::Connection& connection);
 // Every customer whose name contains the term (LIKE, so "%" and "_" are wildcards), at most 12.
 Result<std::vector<Customer>> search_customers(sqlite::Connection& connection, const std::string& term);
-// The customer with visit count, paid spend, last visit and their jobs.
-Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::int64_t customer_id);
 
 }  // namespace orvo::repositories::customers

@@ -16,6 +16,7 @@
 #include "core/json.hpp"
 #include "core/json_decode.hpp"
 #include "database/sqlite.hpp"
+#include "repositories/customers/customers.hpp"
 
 namespace orvo::repositories::jobs {
 
@@ -190,6 +191,22 @@ struct JobListRow {
   }
 };
 
+// A customer as the customer's page shows it: the record, its visits and paid spend, and its jobs.
+struct CustomerHistory {
+  customers::Customer customer;
+  std::int64_t visit_count = 0;
+  std::int64_t total_spent_minor = 0;
+  std::optional<std::string> last_visit_at;
+  std::vector<JobListRow> jobs;
+
+  static constexpr auto fields() {
+    using R = CustomerHistory;
+    return std::tuple{field("customer", &R::customer), field("visitCount", &R::visit_count),
+                      field("totalSpentMinor", &R::total_spent_minor), field("lastVisitAt", &R::last_visit_at),
+                      field("jobs", &R::jobs)};
+  }
+};
+
 struct ServiceNote {
   std::int64_t id = 0;
   std::string body;
@@ -340,6 +357,8 @@ Result<JobDetail> job_detail(sqlite::Connection& connection, std::int64_t job_id
 Result<std::vector<JobListRow>> search_jobs(sqlite::Connection& connection, const std::string& term);
 // Live ordinary jobs of one customer, newest first, at most 100.
 Result<std::vector<JobListRow>> customer_jobs(sqlite::Connection& connection, std::int64_t customer_id);
+// The customer with visit count, paid spend, last visit and their jobs.
+Result<CustomerHistory> customer_history(sqlite::Connection& connection, std::int64_t customer_id);
 // Recycled ordinary jobs, most recently recycled first.
 Result<std::vector<JobListRow>> recycled_jobs(sqlite::Connection& connection);
 

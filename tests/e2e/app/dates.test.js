@@ -2,9 +2,9 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
-import { pdfFacts } from '../billing/support.js';
+import { createInvoice, pdfFacts } from '../billing/support.js';
 import { paths } from '../harness.js';
-import { ok, openSeededShop, sql, takeIn } from '../jobs/jobs-shop.js';
+import { ok, openSeededShop, sql } from '../jobs/jobs-shop.js';
 import { settle } from '../shop.js';
 import { gstSettings, newPurchase, openPage } from '../stock/stock-support.js';
 
@@ -25,23 +25,11 @@ async function printedText(page, name) {
 const shownText = (page, selector) => page.locator(selector).first().innerText();
 
 test('under a US English browser every date shown and printed is day first', async (t) => {
-  let job;
+  let invoice;
   const app = await openSeededShop(
     t,
     async (call, shop) => {
-      job = await takeIn(call, { promisedAt: '2026-12-20' });
-      await ok(call, 'create_invoice', {
-        request: {
-          jobId: job.id,
-          documentType: 'tax_invoice',
-          description: 'Screen replacement',
-          subtotalMinor: 100000,
-          discountMinor: 0,
-          roundOffMinor: 0,
-          taxRateBasisPoints: 1800,
-          paymentStatus: 'unpaid',
-        },
-      });
+      invoice = await createInvoice(shop, {}, { promisedAt: '2026-12-20' });
       await ok(call, 'create_purchase', { request: newPurchase({ purchaseDate: '2026-12-14' }) });
       await sql(
         shop,
@@ -58,7 +46,7 @@ test('under a US English browser every date shown and printed is day first', asy
   await page.waitForSelector('#dashboard-job-list tr');
   assert.ok((await shownText(page, '#dashboard-job-list tr')).includes(received), 'the dashboard');
 
-  await page.click(`.job-row:has-text("${job.jobNumber}")`);
+  await page.click(`.job-row:has-text("${invoice.jobNumber}")`);
   await page.waitForSelector('.job-detail-modal');
   await page.click('#print-job');
   await page.waitForSelector('.print-preview-overlay .custom-print-sheet');

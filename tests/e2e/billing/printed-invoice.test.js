@@ -11,20 +11,11 @@ import { promisify } from 'node:util';
 import { formatMoney } from '../../../frontend/domain/money.js';
 import { amountInWords } from '../../../frontend/screens/billing/invoice/amount-in-words.js';
 import { paths } from '../harness.js';
+import { shopSettings } from '../print-shop-settings.js';
 import { createInvoice, openBillingShop, openInvoice } from './support.js';
 import '../quiet-opener.js';
 
 const run = promisify(execFile);
-
-const shopSettings = {
-  business_name: 'Sree Mobile Care',
-  business_address: '14/227 Market Road, Near Bus Stand, Kottayam 686001',
-  business_phone: '9447000000',
-  bank_name: 'State Bank of India',
-  bank_account_number: '67543219876',
-  bank_ifsc: 'SBIN0070123',
-  business_upi_id: 'sreemobile@okaxis',
-};
 
 const names = ['Samsung Galaxy S21 FE 5G Mobile Phone', 'Tempered glass', 'Battery 5000 mAh', 'Charging port flex'];
 

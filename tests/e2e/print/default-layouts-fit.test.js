@@ -8,26 +8,10 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { paths } from '../harness.js';
+import { longShopSettings as settings } from '../print-shop-settings.js';
 import { importModule, openShop, settle } from '../shop.js';
 
 const run = promisify(execFile);
-
-const settings = {
-  business_name: 'Sree Mobile Care and Laptop Service Centre',
-  business_tagline: 'Mobile, laptop and tablet repairs with genuine spare parts and warranty',
-  business_address: '14/227 Market Road, Near Bus Stand, Kottayam 686',
-  business_phone: '9447000000, 0481 2560000',
-  business_email: 'service@sreemobilecare.example.in',
-  business_gstin: '32ABCDE1234F1Z5',
-  business_state: 'Kerala',
-  bank_name: 'State Bank of India',
-  bank_account_name: 'Sree Mobile Care and Laptop Service Centre',
-  bank_account_number: '675432198765432',
-  bank_ifsc: 'SBIN0070123',
-  service_disclaimer:
-    'Devices not collected within 30 days are disposed of. Data backup is the customer’s responsibility. ' +
-    'Estimates may change after diagnosis. Warranty covers the recorded repair only.',
-};
 
 const job = {
   jobNumber: 'JOB-00042',

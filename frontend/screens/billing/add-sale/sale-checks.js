@@ -1,7 +1,7 @@
 // The checks a sale passes before anything is sent: the rows themselves, serial numbers chosen twice, and the
 // stock as it is now. Each gives the message the user sees, or '' when the sale may go on.
 
-import { splitSerialNumbers } from '../../stock/controls/serial-numbers.js';
+import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 
 export const incompleteMessage = 'Complete at least one valid sale item.';
 export const repeatedSerialMessage = 'A serial number is selected more than once.';

@@ -8,7 +8,7 @@ import { pageShowing } from '../../../app/stale-replies.js';
 import { api } from '../../../bridge/api.js';
 import { formatMoney } from '../../../domain/money.js';
 import { showNotice } from '../../../ui/notices.js';
-import { openJobDetail } from '../../jobs/job-detail/open-job-detail.js';
+import { openJobDetail } from '../../jobs/job-detail/index.js';
 import { amountInWords, openInvoiceDialog } from '../invoice/index.js';
 import { savedLine } from './row-figures.js';
 import { rowController } from './row-controller.js';

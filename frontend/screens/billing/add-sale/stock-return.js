@@ -1,7 +1,7 @@
 // Puts an invoice's own sale rows back into the loaded stock, so that editing the invoice can offer and take
 // its own units and serial numbers again. The back end leaves those rows out of its own check the same way.
 
-import { splitSerialNumbers } from '../../stock/controls/serial-numbers.js';
+import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 
 // A stock item for a batch that is sold out, made from its purchase record.
 function soldOutItem(purchase) {

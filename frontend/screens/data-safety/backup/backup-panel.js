@@ -63,21 +63,10 @@ function statusMarkup(info) {
   return html`<p><strong>Working database:</strong> ${info.primaryFile}</p>${locations}`;
 }
 
-export function backupPanel({ settings }) {
-  const panel = document.createElement('section');
-  panel.className = 'panel narrow backup-panel';
-  setMarkup(panel, panelMarkup);
-  const find = (selector) => panel.querySelector(selector);
-  const paths = find('#backup-paths');
-  const list = find('#backup-folder-list');
-  const status = find('#data-safety-status');
-  const message = find('#backup-message');
-  const restorePath = find('#restore-path');
-  paths.value = settings.backup_paths ?? '';
-
-  // The newest status wins while the panel is on show.
+// The newest status wins while the panel is on show.
+function statusLoader(panel, status) {
   const statusLoads = latestOnly(panel);
-  async function renderDataSafetyStatus() {
+  return async function renderDataSafetyStatus() {
     const ticket = statusLoads.next();
     try {
       const info = await api.dataSafetyStatus();
@@ -85,9 +74,17 @@ export function backupPanel({ settings }) {
     } catch (error) {
       if (ticket.current()) setMarkup(status, String(error));
     }
-  }
+  };
+}
 
-  function renderBackupFolderList() {
+// The folder list as the page holds it, in the hidden #backup-paths field until it is stored: drawn, a
+// folder removed or added. Answers { render, store }; store saves the list and answers the folders kept.
+function folderList(find, settings) {
+  const paths = find('#backup-paths');
+  const list = find('#backup-folder-list');
+  paths.value = settings.backup_paths ?? '';
+
+  function render() {
     const lines = folderLines(paths.value);
     if (!lines.length) {
       setMarkup(list, html`<p class="empty">No backup folders selected.</p>`);
@@ -106,47 +103,52 @@ export function backupPanel({ settings }) {
     const remove = event.target.closest('[data-remove-backup]');
     if (!remove) return;
     paths.value = withoutFolder(paths.value, Number(remove.dataset.removeBackup));
-    renderBackupFolderList();
+    render();
   });
-
-  const storeFolders = () => {
-    const folders = savedFolders(paths.value);
-    return api.saveSettings([{ key: 'backup_paths', value: folders.join('\n') }]).then(() => folders);
-  };
 
   onAction(find('#browse-backup-folder'), async () => {
     try {
       const folder = await api.browseBackupFolder();
       if (!folder) return;
       paths.value = withFolder(paths.value, folder);
-      renderBackupFolderList();
+      render();
     } catch (error) {
       showNotice(String(error), 'error');
     }
   });
 
+  const store = () => {
+    const folders = savedFolders(paths.value);
+    return api.saveSettings([{ key: 'backup_paths', value: folders.join('\n') }]).then(() => folders);
+  };
+  return { render, store };
+}
+
+function bindBackup(find, folders, renderStatus, message) {
   onAction(find('#save-data-locations'), async () => {
     try {
-      await storeFolders();
+      await folders.store();
     } catch (error) {
       showNotice(String(error), 'error');
       return;
     }
-    await renderDataSafetyStatus();
+    await renderStatus();
     showNotice('Locations saved. Check the copy status below.');
   });
 
   onAction(find('#backup-now'), async () => {
     try {
-      const folders = await storeFolders();
-      const made = await api.backupDatabase(folders);
+      const made = await api.backupDatabase(await folders.store());
       successMessage(message, html`Backups created:${made.map((file) => html`<br>${file}`)}`);
     } catch (error) {
       showFormMessage(message, String(error));
     }
-    await renderDataSafetyStatus();
+    await renderStatus();
   });
+}
 
+function bindRestore(find, message) {
+  const restorePath = find('#restore-path');
   onAction(find('#browse-restore-file'), async () => {
     try {
       const file = await api.browseBackupFile();
@@ -170,33 +172,45 @@ export function backupPanel({ settings }) {
       showFormMessage(message, String(error));
     }
   });
+}
 
-  onAction(find('#clear-business-data'), async () => {
-    const answer = await promptText(
-      `This permanently removes all business records. Create a backup first if needed.\n\nType ${clearWord} to continue:`,
-    );
-    const next = clearAnswer(answer);
-    if (next === 'refused')
-      showFormMessage(message, `Data was not cleared because ${clearWord} was not entered exactly.`);
-    if (next !== 'confirm') return;
-    if (!(await confirmAction('Final confirmation: clear all business records now? Your settings will remain.')))
-      return;
-    const showing = pageShowing();
-    try {
-      await api.clearBusinessData(clearWord);
-    } catch (error) {
-      showFormMessage(message, String(error));
-      return;
-    }
-    successMessage(message, 'All business data was cleared. Registration and settings were preserved.');
-    showNotice('Business data cleared successfully.');
-    // The owner may have gone elsewhere meanwhile; only the page still on show moves on.
-    setTimeout(() => {
-      if (showing.current()) navigate('dashboard');
-    }, 800);
-  });
+// The clear word typed exactly, then a final confirmation; the dashboard follows a success.
+async function clearBusinessData(message) {
+  const answer = await promptText(
+    `This permanently removes all business records. Create a backup first if needed.\n\nType ${clearWord} to continue:`,
+  );
+  const next = clearAnswer(answer);
+  if (next === 'refused')
+    showFormMessage(message, `Data was not cleared because ${clearWord} was not entered exactly.`);
+  if (next !== 'confirm') return;
+  if (!(await confirmAction('Final confirmation: clear all business records now? Your settings will remain.'))) return;
+  const showing = pageShowing();
+  try {
+    await api.clearBusinessData(clearWord);
+  } catch (error) {
+    showFormMessage(message, String(error));
+    return;
+  }
+  successMessage(message, 'All business data was cleared. Registration and settings were preserved.');
+  showNotice('Business data cleared successfully.');
+  // The owner may have gone elsewhere meanwhile; only the page still on show moves on.
+  setTimeout(() => {
+    if (showing.current()) navigate('dashboard');
+  }, 800);
+}
 
-  renderBackupFolderList();
-  renderDataSafetyStatus();
+export function backupPanel({ settings }) {
+  const panel = document.createElement('section');
+  panel.className = 'panel narrow backup-panel';
+  setMarkup(panel, panelMarkup);
+  const find = (selector) => panel.querySelector(selector);
+  const message = find('#backup-message');
+  const renderStatus = statusLoader(panel, find('#data-safety-status'));
+  const folders = folderList(find, settings);
+  bindBackup(find, folders, renderStatus, message);
+  bindRestore(find, message);
+  onAction(find('#clear-business-data'), () => clearBusinessData(message));
+  folders.render();
+  renderStatus();
   return panel;
 }

@@ -7,7 +7,7 @@ import { openWith } from '../../../app/openers.js';
 import { refreshCurrentPage } from '../../../app/refresh.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
-import { hasReview } from '../../billing/add-sale/service-line.js';
+import { hasReview } from '../../billing/add-sale/index.js';
 import { openInvoiceDialog } from '../../billing/invoice/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';

@@ -2,7 +2,7 @@ import { latestOnly } from '../../../app/stale-replies.js';
 import { state } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { openServiceSourceDialog } from '../../jobs/service-source/open-service-source.js';
+import { openServiceSourceDialog } from '../../jobs/service-source/index.js';
 import { formPeriod, heading, periodForm } from './report-controls.js';
 import { serviceReport } from './report-tables.js';
 

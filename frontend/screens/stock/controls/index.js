@@ -36,7 +36,7 @@ import './controls.css';
 import { registerScreen } from '../../../app/registry.js';
 import { installItemSuggestions } from './item-suggestions.js';
 
-export { splitSerialNumbers } from './serial-numbers.js';
+export { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 export { attachSerialPicker } from './serial-picker.js';
 export { attachItemSuggestions } from './item-suggestions.js';
 

@@ -1,4 +1,4 @@
-import { overLimitMessage, serialLimit, serialRefusal, splitSerialNumbers } from './serial-numbers.js';
+import { overLimitMessage, serialLimit, serialRefusal, splitSerialNumbers } from '../../../domain/serial-numbers.js';
 
 // The serial-number control of one trade row (see index.js for the interface). The row's serial field stays
 // the record: the control keeps it equal to its added list, one serial number per line.
@@ -30,12 +30,9 @@ function saleHeading(count) {
   return `Added serial numbers (${count})`;
 }
 
-export function attachSerialPicker(row, prefix) {
-  const sale = prefix === 'sale';
-  const serialField = row.querySelector(`[data-${prefix}='serial']`);
-  const quantityField = row.querySelector(`[data-${prefix}='qty']`);
-  hideField(serialField);
-
+// The control's elements, placed after the row's serial field: a text input on purchase rows (the user
+// types serial numbers), the select of added (and, on sale rows, available) numbers, Add and Remove.
+function buildControl(sale) {
   const control = element('div', {
     class: sale ? 'trade-serial-control' : 'trade-serial-control purchase-serial-entry-control',
   });
@@ -68,123 +65,147 @@ export function attachSerialPicker(row, prefix) {
   );
   entry.append(...[input, select, addButton, removeButton].filter(Boolean));
   control.append(entry);
-  serialField.after(control);
+  return { control, input, select, addButton, removeButton };
+}
 
-  let added = splitSerialNumbers(serialField.value);
-  let choices = [];
-
-  const limit = () => serialLimit(quantityField?.value);
-  const addedSelected = () => select.value.startsWith(addedPrefix);
-  const messageFields = () => [select, input].filter(Boolean);
-
-  function applyLimit() {
-    const message = added.length > limit() ? overLimitMessage : '';
-    for (const field of messageFields()) field.setCustomValidity(message);
+// The select's options: a heading, the added numbers (as "added:<index>"), and on sale rows the available
+// numbers not added yet, each in its group.
+function serialOptions(sale, added, choices) {
+  const first = option('', sale ? saleHeading(added.length) : '');
+  if (!sale) first.hidden = true;
+  const addedOptions = added.map((serial, index) => option(`${addedPrefix}${index}`, serial));
+  if (!sale) return [first, ...addedOptions];
+  const nodes = [first];
+  if (addedOptions.length) {
+    const group = element('optgroup', { label: 'Added serial numbers' });
+    group.append(...addedOptions);
+    nodes.push(group);
   }
-
-  function updateButtons() {
-    addButton.disabled = added.length >= limit() || (sale && (addedSelected() || select.value === ''));
-    const removable = addedSelected();
-    removeButton.hidden = !removable;
-    removeButton.disabled = !removable;
+  const available = choices.filter((choice) => !added.includes(choice));
+  if (available.length) {
+    const group = element('optgroup', { label: 'Available serial numbers' });
+    group.append(...available.map((choice) => option(choice, choice)));
+    nodes.push(group);
   }
+  return nodes;
+}
 
-  function draw() {
-    serialField.value = added.join('\n');
-    const previous = select.value;
-    const first = option('', sale ? saleHeading(added.length) : '');
-    if (!sale) first.hidden = true;
-    const addedOptions = added.map((serial, index) => option(`${addedPrefix}${index}`, serial));
-    const nodes = [first];
-    if (sale) {
-      if (addedOptions.length) {
-        const group = element('optgroup', { label: 'Added serial numbers' });
-        group.append(...addedOptions);
-        nodes.push(group);
-      }
-      const available = choices.filter((choice) => !added.includes(choice));
-      if (available.length) {
-        const group = element('optgroup', { label: 'Available serial numbers' });
-        group.append(...available.map((choice) => option(choice, choice)));
-        nodes.push(group);
-      }
-    } else {
-      nodes.push(...addedOptions);
-    }
-    select.replaceChildren(...nodes);
-    select.hidden = !sale && added.length === 0;
+// One picker's state and elements: { row, sale, serialField, quantityField, control parts, added, choices }.
+const limit = (picker) => serialLimit(picker.quantityField?.value);
+const addedSelected = (picker) => picker.select.value.startsWith(addedPrefix);
 
-    const kept = previous !== '' && [...select.options].some((candidate) => candidate.value === previous);
-    if (kept) select.value = previous;
-    else select.value = added.length ? `${addedPrefix}${added.length - 1}` : '';
-    applyLimit();
-    updateButtons();
+function applyLimit(picker) {
+  const message = picker.added.length > limit(picker) ? overLimitMessage : '';
+  for (const field of [picker.select, picker.input].filter(Boolean)) field.setCustomValidity(message);
+}
+
+function updateButtons(picker) {
+  const { addButton, removeButton, sale, select } = picker;
+  addButton.disabled = picker.added.length >= limit(picker) || (sale && (addedSelected(picker) || select.value === ''));
+  const removable = addedSelected(picker);
+  removeButton.hidden = !removable;
+  removeButton.disabled = !removable;
+}
+
+function draw(picker) {
+  const { added, sale, select } = picker;
+  picker.serialField.value = added.join('\n');
+  const previous = select.value;
+  select.replaceChildren(...serialOptions(sale, added, picker.choices));
+  select.hidden = !sale && added.length === 0;
+
+  const kept = previous !== '' && [...select.options].some((candidate) => candidate.value === previous);
+  if (kept) select.value = previous;
+  else select.value = added.length ? `${addedPrefix}${added.length - 1}` : '';
+  applyLimit(picker);
+  updateButtons(picker);
+}
+
+function add(picker) {
+  const { input, sale, select } = picker;
+  if (sale && addedSelected(picker)) return;
+  const field = sale ? select : input;
+  const candidate = field.value.trim();
+  if (candidate === '') return;
+  const refusal = serialRefusal(picker.added, candidate, limit(picker));
+  if (refusal) {
+    field.setCustomValidity(refusal);
+    field.reportValidity();
+    return;
   }
+  // Before the number joins the list, so the row's handlers still see the earlier serial field.
+  picker.row.dispatchEvent(new CustomEvent('trade-serial-add', { detail: candidate }));
+  picker.added = [...picker.added, candidate];
+  if (input) input.value = '';
+  draw(picker);
+  select.value = sale ? `${addedPrefix}${picker.added.length - 1}` : '';
+  updateButtons(picker);
+  input?.focus();
+}
 
-  function add() {
-    if (sale && addedSelected()) return;
-    const field = sale ? select : input;
-    const candidate = field.value.trim();
-    if (candidate === '') return;
-    const refusal = serialRefusal(added, candidate, limit());
-    if (refusal) {
-      field.setCustomValidity(refusal);
-      field.reportValidity();
-      return;
-    }
-    // Before the number joins the list, so the row's handlers still see the earlier serial field.
-    row.dispatchEvent(new CustomEvent('trade-serial-add', { detail: candidate }));
-    added = [...added, candidate];
-    if (input) input.value = '';
-    draw();
-    select.value = sale ? `${addedPrefix}${added.length - 1}` : '';
-    updateButtons();
-    input?.focus();
-  }
+function remove(picker) {
+  if (!addedSelected(picker)) return;
+  const index = Number(picker.select.value.slice(addedPrefix.length));
+  picker.added = picker.added.filter((_, position) => position !== index);
+  picker.select.value = '';
+  draw(picker);
+  if (picker.added.length === 0) picker.row.dispatchEvent(new Event('trade-serial-empty'));
+}
 
-  function remove() {
-    if (!addedSelected()) return;
-    const index = Number(select.value.slice(addedPrefix.length));
-    added = added.filter((_, position) => position !== index);
-    select.value = '';
-    draw();
-    if (added.length === 0) row.dispatchEvent(new Event('trade-serial-empty'));
-  }
-
-  addButton.addEventListener('click', add);
-  removeButton.addEventListener('click', remove);
-  row.addEventListener('trade-serial-commit', add);
+function bindPicker(picker) {
+  const { input, select } = picker;
+  picker.addButton.addEventListener('click', () => add(picker));
+  picker.removeButton.addEventListener('click', () => remove(picker));
+  picker.row.addEventListener('trade-serial-commit', () => add(picker));
   select.addEventListener('change', () => {
     select.setCustomValidity('');
-    applyLimit();
-    updateButtons();
+    applyLimit(picker);
+    updateButtons(picker);
   });
   input?.addEventListener('input', () => {
     input.setCustomValidity('');
-    applyLimit();
+    applyLimit(picker);
   });
   input?.addEventListener('keydown', (event) => {
     if (event.key !== 'Enter') return;
     event.preventDefault();
-    add();
+    add(picker);
   });
-  quantityField?.addEventListener('input', draw);
+  picker.quantityField?.addEventListener('input', () => draw(picker));
+}
 
-  draw();
+export function attachSerialPicker(row, prefix) {
+  const sale = prefix === 'sale';
+  const serialField = row.querySelector(`[data-${prefix}='serial']`);
+  const quantityField = row.querySelector(`[data-${prefix}='qty']`);
+  hideField(serialField);
+  const parts = buildControl(sale);
+  serialField.after(parts.control);
+  const picker = {
+    row,
+    sale,
+    serialField,
+    quantityField,
+    ...parts,
+    added: splitSerialNumbers(serialField.value),
+    choices: [],
+  };
+  bindPicker(picker);
+  draw(picker);
   return {
     choices(list) {
-      choices = [...new Set(list)];
-      draw();
+      picker.choices = [...new Set(list)];
+      draw(picker);
     },
     set(stockItem, serialNumbers = []) {
-      choices = stockItem ? [...stockItem.availableSerialNumbers] : [];
-      added = [...serialNumbers];
-      draw();
+      picker.choices = stockItem ? [...stockItem.availableSerialNumbers] : [];
+      picker.added = [...serialNumbers];
+      draw(picker);
     },
     clear() {
-      choices = [];
-      added = [];
-      draw();
+      picker.choices = [];
+      picker.added = [];
+      draw(picker);
     },
   };
 }

@@ -1,4 +1,4 @@
-import { splitSerialNumbers } from '../controls/serial-numbers.js';
+import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 import { minorFromField, numberFromField } from '../../../domain/money.js';
 
 // What the purchase entry sends: one NewPurchase per row that names an item.

@@ -1,9 +1,9 @@
-import { navigate } from '../app/navigation.js';
-import { closeControls, escapeHandlers, overlayDeclarations } from '../app/registry.js';
-import { pageShowing } from '../app/stale-replies.js';
-import { state } from '../app/state.js';
+import { hasUnsavedTyping, installTypingWatch, leaveWhenAgreed } from '../ui/unsaved-input.js';
+import { navigate } from './navigation.js';
 import { frameOverlay } from './panels.js';
-import { hasUnsavedTyping, installTypingWatch, leaveWhenAgreed } from './unsaved-input.js';
+import { closeControls, escapeHandlers, overlayDeclarations } from './registry.js';
+import { pageShowing } from './stale-replies.js';
+import { state } from './state.js';
 
 // The controls of the frame's own dialogs that Escape clicks; screens declare those of their overlays.
 const frameCloseControls = ['.icon-button', "[aria-label='Close']"];

@@ -1,4 +1,4 @@
-import { overlayDeclarations } from '../app/registry.js';
+import { overlayDeclarations } from './registry.js';
 
 // Overlays that screens append to the body (dialogs, print previews) become panels inside the view, so the
 // navigation and the header stay usable. A newer panel covers the page and the older panels; removing a

@@ -1,0 +1,102 @@
+#!/usr/bin/env node
+// The back end's layers as src/README.md's table states them, read from the table itself so the two cannot
+// drift: an `#include "<folder>/…"` in src/ that the including folder's "may include" cell does not allow is
+// refused, as is a repository area reaching another past its public header `<area>/<area>.hpp`, or two
+// areas including each other. `node scripts/check-includes.js [tree]` checks the tree (the project's own by
+// default) and exits 1 with one line per refusal.
+import { readdirSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const tableCells = (line) =>
+  line
+    .trim()
+    .replace(/^\||\|$/g, '')
+    .split('|')
+    .map((cell) => cell.trim());
+
+const backticked = (cell) => [...cell.matchAll(/`([^`]+)\/`/g)].map((match) => match[1].split('/')[0]);
+
+// { folder: Set of folders it may include } from the table whose header has a "may include" column;
+// "everything above" allows every folder of the rows above it.
+export function readLayerTable(markdown) {
+  const lines = markdown.split('\n');
+  const start = lines.findIndex((line) => line.startsWith('|') && tableCells(line).includes('may include'));
+  if (start < 0) throw new Error('src/README.md has no layer table with a "may include" column');
+  const header = tableCells(lines[start]);
+  const table = {};
+  for (const line of lines.slice(start + 2)) {
+    if (!line.startsWith('|')) break;
+    const cells = tableCells(line);
+    const [folder] = backticked(cells[header.indexOf('folder')]);
+    const cell = cells[header.indexOf('may include')];
+    const above = /everything above/.test(cell) ? Object.keys(table) : [];
+    table[folder] = new Set([...above, ...backticked(cell)]);
+  }
+  return table;
+}
+
+// [{ line, target }] of the project includes of one source text.
+export function includesOf(text) {
+  return text
+    .split('\n')
+    .map((line, index) => ({ line: index + 1, match: /^\s*#\s*include\s+"([^"]+)"/.exec(line) }))
+    .filter((entry) => entry.match)
+    .map((entry) => ({ line: entry.line, target: entry.match[1] }));
+}
+
+// Why `file` (relative to src/, split into segments) may not include `target`, or null.
+export function refusal(table, file, target) {
+  const folder = file[0];
+  const to = target.split('/');
+  if (!(folder in table) || file.length < 2 || to.length < 2 || !(to[0] in table)) return null;
+  if (folder === 'repositories' && to[0] === 'repositories') {
+    const [area, other] = [file[1], to[1]];
+    if (area === other || (to.length === 3 && to[2] === `${other}.hpp`)) return null;
+    return `an area reaches another only through its public header repositories/${other}/${other}.hpp`;
+  }
+  if (folder === to[0] || table[folder].has(to[0])) return null;
+  const allowed = [...table[folder]].map((name) => `${name}/`).join(', ') || 'no other folder';
+  return `${folder}/ may include ${allowed} (src/README.md), not ${to[0]}/`;
+}
+
+function sourcesUnder(folder) {
+  return readdirSync(folder, { withFileTypes: true, recursive: true })
+    .filter((entry) => entry.isFile() && /\.(cpp|hpp)$/.test(entry.name))
+    .map((entry) => path.join(entry.parentPath, entry.name));
+}
+
+// Pairs of repository areas that include each other, each as "a <-> b".
+export function areaCircles(edges) {
+  const found = [];
+  for (const [area, others] of edges)
+    for (const other of others) if (area < other && edges.get(other)?.has(area)) found.push(`${area} <-> ${other}`);
+  return found;
+}
+
+// Every refusal in the tree, as "src/<file>:<line>: <why>" lines.
+export function checkTree(tree) {
+  const src = path.join(tree, 'src');
+  const table = readLayerTable(readFileSync(path.join(src, 'README.md'), 'utf8'));
+  const problems = [];
+  const edges = new Map();
+  for (const file of sourcesUnder(src).sort()) {
+    const parts = path.relative(src, file).split(path.sep);
+    for (const { line, target } of includesOf(readFileSync(file, 'utf8'))) {
+      const why = refusal(table, parts, target);
+      if (why) problems.push(`src/${parts.join('/')}:${line}: #include "${target}": ${why}`);
+      const to = target.split('/');
+      if (parts[0] === 'repositories' && to[0] === 'repositories' && parts[1] !== to[1] && to.length > 2)
+        edges.set(parts[1], (edges.get(parts[1]) ?? new Set()).add(to[1]));
+    }
+  }
+  for (const circle of areaCircles(edges)) problems.push(`src/repositories: ${circle} include each other`);
+  return problems;
+}
+
+if (process.argv[1] === fileURLToPath(import.meta.url)) {
+  const tree = process.argv[2] ?? path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
+  const problems = checkTree(tree);
+  for (const problem of problems) console.error(problem);
+  process.exitCode = problems.length ? 1 : 0;
+}
