@@ -25,7 +25,6 @@ const functionSize = {
   'max-nested-callbacks': ['error', 4],
 };
 
-
 export default [
   { ignores: ['build/', 'node_modules/', 'test-artifacts/'] },
   js.configs.recommended,

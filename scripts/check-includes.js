@@ -7,29 +7,19 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { backtickedFolders, tableWithColumn } from './readme-table.js';
 
-const tableCells = (line) =>
-  line
-    .trim()
-    .replace(/^\||\|$/g, '')
-    .split('|')
-    .map((cell) => cell.trim());
-
-const backticked = (cell) => [...cell.matchAll(/`([^`]+)\/`/g)].map((match) => match[1].split('/')[0]);
+const backticked = (cell) => backtickedFolders(cell).map((folder) => folder.split('/')[0]);
 
 // { folder: Set of folders it may include } from the table whose header has a "may include" column;
 // "everything above" allows every folder of the rows above it.
 export function readLayerTable(markdown) {
-  const lines = markdown.split('\n');
-  const start = lines.findIndex((line) => line.startsWith('|') && tableCells(line).includes('may include'));
-  if (start < 0) throw new Error('src/README.md has no layer table with a "may include" column');
-  const header = tableCells(lines[start]);
+  const rows = tableWithColumn(markdown, 'may include');
+  if (!rows) throw new Error('src/README.md has no layer table with a "may include" column');
   const table = {};
-  for (const line of lines.slice(start + 2)) {
-    if (!line.startsWith('|')) break;
-    const cells = tableCells(line);
-    const [folder] = backticked(cells[header.indexOf('folder')]);
-    const cell = cells[header.indexOf('may include')];
+  for (const row of rows) {
+    const [folder] = backticked(row['folder']);
+    const cell = row['may include'];
     const above = /everything above/.test(cell) ? Object.keys(table) : [];
     table[folder] = new Set([...above, ...backticked(cell)]);
   }

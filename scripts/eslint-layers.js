@@ -3,15 +3,7 @@
 // refused. A screen reaches a screen of another area only through that screen's index.js.
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-
-const tableCells = (line) =>
-  line
-    .trim()
-    .replace(/^\||\|$/g, '')
-    .split('|')
-    .map((cell) => cell.trim());
-
-const backticked = (cell) => [...cell.matchAll(/`([^`]+)\/`/g)].map((match) => match[1]);
+import { backtickedFolders as backticked, tableWithColumn } from './readme-table.js';
 
 // The first path segment of a folder cell: `screens/<area>/<screen>/` is the folder `screens`.
 const folderOf = (cell) => backticked(cell)[0]?.split('/')[0] ?? cell.replace(/`/g, '').split('/')[0];
@@ -29,16 +21,9 @@ function allowedBy(cell, folders) {
 
 // { folder: Set of the folders it may use }, from the table whose header has a "may use" column.
 export function readFolderTable(markdown) {
-  const lines = markdown.split('\n');
-  const start = lines.findIndex((line) => line.startsWith('|') && tableCells(line).includes('may use'));
-  if (start < 0) throw new Error('frontend/README.md has no folder table with a "may use" column');
-  const header = tableCells(lines[start]);
-  const rows = [];
-  for (const line of lines.slice(start + 2)) {
-    if (!line.startsWith('|')) break;
-    const cells = tableCells(line);
-    rows.push({ folder: folderOf(cells[header.indexOf('folder')]), mayUse: cells[header.indexOf('may use')] });
-  }
+  const table = tableWithColumn(markdown, 'may use');
+  if (!table) throw new Error('frontend/README.md has no folder table with a "may use" column');
+  const rows = table.map((row) => ({ folder: folderOf(row['folder']), mayUse: row['may use'] }));
   const folders = rows.map((row) => row.folder);
   return Object.fromEntries(rows.map((row) => [row.folder, allowedBy(row.mayUse, folders)]));
 }
