@@ -89,7 +89,10 @@ test('an edited invoice’s rows go back into a copy, and the stock it was made 
     stockItem({ purchaseId: 2, itemDescription: 'Charger' }),
   ];
   const before = structuredClone(stock);
-  const rows = [{ purchaseId: 1, qty: 2, serial: 'A2' }, { purchaseId: 7, qty: 1, serial: 'P1' }];
+  const rows = [
+    { purchaseId: 1, qty: 2, serial: 'A2' },
+    { purchaseId: 7, qty: 1, serial: 'P1' },
+  ];
   const copy = returnInvoiceStock(stockCopyFor(stock, rows), [purchase], rows);
   assert.deepEqual(stock, before);
   assert.deepEqual(copy, returnInvoiceStock(structuredClone(stock), [purchase], rows));
