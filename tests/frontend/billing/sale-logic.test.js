@@ -3,7 +3,7 @@ import { test } from 'node:test';
 import { saleLineAmounts } from '../../../frontend/domain/sale-rows.js';
 import { fieldsForTotal, savedLine, savedRowRate } from '../../../frontend/screens/billing/add-sale/row-figures.js';
 import { rowsMessage, stockMessage } from '../../../frontend/screens/billing/add-sale/sale-checks.js';
-import { returnInvoiceStock } from '../../../frontend/screens/billing/add-sale/stock-return.js';
+import { returnInvoiceStock, stockCopyFor } from '../../../frontend/screens/billing/add-sale/stock-return.js';
 
 const stockItem = (fields) => ({
   purchaseId: 1,
@@ -81,6 +81,23 @@ test('an edited invoice’s rows go back into the stock it is checked against', 
     [{ purchaseId: 7, qty: 1, serial: '' }],
   );
   assert.deepEqual([withRates[0].unitSaleMinor, withRates[0].mrpMinor], [14000, 16000]);
+});
+
+test('an edited invoice’s rows go back into a copy, and the stock it was made from stays as it was', () => {
+  const stock = [
+    stockItem({ availableQuantity: 1, soldQuantity: 2, availableSerialNumbers: ['A1'] }),
+    stockItem({ purchaseId: 2, itemDescription: 'Charger' }),
+  ];
+  const before = structuredClone(stock);
+  const rows = [
+    { purchaseId: 1, qty: 2, serial: 'A2' },
+    { purchaseId: 7, qty: 1, serial: 'P1' },
+  ];
+  const copy = returnInvoiceStock(stockCopyFor(stock, rows), [purchase], rows);
+  assert.deepEqual(stock, before);
+  assert.deepEqual(copy, returnInvoiceStock(structuredClone(stock), [purchase], rows));
+  // A batch no row names is shared, not copied.
+  assert.equal(copy[1], stock[1]);
 });
 
 test('a row’s figures: discount from MRP, and a typed total that sets price or discount', () => {

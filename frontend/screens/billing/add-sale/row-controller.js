@@ -29,8 +29,26 @@ const serialsOf = (text) =>
 // lists, stock, pickers (each row's serial picker), changed() }. `changed` runs whenever a row's figures may
 // have moved (the page's totals follow it).
 
+// A list's records grouped by lower-cased item description, in list order, made once per list: a large
+// shop's stock and purchases hold tens of thousands of records, scanned again for every item chosen otherwise.
+// The lists are not changed once the rows read them (a new stock list comes with `setStock`).
+const byItem = new WeakMap();
+function groupedByItem(list) {
+  let groups = byItem.get(list);
+  if (groups) return groups;
+  groups = new Map();
+  for (const entry of list) {
+    const key = lower(entry.itemDescription);
+    if (groups.has(key)) groups.get(key).push(entry);
+    else groups.set(key, [entry]);
+  }
+  byItem.set(list, groups);
+  return groups;
+}
+
 const masterEntry = (grid, item) => grid.lists.itemMaster.find((entry) => lower(entry.name) === lower(item));
-const batchesOf = (grid, item) => grid.stock.filter((entry) => lower(entry.itemDescription) === lower(item));
+const batchesOf = (grid, item) => groupedByItem(grid.stock).get(lower(item)) ?? [];
+const purchasedBefore = (grid, item) => groupedByItem(grid.lists.purchases).has(lower(item));
 const batchSerials = (batches) => batches.flatMap((entry) => entry.availableSerialNumbers);
 
 function amountsOf(grid, row) {
@@ -93,8 +111,7 @@ function chooseItem(grid, row) {
   if (lower(item) === row.dataset.confirmedItem && batchList.options.length) return;
   row.dataset.confirmedItem = lower(item);
   const batches = fillBatchList(grid, row, item);
-  const purchasedBefore = grid.lists.purchases.some((entry) => lower(entry.itemDescription) === lower(item));
-  field(row, 'item').setCustomValidity(batches.length === 0 && purchasedBefore ? noStockLeft : '');
+  field(row, 'item').setCustomValidity(batches.length === 0 && purchasedBefore(grid, item) ? noStockLeft : '');
   bindToBatch(grid, row);
   grid.pickers.get(row).choices(batchSerials(batches));
 }

@@ -6,7 +6,7 @@ import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { gstModeEnabled } from '../../../domain/gst-mode.js';
 import { invoiceItems } from '../../../domain/invoice-items.js';
-import { returnInvoiceStock } from './stock-return.js';
+import { returnInvoiceStock, stockCopyFor } from './stock-return.js';
 
 function defaultRate(gst, settings) {
   if (!gst) return 0;
@@ -15,15 +15,17 @@ function defaultRate(gst, settings) {
   return text === '' || !Number.isFinite(rate) ? 18 : rate;
 }
 
-// Loads what the page binds to; null when a list cannot be read (the page on show stays).
+// Loads what the page binds to; null when a list cannot be read (the page on show stays). The back end runs
+// one command at a time in the order sent, so the largest lists go first: the purchases' long hand-off to the
+// page then runs beside the back end's work on the rest, instead of after it.
 export async function loadLists() {
   try {
-    const [settings, itemMaster, customers, stock, purchases] = await Promise.all([
+    const [purchases, stock, settings, itemMaster, customers] = await Promise.all([
+      heldList('purchases'),
+      heldList('stockItems'),
       api.settings(),
       heldList('itemMaster'),
       api.customers(),
-      heldList('stockItems'),
-      heldList('purchases'),
     ]);
     return { settings: settingsMap(settings), itemMaster, customers, stock, purchases };
   } catch {
@@ -35,9 +37,9 @@ export async function loadLists() {
 // units are back in the stock they may take.
 export function saleSetup(lists, sale) {
   const gst = sale.invoice ? sale.invoice.documentType === 'tax_invoice' : gstModeEnabled(lists.settings);
-  // The held list is shared with the item suggestions; an invoice's own rows go back into a copy.
-  const stock = sale.invoice ? structuredClone(lists.stock) : lists.stock;
   const savedRows = sale.invoice ? invoiceItems(sale.invoice) : [];
+  // The held list is shared with the item suggestions; an invoice's own rows go back into a copy.
+  const stock = sale.invoice ? stockCopyFor(lists.stock, savedRows) : lists.stock;
   returnInvoiceStock(stock, lists.purchases, savedRows);
   return { gst, rate: defaultRate(gst, lists.settings), stock, savedRows };
 }

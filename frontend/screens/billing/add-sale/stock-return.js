@@ -47,3 +47,13 @@ export function returnInvoiceStock(stock, purchases, rows) {
   }
   return stock;
 }
+
+// A copy of `stock` that `returnInvoiceStock` may change for these rows while `stock` stays as it is: the list
+// and the batches the rows name are copied, every other batch is shared. A large shop's stock holds tens of
+// thousands of batches, and copying all of them held the page for a long moment.
+export function stockCopyFor(stock, rows) {
+  const named = new Set(rows.map((row) => row?.purchaseId));
+  return stock.map((item) =>
+    named.has(item.purchaseId) ? { ...item, availableSerialNumbers: [...item.availableSerialNumbers] } : item,
+  );
+}
