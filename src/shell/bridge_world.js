@@ -1,20 +1,32 @@
 // Runs in the shell's own script world of the application's top-level page: relays each request of the
 // page to the script message handler and hands the reply back. A long reply comes in pieces: its first
 // answer is "*<id>:<pieces>", a line feed and the first piece, and each further piece is asked for by id,
-// so that the shell's main loop never makes more than one piece's string at a stretch.
+// so that the shell's main loop never makes more than one piece's string at a stretch. Each piece goes on
+// to the page as it comes, so that the page parses one while the shell makes the next: "<id>+" and a line
+// feed before a piece that more follow, "<id>" before a whole reply or the last piece, "<id>!" before the
+// error that ends a reply whose pieces have begun.
 (function relayBridgeRequests() {
   'use strict';
   const handler = window.webkit.messageHandlers.orvo;
-  const answer = (id, reply) =>
-    document.dispatchEvent(new CustomEvent('orvo-bridge-reply', { detail: `${id}\n${reply}` }));
+  const hand = (head, text) =>
+    document.dispatchEvent(new CustomEvent('orvo-bridge-reply', { detail: `${head}\n${text}` }));
 
-  async function wholeReply(first) {
-    if (!first.startsWith('*')) return first;
+  async function relay(id, first) {
+    if (!first.startsWith('*')) return hand(id, first);
     const split = first.indexOf('\n');
     const [held, count] = first.slice(1, split).split(':').map(Number);
-    const pieces = [first.slice(split + 1)];
-    while (pieces.length < count) pieces.push(await handler.postMessage(JSON.stringify({ piece: held })));
-    return pieces.join('');
+    let piece = first.slice(split + 1);
+    try {
+      for (let index = 1; index < count; ++index) {
+        // Asked for before this piece goes on, so that the shell makes it while the page parses.
+        const next = handler.postMessage(JSON.stringify({ piece: held }));
+        hand(`${id}+`, piece);
+        piece = await next;
+      }
+    } catch (error) {
+      return hand(`${id}!`, String(error?.message ?? error));
+    }
+    return hand(id, piece);
   }
 
   document.addEventListener('orvo-bridge-request', (event) => {
@@ -23,10 +35,9 @@
     const id = text.slice(0, split);
     handler
       .postMessage(text.slice(split + 1))
-      .then(wholeReply)
       .then(
-        (reply) => answer(id, reply),
-        (error) => answer(id, JSON.stringify({ error: String(error?.message ?? error) })),
+        (first) => relay(id, first),
+        (error) => hand(id, JSON.stringify({ error: String(error?.message ?? error) })),
       );
   });
 })();

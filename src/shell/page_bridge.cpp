@@ -14,8 +14,10 @@ namespace {
 constexpr const char* kHandlerName = "orvo";
 // About the text the page parses within one frame's budget.
 constexpr std::size_t kSliceBytes = 256 * 1024;
-// The most of a reply's text the main loop makes into a string and sends at a stretch.
-constexpr std::size_t kPieceBytes = 256 * 1024;
+// The most of a reply's text the main loop makes into a string and sends at a stretch: about 2 ms of the
+// loop's time. A quarter of that cost four times the round trips for a long list and gained nothing, the
+// loop's time per piece being a small part of each trip.
+constexpr std::size_t kPieceBytes = 1024 * 1024;
 constexpr const char* kBridgeWorld = "orvo-bridge";
 
 }  // namespace
@@ -130,7 +132,7 @@ std::string reply_text(const commands::Reply& reply) {
 }
 
 // Making a JavaScript string of tens of megabytes and sending it holds the main loop for a second or more;
-// a piece of a quarter of a megabyte, a few milliseconds. Measured side by side (bench/reply_handoff), this
+// a piece of a megabyte, a few milliseconds. Measured side by side (bench/reply_handoff), this
 // beats the page reading the reply from our scheme as a stream, which also needs the page's policy to let
 // it fetch; an ArrayBuffer, which would cost least, a script message reply does not carry.
 void PageReply::answer(std::string text) {

@@ -31,9 +31,9 @@ class PageReply {
   PageReply& operator=(const PageReply&) = delete;
   ~PageReply();
 
-  // A short text goes whole. A long one goes in pieces of a quarter of a megabyte: this answer carries the
-  // first piece and the count, and the bridge's world asks for each further piece, so the main loop never
-  // makes and sends more than one piece's string at a stretch.
+  // A short text goes whole. A long one goes in pieces of a megabyte: this answer carries the first piece
+  // and the count, and the bridge's world asks for each further piece, so the main loop never makes and
+  // sends more than one piece's string at a stretch (a few milliseconds).
   void answer(std::string text);
   void answer(const commands::Reply& reply) { answer(reply_text(reply)); }
 

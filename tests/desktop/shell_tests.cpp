@@ -333,9 +333,10 @@ TEST(ReplyText, CutsOnlyALongListIntoSlicesEachAJsonLine) {
     EXPECT_EQ(shell::reply_text(whole), dump_json(Json{{whole.ok ? "ok" : "error", whole.value}}));
 }
 
+// Some two megabytes: more than one piece of the hand-off, each cut between characters, not between lines.
 TEST_F(ShellView, ALongListReachesThePageWhole) {
   Json settings = Json::array();
-  for (int i = 0; i < 3000; ++i)
+  for (int i = 0; i < 15'000; ++i)
     settings.push_back(
         {{"key", "k" + std::to_string(i)}, {"value", std::string(100, 'v') + "\nline two ₹ " + std::to_string(i)}});
   ok("save_settings", {{"settings", settings}});
