@@ -33,11 +33,9 @@
     const text = String(event.detail);
     const split = text.indexOf('\n');
     const id = text.slice(0, split);
-    handler
-      .postMessage(text.slice(split + 1))
-      .then(
-        (first) => relay(id, first),
-        (error) => hand(id, JSON.stringify({ error: String(error?.message ?? error) })),
-      );
+    handler.postMessage(text.slice(split + 1)).then(
+      (first) => relay(id, first),
+      (error) => hand(id, JSON.stringify({ error: String(error?.message ?? error) })),
+    );
   });
 })();

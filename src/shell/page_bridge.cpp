@@ -15,8 +15,8 @@ constexpr const char* kHandlerName = "orvo";
 // About the text the page parses within one frame's budget.
 constexpr std::size_t kSliceBytes = 256 * 1024;
 // The most of a reply's text the main loop makes into a string and sends at a stretch: about 2 ms of the
-// loop's time. A quarter of that cost four times the round trips for a long list and gained nothing, the
-// loop's time per piece being a small part of each trip.
+// loop's time. A quarter of that took four times the round trips, a tenth longer in all for 23 MB
+// (bench/reply_handoff), and stopped the loop no less.
 constexpr std::size_t kPieceBytes = 1024 * 1024;
 constexpr const char* kBridgeWorld = "orvo-bridge";
 

@@ -151,8 +151,11 @@ const inPieces = (text, cuts) =>
 
 test('a reply in pieces cut anywhere, inside a line or at its end, is parsed to the same value', async () => {
   const rows = Array.from({ length: 7 }, (_, id) => ({ id, text: `line ${id}\nstill one element ₹` }));
-  const text = [JSON.stringify({ ok: rows.slice(0, 3) }), JSON.stringify(rows.slice(3, 4)), JSON.stringify(rows.slice(4))]
-    .join('\n');
+  const text = [
+    JSON.stringify({ ok: rows.slice(0, 3) }),
+    JSON.stringify(rows.slice(3, 4)),
+    JSON.stringify(rows.slice(4)),
+  ].join('\n');
   const lineEnds = [...text.matchAll(/\n/g)].map((match) => match.index);
   for (const cuts of [[5], [lineEnds[0]], [lineEnds[0] + 1, lineEnds[1] + 1], [1, 2, lineEnds[1], text.length - 1]]) {
     const window = {};
@@ -172,5 +175,8 @@ test('a reply whose pieces fail midway rejects with the failure text', async () 
       throw 'The reply is no longer held';
     })(),
   );
-  await assert.rejects(window.__ORVO_SHELL__.invoke('list_purchases'), (error) => error === 'The reply is no longer held');
+  await assert.rejects(
+    window.__ORVO_SHELL__.invoke('list_purchases'),
+    (error) => error === 'The reply is no longer held',
+  );
 });

@@ -45,7 +45,10 @@ const listText = [JSON.stringify({ ok: rows.slice(0, 4) }), JSON.stringify(rows.
 const cut = (text, ...at) => [0, ...at].map((start, index) => text.slice(start, [...at, text.length][index]));
 
 test('a long reply reaches the page whole through its pieces, beside short replies sent at once', async () => {
-  const shell = pageWith({ list_purchases: cut(listText, 7, 60, listText.indexOf('\n') + 1, 200), get_settings: '{"ok":[]}' });
+  const shell = pageWith({
+    list_purchases: cut(listText, 7, 60, listText.indexOf('\n') + 1, 200),
+    get_settings: '{"ok":[]}',
+  });
   const [list, settings] = await Promise.all([shell.invoke('list_purchases'), shell.invoke('get_settings')]);
   assert.deepEqual(list, rows);
   assert.deepEqual(settings, []);
