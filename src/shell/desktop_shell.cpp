@@ -22,8 +22,9 @@ class DesktopShell::Request : public CommandQueue::Job {
 
   void run() override {
     auto reply = commands::invoke_handler(shell_.app_, shell_.database_, command_, arguments_);
-    // The text too is made here: for a long list it takes longer than the main thread may stand still.
-    text_ = reply_text(reply ? *reply : commands::command_not_found(command_));
+    // The text too is made here: for a long list it takes longer than the main thread may stand still. The
+    // two branches stay apart: a conditional of the reply and a fresh one would copy a long list whole.
+    text_ = reply ? reply_text(*reply) : reply_text(commands::command_not_found(command_));
   }
 
   void deliver() override {
