@@ -2,14 +2,15 @@
 // page to the script message handler and hands the reply back. A long reply comes in pieces: its first
 // answer is "*<id>:<pieces>", a line feed and the first piece, and each further piece is asked for by id,
 // so that the shell's main loop never makes more than one piece's string at a stretch. Each piece goes on
-// to the page as it comes, so that the page parses one while the shell makes the next: "<id>+" and a line
-// feed before a piece that more follow, "<id>" before a whole reply or the last piece, "<id>!" before the
-// error that ends a reply whose pieces have begun.
+// to the page as it comes, so that the page parses one while the shell makes the next: a piece that more
+// follow as an "orvo-bridge-piece" event, "<id>" and a line feed before it; then, as for a whole reply, one
+// "orvo-bridge-reply" event with "<id>" before the last piece, or "<id>!" before the error that ends a reply
+// whose pieces have begun. Every request thus has exactly one reply event, whatever its length.
 (function relayBridgeRequests() {
   'use strict';
   const handler = window.webkit.messageHandlers.orvo;
-  const hand = (head, text) =>
-    document.dispatchEvent(new CustomEvent('orvo-bridge-reply', { detail: `${head}\n${text}` }));
+  const hand = (head, text, kind = 'orvo-bridge-reply') =>
+    document.dispatchEvent(new CustomEvent(kind, { detail: `${head}\n${text}` }));
 
   async function relay(id, first) {
     if (!first.startsWith('*')) return hand(id, first);
@@ -20,7 +21,7 @@
       for (let index = 1; index < count; ++index) {
         // Asked for before this piece goes on, so that the shell makes it while the page parses.
         const next = handler.postMessage(JSON.stringify({ piece: held }));
-        hand(`${id}+`, piece);
+        hand(id, piece, 'orvo-bridge-piece');
         piece = await next;
       }
     } catch (error) {

@@ -1,8 +1,9 @@
 // The desktop shell's transport for the page-side interface. The script message handler lives in a
 // separate script world that only the application's own top-level page receives; the page reaches it
 // through document events, each carrying one text: "<id>\n<request>" out, "<id>\n<reply>" back. A long
-// reply comes back in pieces ("<id>+\n<piece>" while more follow, "<id>\n<piece>" for the last, "<id>!\n
-// <error>" when it fails midway), and its request resolves at the first piece with the pieces to come.
+// reply comes back in pieces: "orvo-bridge-piece" events ("<id>\n<piece>") while more follow, then its one
+// reply event, "<id>\n<piece>" for the last or "<id>!\n<error>" when it fails midway; its request resolves
+// at the first piece with the pieces to come.
 (function worldTransport() {
   'use strict';
   const pending = new Map();
@@ -28,26 +29,31 @@
     return { pieces: pieces(), put };
   }
 
-  document.addEventListener('orvo-bridge-reply', (event) => {
+  const arrival = (event) => {
     const text = String(event.detail);
     const split = text.indexOf('\n');
     const head = text.slice(0, split);
-    const mark = head.at(-1);
-    const id = Number(mark === '+' || mark === '!' ? head.slice(0, -1) : head);
-    const waiting = pending.get(id);
+    const failed = head.endsWith('!');
+    const id = Number(failed ? head.slice(0, -1) : head);
+    return { id, failed, waiting: pending.get(id), body: text.slice(split + 1) };
+  };
+
+  document.addEventListener('orvo-bridge-piece', (event) => {
+    const { waiting, body } = arrival(event);
     if (!waiting) return;
-    const body = text.slice(split + 1);
-    if (!waiting.reader && mark !== '+') {
-      pending.delete(id);
-      waiting.resolve(body);
-      return;
-    }
     if (!waiting.reader) {
       waiting.reader = pieceReader();
       waiting.resolve(waiting.reader.pieces);
     }
-    if (mark !== '+') pending.delete(id);
-    waiting.reader.put(mark === '!' ? { failure: body } : { text: body, last: mark !== '+' });
+    waiting.reader.put({ text: body, last: false });
+  });
+
+  document.addEventListener('orvo-bridge-reply', (event) => {
+    const { id, failed, waiting, body } = arrival(event);
+    if (!waiting) return;
+    pending.delete(id);
+    if (!waiting.reader) waiting.resolve(body);
+    else waiting.reader.put(failed ? { failure: body } : { text: body, last: true });
   });
   return (request) =>
     new Promise((resolve) => {
