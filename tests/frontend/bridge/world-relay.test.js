@@ -37,7 +37,9 @@ function pageWith(answers, { lost = Infinity } = {}) {
   new Function('window', 'document', relay)(window, document);
   const send = run(transport, ['document'], [document]);
   run(pageInterface, ['window'], [window])(send);
-  return window.__ORVO_SHELL__;
+  const replyEvents = [];
+  document.addEventListener('orvo-bridge-reply', (event) => replyEvents.push(event.detail.split('\n')[0]));
+  return Object.assign(Object.create(window.__ORVO_SHELL__), { replyEvents });
 }
 
 const rows = Array.from({ length: 9 }, (_, id) => ({ id, item: `charger ₹${id}\nline two` }));
@@ -53,6 +55,8 @@ test('a long reply reaches the page whole through its pieces, beside short repli
   assert.deepEqual(list, rows);
   assert.deepEqual(settings, []);
   assert.deepEqual(await shell.invoke('list_purchases'), rows, 'a second long reply, held under its own number');
+  // Whatever waits for the page's requests to be answered counts one reply event for each, however long.
+  assert.deepEqual(shell.replyEvents.sort(), ['1', '2', '3']);
 });
 
 test('a long reply whose pieces are lost midway rejects with why, and the page goes on', async () => {
