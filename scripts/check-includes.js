@@ -13,7 +13,7 @@ const backticked = (cell) => backtickedFolders(cell).map((folder) => folder.spli
 
 // { folder: Set of folders it may include } from the table whose header has a "may include" column;
 // "everything above" allows every folder of the rows above it.
-export function readLayerTable(markdown) {
+function readLayerTable(markdown) {
   const rows = tableWithColumn(markdown, 'may include');
   if (!rows) throw new Error('src/README.md has no layer table with a "may include" column');
   const table = {};
@@ -27,7 +27,7 @@ export function readLayerTable(markdown) {
 }
 
 // [{ line, target }] of the project includes of one source text.
-export function includesOf(text) {
+function includesOf(text) {
   return text
     .split('\n')
     .map((line, index) => ({ line: index + 1, match: /^\s*#\s*include\s+"([^"]+)"/.exec(line) }))
@@ -36,7 +36,7 @@ export function includesOf(text) {
 }
 
 // Why `file` (relative to src/, split into segments) may not include `target`, or null.
-export function refusal(table, file, target) {
+function refusal(table, file, target) {
   const folder = file[0];
   const to = target.split('/');
   if (!(folder in table) || file.length < 2 || to.length < 2 || !(to[0] in table)) return null;
@@ -57,7 +57,7 @@ function sourcesUnder(folder) {
 }
 
 // Pairs of repository areas that include each other, each as "a <-> b".
-export function areaCircles(edges) {
+function areaCircles(edges) {
   const found = [];
   for (const [area, others] of edges)
     for (const other of others) if (area < other && edges.get(other)?.has(area)) found.push(`${area} <-> ${other}`);

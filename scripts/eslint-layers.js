@@ -36,8 +36,7 @@ function screenPlace(parts) {
 
 // Why an import from one file to another (both relative to frontend/, split into segments) is refused, or
 // null when the table allows it.
-export function refusal(table, from, to, exempt = []) {
-  if (exempt.some(([file, target]) => file === from.join('/') && target === to.join('/'))) return null;
+function refusal(table, from, to) {
   const folder = from[0];
   const target = to[0];
   if (!(folder in table) || from.length < 2 || to.length < 2) return null;
@@ -60,16 +59,15 @@ export function layersPlugin(frontendRoot) {
     meta: {
       type: 'problem',
       docs: { description: 'refuses an import against the folder table of frontend/README.md' },
-      schema: [{ type: 'object', properties: { exempt: { type: 'array' } }, additionalProperties: false }],
+      schema: [],
     },
     create(context) {
       const from = segments(context.filename);
       if (from[0] === '..') return {};
-      const exempt = context.options[0]?.exempt ?? [];
       const check = (source) => {
         if (typeof source?.value !== 'string' || !source.value.startsWith('.')) return;
         const to = segments(path.resolve(path.dirname(context.filename), source.value));
-        const message = to[0] === '..' ? null : refusal(folderTable, from, to, exempt);
+        const message = to[0] === '..' ? null : refusal(folderTable, from, to);
         if (message) context.report({ node: source, message });
       };
       return {

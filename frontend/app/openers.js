@@ -1,6 +1,6 @@
 // How one screen opens another's page or dialog without importing it. The screen that owns the page or
-// dialog registers its opener from its `install()`; a screen that leads there calls it by name, so the two
-// never import each other.
+// dialog registers its opener from its `install()`; a screen that leads there calls it by name, so no import
+// runs back from the owner to the screens that open it.
 
 const openers = new Map();
 

@@ -7,7 +7,7 @@ const mmPerPx = 25.4 / 96;
 
 // The height in millimetres of `sheet` (in the document) laid out `widthMm` wide. A copy of it is laid out
 // hidden beside it, under the same parents, so every rule that styles the sheet styles the copy.
-export function sheetLengthMm(sheet, widthMm) {
+function sheetLengthMm(sheet, widthMm) {
   const copy = sheet.cloneNode(true);
   copy.style.width = `${widthMm}mm`;
   copy.style.maxWidth = 'none';

@@ -263,25 +263,34 @@ TEST_F(JobCardPaperWindow, TheJobCardPrintsOnThePaperOfEachChoiceWithTheRollsAtT
 
 class InvoicePaperWindow : public PaperWindow {
  protected:
-  // An invoice of `rows` lines named Row-01 onwards, on a job of its own; answers its number.
+  // An invoice of `rows` lines named Row-01 onwards, each as long and as dear as a shop's (a device name that
+  // wraps, an 8-digit HSN, over a lakh), on a job of a customer with a long address; answers its number.
+  static constexpr std::int64_t kRowMinor = 14567910;  // Rs 1,45,679.10
+
   std::string invoice_of(int rows) {
     const Json job = ok("create_job", {{"request",
                                         {{"customerName", "Anita Rao"},
                                          {"phone", "9876500000"},
+                                         {"address", "Flat 12, Sai Krupa Apartments, MG Road, Kochi 682016"},
                                          {"deviceType", "Laptop"},
                                          {"issueDescription", "Service"},
                                          {"priority", "normal"}}}});
     Json lines = Json::array();
     for (int row = 1; row <= rows; ++row) {
-      const std::string name = (row < 10 ? "Row-0" : "Row-") + std::to_string(row);
-      lines.push_back(
-          {{"item", name}, {"hsn", "9987"}, {"qty", 1}, {"rateMinor", 10000}, {"gstMinor", 0}, {"totalMinor", 10000}});
+      const std::string name = (row < 10 ? "Row-0" : "Row-") + std::to_string(row) +
+                               " Samsung Galaxy S24 Ultra 5G 256 GB Titanium Grey display assembly";
+      lines.push_back({{"item", name},
+                       {"hsn", "85177090"},
+                       {"qty", 1},
+                       {"rateMinor", kRowMinor},
+                       {"gstMinor", 0},
+                       {"totalMinor", kRowMinor}});
     }
     const Json invoice = ok("create_invoice", {{"request",
                                                 {{"jobId", job["id"]},
                                                  {"documentType", "invoice"},
                                                  {"description", lines.dump()},
-                                                 {"subtotalMinor", 10000 * rows},
+                                                 {"subtotalMinor", kRowMinor * rows},
                                                  {"discountMinor", 0},
                                                  {"roundOffMinor", 0},
                                                  {"taxRateBasisPoints", 0},

@@ -47,15 +47,13 @@ Result<std::vector<Batch>> list_batches(sqlite::Connection& connection, const Ke
     sqlite::RowReader row = statement.row();
     const std::int64_t id = row.i64(0);
     const bool keep = is_kept(kept, id);
-    std::string texts[3];
-    for (int column = 1; column <= 3; ++column) {
-      if (keep)
-        texts[column - 1] = row.text(column);
-      else
-        row.require_text(column);
-    }
-    Batch batch{id,         std::move(texts[0]), std::move(texts[1]), std::move(texts[2]), row.f64(4),
-                row.i64(5), row.i64(6),          row.i64(7),          row.i64(8)};
+    const auto text = [&](int column) {
+      if (keep) return row.text(column);
+      row.require_text(column);
+      return std::string();
+    };
+    // A braced list is read left to right, so the columns are read in their order.
+    Batch batch{id, text(1), text(2), text(3), row.f64(4), row.i64(5), row.i64(6), row.i64(7), row.i64(8)};
     if (row.error()) return fail(*row.error());
     if (keep) batches.push_back(std::move(batch));
   }

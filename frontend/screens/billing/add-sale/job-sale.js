@@ -3,6 +3,7 @@
 import { api } from '../../../bridge/api.js';
 import { showNotice } from '../../../ui/notices.js';
 import { showAddSale } from './sale-page.js';
+import { errorText } from './sale-submit.js';
 
 // job: a JobDetail.
 export async function openAddSaleForJob(job) {
@@ -10,6 +11,6 @@ export async function openAddSaleForJob(job) {
   try {
     return await showAddSale({ job, invoice: await api.jobInvoice(job.id) });
   } catch (error) {
-    showNotice(error instanceof Error ? error.message : String(error), 'error');
+    showNotice(errorText(error), 'error');
   }
 }

@@ -76,7 +76,7 @@ function refreshRows(grid) {
 // from the item master.
 function bindToBatch(grid, row, chosenSerials = []) {
   const batchId = field(row, 'batch').value;
-  const batch = grid.stock.find((entry) => String(entry.purchaseId) === batchId) ?? null;
+  const batch = batchesOf(grid, field(row, 'item').value).find((entry) => String(entry.purchaseId) === batchId) ?? null;
   const master = masterEntry(grid, field(row, 'item').value);
   delete row.dataset.manualTotal;
   row.dataset.purchaseId = batch ? String(batch.purchaseId) : '';

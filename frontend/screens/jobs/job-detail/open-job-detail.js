@@ -59,7 +59,7 @@ function bindHeader(frame, backdrop, job, records, close) {
       }
       // The sale page takes the view; the dialog would stay over it.
       close();
-      openWith('sale-for-job', job);
+      await openWith('sale-for-job', job);
     }),
   );
   frame.querySelector('#print-job').addEventListener('click', () => openJobCardPrint(job));
