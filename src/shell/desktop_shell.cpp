@@ -36,9 +36,13 @@ class DesktopShell::Request : public CommandQueue::Job {
 
   void run() override {
     auto reply = commands::invoke_handler(shell_.app_, shell_.database_, command_, arguments_);
-    // The text too is made here: for a long list it takes longer than the main thread may stand still. The
+    // The text too is made here: for a long list it takes longer than the main thread may stand still. Its
+    // pieces go to the page as they are made, so that the page parses one while this makes the next. The
     // two branches stay apart: a conditional of the reply and a fresh one would copy a long list whole.
-    text_ = reply ? reply_text(*reply) : reply_text(commands::command_not_found(command_));
+    const auto hand_piece = [this](std::string piece) {
+      shell_.queue_.hand_over([this, piece = std::move(piece)]() mutable { reply_.answer_piece(std::move(piece)); });
+    };
+    text_ = reply ? reply_text(*reply, hand_piece) : reply_text(commands::command_not_found(command_));
     // Freeing a list of tens of thousands of records takes about as long as sending its first piece: it
     // waits until the page has that piece, kept here and freed by the worker after this delivery.
     if (reply && reply->value.size() > kLongList) spent_ = std::move(reply->value);

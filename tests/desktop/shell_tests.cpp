@@ -328,6 +328,23 @@ TEST(ReplyText, CutsOnlyALongListIntoSlicesEachAJsonLine) {
   for (std::size_t i = 1; i < lines.size(); ++i) joined.insert(joined.end(), lines[i].begin(), lines[i].end());
   EXPECT_EQ(joined, list);
 
+  // Made a piece at a time, the same text, each piece whole characters and at most a megabyte, even of a
+  // record of several.
+  list.push_back({{"key", "long"}, {"value", [] {
+                     std::string value;
+                     for (int i = 0; i < 1'000'000; ++i) value += "₹";
+                     return value;
+                   }()}});
+  for (int i = 0; i < 3000; ++i) list.push_back({{"key", "after " + std::to_string(i)}, {"value", "₹✓"}});
+  std::string pieces;
+  const std::string rest = shell::reply_text({true, list}, [&](std::string piece) {
+    EXPECT_LE(piece.size(), 1024u * 1024u);
+    EXPECT_TRUE(g_utf8_validate(piece.data(), static_cast<gssize>(piece.size()), nullptr));
+    pieces += piece;
+  });
+  EXPECT_GT(pieces.size(), 3'000'000u);
+  EXPECT_EQ(pieces + rest, shell::reply_text({true, list}));
+
   for (const commands::Reply& whole : {commands::Reply{false, Json("No \n cut")}, commands::Reply{true, Json::array()},
                                        commands::Reply{true, Json{{"rows", list}}}})
     EXPECT_EQ(shell::reply_text(whole), dump_json(Json{{whole.ok ? "ok" : "error", whole.value}}));

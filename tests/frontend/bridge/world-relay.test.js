@@ -21,12 +21,15 @@ function pageWith(answers, { lost = Infinity } = {}) {
     if ('piece' in request) {
       const pieces = held.get(request.piece);
       if (!pieces || pieces.given >= lost) throw new Error('The reply is no longer held');
-      return pieces.list[pieces.given++];
+      // Each piece as though it were still being made when asked for.
+      await new Promise((resolve) => setTimeout(resolve, 1));
+      const last = pieces.given === pieces.list.length - 1;
+      return `${last ? '=' : '+'}${pieces.list[pieces.given++]}`;
     }
     const answer = answers[request.cmd];
     if (typeof answer === 'string') return answer;
     held.set(++lastHeld, { list: answer, given: 1 });
-    return `*${lastHeld}:${answer.length}\n${answer[0]}`;
+    return `*${lastHeld}\n${answer[0]}`;
   };
   const window = { webkit: { messageHandlers: { orvo: { postMessage } } } };
   // The relay is a script that runs; the other two are expressions.
