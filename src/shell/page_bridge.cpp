@@ -153,8 +153,7 @@ PageReply::PageReply(PageReply&& other) noexcept
 PageReply::~PageReply() {
   if (reply_) answer({false, Json("The application is closing")});
   // A reply dropped midway: the page's request for its next piece fails rather than waiting for ever.
-  const auto held = streaming_ ? held_->replies.find(streaming_) : held_->replies.end();
-  if (held != held_->replies.end() && !held->second.complete) held_->replies.erase(held);
+  if (streaming_) held_->replies.erase(streaming_);
 }
 
 void PageReply::release() {
