@@ -89,14 +89,15 @@ constexpr const char* kProbe = R"(
     sent: null,
     year: null,
     done: null,
-    until(condition, timeout = 300000) {
+    until(condition, timeout = 60000) {
       const started = performance.now();
       return new Promise((resolve, reject) => {
         const look = () => {
           let ready = false;
           try { ready = Boolean(condition()); } catch {}
           if (ready) return resolve(performance.now());
-          if (performance.now() - started > timeout) return reject(new Error('the page never got there'));
+          if (performance.now() - started > timeout)
+            return reject(new Error(`the page never got there: ${condition} ${JSON.stringify(window.__live.state())}`));
           requestAnimationFrame(look);
         };
         look();
@@ -109,6 +110,13 @@ constexpr const char* kProbe = R"(
       do await new Promise((resolve) => setTimeout(resolve, 300));
       while (window.__live.inFlight > 0);
     },
+    // What a wait that never ends saw last, for its failure's text.
+    state: () => ({
+      inFlight: window.__live.inFlight,
+      firstSaleItem: document.querySelector(".direct-sale-row [data-sale='item']")?.outerHTML,
+      notice: document.getElementById('notice')?.textContent,
+      view: document.getElementById('view')?.firstElementChild?.className,
+    }),
     markOld() { document.getElementById('view')?.setAttribute('data-bench-old', ''); },
     fresh: (selector) => document.querySelector(`#view:not([data-bench-old]) ${selector}`),
     set(field, value) {

@@ -1,10 +1,10 @@
 // The cheapest way to hand a large reply text, made off the main thread, to the page: side by side in one
 // view and one run, a JavaScript string made from the text (as the bridge once did), a string made from
-// bytes, strings of a quarter of a megabyte each, asked for one after the other (as the bridge does now),
-// and the page reading the text from a scheme of our own as a stream. (An ArrayBuffer, which would cost
-// least, reaches the page as an empty object: a script message reply does not carry one.) For each: the
-// main thread's own time in the hand-off, the longest gap between two ticks of a 16 ms main-loop timer, and
-// the time until the page holds the text as a string.
+// bytes, strings of a quarter of a megabyte or of a megabyte each, asked for one after the other (as the
+// bridge does now, with a megabyte), and the page reading the text from a scheme of our own as a stream.
+// (An ArrayBuffer, which would cost least, reaches the page as an empty object: a script message reply
+// does not carry one.) For each: the main thread's own time in the hand-off, the longest gap between two
+// ticks of a 16 ms main-loop timer, and the time until the page holds the text as a string.
 // Needs a display:
 //   xvfb-run -a -s "-screen 0 1024x768x24" build/bench/reply_handoff [megabytes] [rounds]
 
@@ -30,7 +30,8 @@ enum class Way { kString, kStringFromBytes, kSlices, kStream };
 struct Bench {
   std::shared_ptr<const std::string> text;
   Way way = Way::kString;
-  std::size_t sent = 0;  // of the text, in slices
+  std::size_t piece_bytes = 0;  // of each slice
+  std::size_t sent = 0;         // of the text, in slices
   double main_thread_ms = 0;
   Clock::time_point last_tick = Clock::now();
   Clock::duration longest_gap{};
@@ -76,7 +77,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     case Way::kSlices: {
       GCharPtrLike message_text(jsc_value_to_string(message));
       if (std::string_view(message_text.get()) == "reply") bench.sent = 0;
-      const std::size_t length = std::min<std::size_t>(256 * 1024, bench.text->size() - bench.sent);
+      const std::size_t length = std::min(bench.piece_bytes, bench.text->size() - bench.sent);
       GBytes* bytes = g_bytes_new_static(bench.text->data() + bench.sent, length);
       bench.sent += length;
       value = jsc_value_new_string_from_bytes(context, bytes);
@@ -146,17 +147,19 @@ int main(int argc, char** argv) {
   const struct {
     const char* label;
     Way way;
+    std::size_t piece_bytes = 0;
   } ways[] = {{"string from UTF-8", Way::kString},
               {"string from bytes", Way::kStringFromBytes},
-              {"string slices, 256 KB", Way::kSlices},
+              {"string slices, 256 KB", Way::kSlices, 256 * 1024},
+              {"string slices, 1 MB", Way::kSlices, 1024 * 1024},
               {"scheme stream", Way::kStream}};
   const std::string script = R"(
     const reply = await window.webkit.messageHandlers.handoff.postMessage('reply');
     const start = performance.now();
     let text = reply;
-    if (reply.length === 256 * 1024) {
+    if (reply.length === piece) {
       const slices = [reply];
-      for (let more = reply; more.length === 256 * 1024;) {
+      for (let more = reply; more.length === piece;) {
         more = await window.webkit.messageHandlers.handoff.postMessage('more');
         slices.push(more);
       }
@@ -169,12 +172,14 @@ int main(int argc, char** argv) {
   for (const auto& way : ways) {
     std::vector<double> main_thread, gaps, decode, total;
     bench.way = way.way;
+    bench.piece_bytes = way.piece_bytes;
+    const std::string with_piece = "const piece = " + std::to_string(way.piece_bytes) + ";" + script;
     for (int round = 0; round < rounds; ++round) {
       bench.main_thread_ms = 0;
       bench.last_tick = Clock::now();
       bench.longest_gap = {};
       const auto start = Clock::now();
-      auto result = orvo::testing::run_script(view, script);
+      auto result = orvo::testing::run_script(view, with_piece);
       const double length = ms(Clock::now() - start);
       if (!result || (*result)["length"] != bench.text->size()) {
         std::fprintf(stderr, "%s: %s\n", way.label, result ? result->dump().c_str() : result.error().c_str());

@@ -10,10 +10,12 @@
 namespace orvo::shell {
 
 struct CommandQueue::State : std::enable_shared_from_this<State> {
-  // A job's outcome with the events raised while it ran; or events alone, raised while no job ran.
+  // A job's outcome with the events raised while it ran; or events alone, raised while no job ran; or a
+  // step the job in progress handed over, after the events raised before it.
   struct Finished {
     std::unique_ptr<Job> job;
     std::vector<Event> events;
+    std::function<void()> step;
   };
 
   explicit State(std::function<void(const Event&)> emit) : emit(std::move(emit)) {}
@@ -69,6 +71,7 @@ struct CommandQueue::State : std::enable_shared_from_this<State> {
         state.finished.pop_front();
       }
       for (const auto& event : next.events) state.emit(event);
+      if (next.step) next.step();
       if (next.job) next.job->deliver();
     }
   }
@@ -125,6 +128,15 @@ void CommandQueue::stop() {
     finished.swap(state_->finished);
   }
   // Destroyed here, outside the lock: a job's destructor answers whoever still waits for it.
+}
+
+void CommandQueue::hand_over(std::function<void()> step) {
+  State& state = *state_;
+  std::lock_guard lock(state.mutex);
+  if (state.stopped) return;
+  state.finished.push_back({nullptr, std::move(state.raised), std::move(step)});
+  state.raised.clear();
+  state.schedule_delivery();
 }
 
 bool CommandQueue::collect(std::string_view name, const Json& payload) {

@@ -46,6 +46,12 @@ class CommandQueue {
   // the main thread, without its outcome. Later pushes are destroyed at once.
   void stop();
 
+  // On the worker, from the job in progress: `step` runs on the main thread in its turn, after the events
+  // raised so far and before the job's outcome, while the job goes on. A long reply goes to the page so, a
+  // piece at a time as it is made. After a stop the step is dropped unrun, on whichever thread holds it, so
+  // it may own nothing of GTK or WebKit.
+  void hand_over(std::function<void()> step);
+
   // Off the main thread (on the worker, or a thread a job started): keeps the event for delivery on the
   // main thread, before the outcome of the job in progress, and answers true. On the main thread it does
   // nothing and answers false: the caller delivers the event itself.

@@ -9,6 +9,20 @@
 
 namespace orvo::shell {
 
+// Beyond this many records, a reply's value is freed after its delivery rather than before.
+constexpr std::size_t kLongList = 1000;
+
+// A value no longer needed, freed on the worker: the main loop would stand still while a long one goes.
+class DesktopShell::Release : public CommandQueue::Job {
+ public:
+  explicit Release(Json value) : value_(std::move(value)) {}
+  void run() override { value_ = Json(); }
+  void deliver() override {}
+
+ private:
+  Json value_;
+};
+
 class DesktopShell::Request : public CommandQueue::Job {
  public:
   Request(DesktopShell& shell, std::string command, Json arguments, PageReply reply)
@@ -22,14 +36,22 @@ class DesktopShell::Request : public CommandQueue::Job {
 
   void run() override {
     auto reply = commands::invoke_handler(shell_.app_, shell_.database_, command_, arguments_);
-    // The text too is made here: for a long list it takes longer than the main thread may stand still. The
+    // The text too is made here: for a long list it takes longer than the main thread may stand still. Its
+    // pieces go to the page as they are made, so that the page parses one while this makes the next. The
     // two branches stay apart: a conditional of the reply and a fresh one would copy a long list whole.
-    text_ = reply ? reply_text(*reply) : reply_text(commands::command_not_found(command_));
+    const auto hand_piece = [this](std::string piece) {
+      shell_.queue_.hand_over([this, piece = std::move(piece)]() mutable { reply_.answer_piece(std::move(piece)); });
+    };
+    text_ = reply ? reply_text(*reply, hand_piece) : reply_text(commands::command_not_found(command_));
+    // Freeing a list of tens of thousands of records takes about as long as sending its first piece: it
+    // waits until the page has that piece, kept here and freed by the worker after this delivery.
+    if (reply && reply->value.size() > kLongList) spent_ = std::move(reply->value);
   }
 
   void deliver() override {
     reply_.answer(std::move(text_));
     if (dialog_) shell_.release_input();
+    if (!spent_.is_null()) shell_.queue_.push(std::make_unique<Release>(std::move(spent_)));
   }
 
  private:
@@ -39,6 +61,7 @@ class DesktopShell::Request : public CommandQueue::Job {
   PageReply reply_;
   bool dialog_;
   std::string text_;
+  Json spent_;
 };
 
 class DesktopShell::Close : public CommandQueue::Job {

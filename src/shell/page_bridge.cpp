@@ -1,5 +1,6 @@
 #include "shell/page_bridge.hpp"
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,18 +15,38 @@ namespace {
 constexpr const char* kHandlerName = "orvo";
 // About the text the page parses within one frame's budget.
 constexpr std::size_t kSliceBytes = 256 * 1024;
-// The most of a reply's text the main loop makes into a string and sends at a stretch.
-constexpr std::size_t kPieceBytes = 256 * 1024;
+// The most of a reply's text the main loop makes into a string and sends at a stretch: about 2 ms of the
+// loop's time. A quarter of that took four times the round trips, a tenth longer in all for 23 MB
+// (bench/reply_handoff), and stopped the loop no less.
+constexpr std::size_t kPieceBytes = 1024 * 1024;
 constexpr const char* kBridgeWorld = "orvo-bridge";
 
 }  // namespace
 
-// The pieces of long replies that the page has still to ask for, by the number its first answer gave it.
+// The long replies whose pieces the page asks for one after the other, by the number its first answer gave
+// it: for each, the pieces made and not yet asked for, and the page's request for the next one while that
+// is still being made. On the main thread only.
 struct PageReply::HeldPieces {
   struct Reply {
-    std::string text;
-    std::vector<std::pair<std::size_t, std::size_t>> pieces;  // start and length in text
-    std::size_t next = 1;
+    Reply() = default;
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    // A page that goes away, or a reply that ends unmade, leaves no request for a piece unanswered.
+    ~Reply() {
+      if (asking) webkit_script_message_reply_return_error_message(asking, "The reply is no longer held");
+      forget_asking();
+    }
+    void forget_asking() {
+      if (asking) webkit_script_message_reply_unref(asking);
+      if (context) g_object_unref(context);
+      asking = nullptr;
+      context = nullptr;
+    }
+
+    std::deque<std::string> made;
+    bool complete = false;  // the last piece is among those made
+    WebKitScriptMessageReply* asking = nullptr;
+    JSCContext* context = nullptr;
   };
   std::map<std::uint64_t, Reply> replies;
   std::uint64_t last_id = 0;
@@ -46,18 +67,40 @@ void return_text(WebKitScriptMessageReply* reply, JSCContext* context, std::stri
   webkit_script_message_reply_return_value(reply, value.get());
 }
 
+// Where the piece of `text` that begins at `start` ends: a piece's length on, never inside a character,
+// since each piece is decoded from UTF-8 on its own.
+std::size_t piece_end(std::string_view text, std::size_t start) {
+  std::size_t end = std::min(start + kPieceBytes, text.size());
+  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return end;
+}
+
+// Answers the page's request for the next piece once that piece is made: "+" before a piece that more
+// follow, "=" before the last.
+void send_if_asked(PageReply::HeldPieces& held, std::map<std::uint64_t, PageReply::HeldPieces::Reply>::iterator entry) {
+  auto& reply = entry->second;
+  if (!reply.asking || reply.made.empty()) return;
+  const bool last = reply.complete && reply.made.size() == 1;
+  std::string text = reply.made.front();
+  reply.made.pop_front();
+  text.insert(text.begin(), last ? '=' : '+');
+  return_text(reply.asking, reply.context, text);
+  reply.forget_asking();
+  if (last) held.replies.erase(entry);
+}
+
 // A request of the bridge's world for the next piece of a long reply: {"piece": id}.
 bool answer_next_piece(Bridge& bridge, const Json& request, WebKitScriptMessageReply* reply, JSCContext* context) {
   if (!request.is_object() || !request.contains("piece") || !request["piece"].is_number_unsigned()) return false;
   auto& replies = bridge.held->replies;
   const auto held = replies.find(request["piece"].get<std::uint64_t>());
-  if (held == replies.end()) {
+  if (held == replies.end() || held->second.asking) {
     webkit_script_message_reply_return_error_message(reply, "The reply is no longer held");
     return true;
   }
-  const auto [start, length] = held->second.pieces[held->second.next++];
-  return_text(reply, context, std::string_view(held->second.text).substr(start, length));
-  if (held->second.next == held->second.pieces.size()) replies.erase(held);
+  held->second.asking = webkit_script_message_reply_ref(reply);
+  held->second.context = JSC_CONTEXT(g_object_ref(context));
+  send_if_asked(*bridge.held, held);
   return true;
 }
 
@@ -101,61 +144,98 @@ PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* context, std::
       held_(std::move(held)) {}
 
 PageReply::PageReply(PageReply&& other) noexcept
-    : reply_(other.reply_), context_(other.context_), held_(std::move(other.held_)) {
+    : reply_(other.reply_), context_(other.context_), held_(std::move(other.held_)), streaming_(other.streaming_) {
   other.reply_ = nullptr;
   other.context_ = nullptr;
+  other.streaming_ = 0;
 }
 
 PageReply::~PageReply() {
   if (reply_) answer({false, Json("The application is closing")});
+  // A reply dropped midway: the page's request for its next piece fails rather than waiting for ever.
+  if (streaming_) held_->replies.erase(streaming_);
 }
 
-std::string reply_text(const commands::Reply& reply) {
-  if (!reply.ok || !reply.value.is_array()) return dump_json(Json{{reply.ok ? "ok" : "error", reply.value}});
-  std::string text = "{\"ok\":[";
-  std::size_t line_start = 0;
-  bool line_empty = true;
-  for (const Json& element : reply.value) {
-    if (text.size() - line_start >= kSliceBytes) {
-      text += line_start == 0 ? "]}\n[" : "]\n[";
-      line_start = text.size() - 1;
-      line_empty = true;
-    }
-    if (!line_empty) text += ',';
-    text += dump_json(element);
-    line_empty = false;
-  }
-  text += line_start == 0 ? "]}" : "]";
-  return text;
-}
-
-// Making a JavaScript string of tens of megabytes and sending it holds the main loop for a second or more;
-// a piece of a quarter of a megabyte, a few milliseconds. Measured side by side (bench/reply_handoff), this
-// beats the page reading the reply from our scheme as a stream, which also needs the page's policy to let
-// it fetch; an ArrayBuffer, which would cost least, a script message reply does not carry.
-void PageReply::answer(std::string text) {
-  if (!reply_) return;
-  if (text.size() <= kPieceBytes) {
-    return_text(reply_, context_, text);
-  } else {
-    HeldPieces::Reply held{std::move(text)};
-    for (std::size_t start = 0; start < held.text.size();) {
-      std::size_t end = std::min(start + kPieceBytes, held.text.size());
-      // Never inside a character: each piece is decoded from UTF-8 on its own.
-      while (end < held.text.size() && (static_cast<unsigned char>(held.text[end]) & 0xC0) == 0x80) --end;
-      held.pieces.emplace_back(start, end - start);
-      start = end;
-    }
-    const std::uint64_t id = ++held_->last_id;
-    const std::string first = "*" + std::to_string(id) + ":" + std::to_string(held.pieces.size()) + "\n" +
-                              held.text.substr(0, held.pieces[0].second);
-    held_->replies.emplace(id, std::move(held));
-    return_text(reply_, context_, first);
-  }
+void PageReply::release() {
   webkit_script_message_reply_unref(reply_);
   g_object_unref(context_);
   reply_ = nullptr;
   context_ = nullptr;
+}
+
+std::string reply_text(const commands::Reply& reply, const std::function<void(std::string)>& hand_piece) {
+  if (!reply.ok || !reply.value.is_array()) return dump_json(Json{{reply.ok ? "ok" : "error", reply.value}});
+  std::string text = "{\"ok\":[";
+  std::size_t line_bytes = text.size();
+  bool first_line = true;
+  bool line_empty = true;
+  for (const Json& element : reply.value) {
+    if (line_bytes >= kSliceBytes) {
+      text += first_line ? "]}\n[" : "]\n[";
+      line_bytes = 1;
+      first_line = false;
+      line_empty = true;
+    }
+    if (!line_empty) text += ',';
+    const std::size_t before = text.size();
+    text += dump_json(element);
+    line_bytes += text.size() - before + (line_empty ? 0 : 1);
+    line_empty = false;
+    if (hand_piece && text.size() >= kPieceBytes) {
+      std::size_t start = 0;
+      for (std::size_t end; text.size() - start >= kPieceBytes; start = end) {
+        end = piece_end(text, start);
+        hand_piece(text.substr(start, end - start));
+      }
+      text.erase(0, start);
+    }
+  }
+  text += first_line ? "]}" : "]";
+  return text;
+}
+
+// Making a JavaScript string of tens of megabytes and sending it holds the main loop for a second or more;
+// a piece of a megabyte, a few milliseconds. Measured side by side (bench/reply_handoff), this
+// beats the page reading the reply from our scheme as a stream, which also needs the page's policy to let
+// it fetch; an ArrayBuffer, which would cost least, a script message reply does not carry.
+void PageReply::answer(std::string text) {
+  if (streaming_) {
+    const auto held = held_->replies.find(streaming_);
+    streaming_ = 0;
+    if (held == held_->replies.end()) return;  // the page went away
+    held->second.made.push_back(std::move(text));
+    held->second.complete = true;
+    send_if_asked(*held_, held);
+    return;
+  }
+  if (!reply_) return;
+  if (text.size() <= kPieceBytes) {
+    return_text(reply_, context_, text);
+    release();
+    return;
+  }
+  // A long text made whole: it goes in the same pieces as one made a piece at a time.
+  std::size_t start = 0;
+  for (std::size_t end; text.size() - start > kPieceBytes; start = end) {
+    end = piece_end(text, start);
+    answer_piece(text.substr(start, end - start));
+  }
+  answer(text.substr(start));
+}
+
+void PageReply::answer_piece(std::string piece) {
+  if (!streaming_) {
+    if (!reply_) return;
+    streaming_ = ++held_->last_id;
+    held_->replies.try_emplace(streaming_);
+    return_text(reply_, context_, "*" + std::to_string(streaming_) + "\n" + piece);
+    release();
+    return;
+  }
+  const auto held = held_->replies.find(streaming_);
+  if (held == held_->replies.end()) return;  // the page went away
+  held->second.made.push_back(std::move(piece));
+  send_if_asked(*held_, held);
 }
 
 void install_page_bridge(WebKitWebView* view, RequestHandler handler) {

@@ -17,7 +17,9 @@ namespace orvo::shell {
 // own, as a JSON array, so that the page can parse it a slice at a time and go on drawing between slices.
 // Compact JSON escapes every line feed inside its strings, so a line feed only ever ends a slice. Made
 // wherever the reply is made (the command queue's worker), never on the main thread for a long list.
-std::string reply_text(const commands::Reply& reply);
+// Given `hand_piece`, the text goes to it a piece (a megabyte) at a time as it is made, and the rest is
+// answered; without, the whole text is.
+std::string reply_text(const commands::Reply& reply, const std::function<void(std::string)>& hand_piece = {});
 
 // The answer a request of the page waits for, owned until it is given, on the main thread, once. One
 // dropped unanswered tells the page that the application is closing.
@@ -31,16 +33,22 @@ class PageReply {
   PageReply& operator=(const PageReply&) = delete;
   ~PageReply();
 
-  // A short text goes whole. A long one goes in pieces of a quarter of a megabyte: this answer carries the
-  // first piece and the count, and the bridge's world asks for each further piece, so the main loop never
-  // makes and sends more than one piece's string at a stretch.
+  // A short text goes whole. A long one goes in pieces of a megabyte: the first answers the request, and
+  // the bridge's world asks for each further one, so the main loop never makes and sends more than one
+  // piece's string at a stretch (a few milliseconds).
   void answer(std::string text);
   void answer(const commands::Reply& reply) { answer(reply_text(reply)); }
+  // A long text made elsewhere as it goes: a piece that more follow, each handed over as soon as it is
+  // made, so that the page parses one while the next is made; `answer` then gives the last.
+  void answer_piece(std::string piece);
 
  private:
+  void release();
+
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
   std::shared_ptr<HeldPieces> held_;
+  std::uint64_t streaming_ = 0;  // the held reply's number, from its first piece until its last
 };
 
 // Takes one command request of the page, on the main thread, and answers it there, at once or later.

@@ -1,8 +1,9 @@
 // The page-side interface of the desktop shell, defined before any page script runs. This file is one
 // function expression: the host calls it with its transport, a function that sends one request text and
-// resolves with the reply text ({"ok":value} or {"error":value}). A long list may come cut into slices: the
-// first line holds the reply with the list's first slice, each further line a JSON array of the elements
-// that follow. The desktop shell and the browser-test harness use the same file with different transports.
+// resolves with the reply text ({"ok":value} or {"error":value}), or for a long reply with an async iterable of
+// the text's pieces, which rejects with the error text if the reply fails midway. A long list may come cut
+// into slices: the first line holds the reply with the list's first slice, each further line a JSON array of
+// the elements that follow. The desktop shell and the browser-test harness use the same file with different transports.
 (function installOrvoShell(transport) {
   'use strict';
 
@@ -74,22 +75,33 @@
       setTimeout(resolve, 50);
     });
 
-  async function parseReply(text) {
-    let end = text.indexOf('\n');
-    if (end < 0) return JSON.parse(text);
-    const reply = JSON.parse(text.slice(0, end));
-    const list = reply.ok;
-    let sliceStart = performance.now();
-    while (end < text.length) {
-      const start = end + 1;
-      end = text.indexOf('\n', start);
-      if (end < 0) end = text.length;
-      for (const element of JSON.parse(text.slice(start, end))) list.push(element);
-      if (performance.now() - sliceStart > sliceBudgetMs) {
-        await nextTask();
-        sliceStart = performance.now();
+  // The reply arrives whole, as one text, or as an async iterable of its pieces in order, cut anywhere: each
+  // piece's complete lines are parsed as it comes, while the next one is on its way. The budget counts the
+  // parsing only, since the page draws anyway while it waits for a piece.
+  async function parseReply(arrived) {
+    let reply;
+    let rest = '';
+    let busyMs = 0;
+    const take = (line) => {
+      if (reply === undefined) reply = JSON.parse(line);
+      else for (const element of JSON.parse(line)) reply.ok.push(element);
+    };
+    for await (const piece of typeof arrived === 'string' ? [arrived] : arrived) {
+      const text = rest + piece;
+      let start = 0;
+      for (let end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
+        const began = performance.now();
+        take(text.slice(start, end));
+        start = end + 1;
+        busyMs += performance.now() - began;
+        if (busyMs > sliceBudgetMs) {
+          await nextTask();
+          busyMs = 0;
+        }
       }
+      rest = text.slice(start);
     }
+    take(rest);
     return reply;
   }
 

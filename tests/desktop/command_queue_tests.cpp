@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "shell/command_queue.hpp"
@@ -55,6 +57,36 @@ TEST(CommandQueue, EventsRaisedOffTheMainThreadArriveThereBeforeTheirJobInOrder)
   ASSERT_TRUE(spin_until([&] { return log.seen.size() == 6; }));
   EXPECT_THAT(log.seen, ElementsAre("first on the worker", "first on its own thread", "delivered first",
                                     "destroyed first", "delivered second", "destroyed second"));
+  EXPECT_THAT(log.threads, Each(std::this_thread::get_id()));
+}
+
+// A job hands a step of its outcome over while it goes on (a long reply's first piece): the step runs on
+// the main thread after the events raised before it, and before those raised after it and the outcome.
+TEST(CommandQueue, AStepHandedOverRunsOnTheMainThreadInItsTurnWhileItsJobGoesOn) {
+  struct Handing : Job {
+    Handing(shell::CommandQueue& queue, Log& log) : Job(queue, log, "handing", false), queue_(queue), log_(log) {}
+    void run() override {
+      queue_.collect("event", Json("before the step"));
+      queue_.hand_over([this] {
+        log_.add("step");
+        stepped_ = true;
+      });
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!stepped_ && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      queue_.collect("event", Json(stepped_ ? "after the step" : "the step never ran while the job went on"));
+    }
+    shell::CommandQueue& queue_;
+    Log& log_;
+    std::atomic<bool> stepped_ = false;
+  };
+  Log log;
+  shell::CommandQueue queue(
+      [&](const shell::CommandQueue::Event& event) { log.add(event.payload.get<std::string>()); });
+  queue.push(std::make_unique<Handing>(queue, log));
+  ASSERT_TRUE(spin_until([&] { return log.seen.size() == 5; }));
+  EXPECT_THAT(log.seen,
+              ElementsAre("before the step", "step", "after the step", "delivered handing", "destroyed handing"));
   EXPECT_THAT(log.threads, Each(std::this_thread::get_id()));
 }
 

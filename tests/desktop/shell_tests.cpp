@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -73,6 +74,12 @@ class ShellView : public BackendTest {
     auto handler = [this, answer = dispatcher_answers(app, database)](std::string command, Json arguments,
                                                                       shell::PageReply reply) {
       ++requests;
+      // A long reply whose first piece goes and whose maker then stops, kept until the test drops it.
+      if (command == "half_made_reply") {
+        reply.answer_piece(R"({"ok":[1,)");
+        half_made.emplace(std::move(reply));
+        return;
+      }
       answer(std::move(command), std::move(arguments), std::move(reply));
     };
     view = confined ? shell::create_page_view(handler) : shell::create_unconfined_page_view(handler);
@@ -112,6 +119,7 @@ class ShellView : public BackendTest {
   WebKitWebView* view = nullptr;
   GtkWidget* window = nullptr;
   int requests = 0;
+  std::optional<shell::PageReply> half_made;
 };
 
 int toplevel_windows() {
@@ -328,14 +336,30 @@ TEST(ReplyText, CutsOnlyALongListIntoSlicesEachAJsonLine) {
   for (std::size_t i = 1; i < lines.size(); ++i) joined.insert(joined.end(), lines[i].begin(), lines[i].end());
   EXPECT_EQ(joined, list);
 
+  // Made a piece at a time, the same text, each piece whole characters and at most a megabyte, even of a
+  // record of several.
+  std::string long_value;
+  for (int i = 0; i < 1'000'000; ++i) long_value += "₹";
+  list.push_back({{"key", "long"}, {"value", long_value}});
+  for (int i = 0; i < 3000; ++i) list.push_back({{"key", "after " + std::to_string(i)}, {"value", "₹✓"}});
+  std::string pieces;
+  const std::string rest = shell::reply_text({true, list}, [&](const std::string& piece) {
+    EXPECT_LE(piece.size(), 1024u * 1024u);
+    EXPECT_TRUE(g_utf8_validate(piece.data(), static_cast<gssize>(piece.size()), nullptr));
+    pieces += piece;
+  });
+  EXPECT_GT(pieces.size(), 3'000'000u);
+  EXPECT_EQ(pieces + rest, shell::reply_text({true, list}));
+
   for (const commands::Reply& whole : {commands::Reply{false, Json("No \n cut")}, commands::Reply{true, Json::array()},
                                        commands::Reply{true, Json{{"rows", list}}}})
     EXPECT_EQ(shell::reply_text(whole), dump_json(Json{{whole.ok ? "ok" : "error", whole.value}}));
 }
 
+// Some two megabytes: more than one piece of the hand-off, each cut between characters, not between lines.
 TEST_F(ShellView, ALongListReachesThePageWhole) {
   Json settings = Json::array();
-  for (int i = 0; i < 3000; ++i)
+  for (int i = 0; i < 15'000; ++i)
     settings.push_back(
         {{"key", "k" + std::to_string(i)}, {"value", std::string(100, 'v') + "\nline two ₹ " + std::to_string(i)}});
   ok("save_settings", {{"settings", settings}});
@@ -352,6 +376,21 @@ TEST_F(ShellView, ALongListReachesThePageWhole) {
   };
   EXPECT_EQ(records(received), records(settings));
   EXPECT_EQ(received.size(), settings.size());
+}
+
+// A long reply that ends unmade, its next piece already asked for, fails in the page and leaves the page
+// able to go on, rather than keeping it waiting for ever.
+TEST_F(ShellView, ALongReplyEndedMidwayFailsAndThePageGoesOn) {
+  open_our_page();
+  script(R"(
+    window.halfMade = window.__ORVO_SHELL__.invoke('half_made_reply').then((value) => ({ value }), (error) => ({ error }));
+    return true;
+  )");
+  ASSERT_TRUE(spin_until([&] { return half_made.has_value(); }));
+  spin_for(std::chrono::milliseconds(200));  // the page asks for the next piece meanwhile
+  half_made.reset();
+  EXPECT_EQ(script("return await window.halfMade;"), Json({{"error", "The reply is no longer held"}}));
+  EXPECT_EQ(script("return await window.__ORVO_SHELL__.invoke('get_settings').then(() => 'answered');"), "answered");
 }
 
 // Text from outside (a restored database, an imported file) that holds markup stays text; and markup that a

@@ -137,3 +137,46 @@ test('a list cut into slices, one per line, is put together again in order, and 
   load(window)(async () => text);
   assert.deepEqual(await window.__ORVO_SHELL__.invoke('list_purchases'), rows);
 });
+
+// A transport that answers with the reply's text cut at the given places, one piece at a time.
+const inPieces = (text, cuts) =>
+  async function* pieces() {
+    let start = 0;
+    for (const cut of [...cuts, text.length]) {
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      yield text.slice(start, cut);
+      start = cut;
+    }
+  };
+
+test('a reply in pieces cut anywhere, inside a line or at its end, is parsed to the same value', async () => {
+  const rows = Array.from({ length: 7 }, (_, id) => ({ id, text: `line ${id}\nstill one element ₹` }));
+  const text = [
+    JSON.stringify({ ok: rows.slice(0, 3) }),
+    JSON.stringify(rows.slice(3, 4)),
+    JSON.stringify(rows.slice(4)),
+  ].join('\n');
+  const lineEnds = [...text.matchAll(/\n/g)].map((match) => match.index);
+  for (const cuts of [[5], [lineEnds[0]], [lineEnds[0] + 1, lineEnds[1] + 1], [1, 2, lineEnds[1], text.length - 1]]) {
+    const window = {};
+    load(window)(async () => inPieces(text, cuts)());
+    assert.deepEqual(await window.__ORVO_SHELL__.invoke('list_purchases'), rows, `cut at ${cuts}`);
+  }
+  const window = {};
+  load(window)(async () => inPieces('{"error":"Database is locked"}', [9])());
+  await assert.rejects(window.__ORVO_SHELL__.invoke('list_purchases'), (error) => error === 'Database is locked');
+});
+
+test('a reply whose pieces fail midway rejects with the failure text', async () => {
+  const window = {};
+  load(window)(async () =>
+    (async function* failing() {
+      yield '{"ok":[1,2';
+      throw 'The reply is no longer held';
+    })(),
+  );
+  await assert.rejects(
+    window.__ORVO_SHELL__.invoke('list_purchases'),
+    (error) => error === 'The reply is no longer held',
+  );
+});
