@@ -216,6 +216,28 @@ test('vendors come from the purchases, and the Add new vendor dialog adds one fo
   );
 });
 
+// At a shop of years each list is megabytes: the entry, its item suggestions and its item-master fill share
+// one read of each for the visit.
+test('the entry reads the purchases and the item master once for its visit, however many items are typed', async (t) => {
+  const app = await openStockShop(t);
+  for (const [name, hsnCode] of [
+    ['Phone Case', '3926'],
+    ['Charger', '8504'],
+  ])
+    await app.call('save_item_master', { request: { name, hsnCode, gstRateBasisPoints: 1800, saleRateMinor: 100 } });
+  const before = app.commands.length;
+  await openPage(app, 'purchases', '#purchase-model-form');
+  const hsn = () => app.page.locator("[data-purchase='hsn']").first().inputValue();
+  await fillRow(app, 0, { item: 'phone case' });
+  await app.page.waitForFunction(() => document.querySelector("[data-purchase='hsn']").value === '3926');
+  await fillRow(app, 0, { item: 'charger' });
+  await app.page.waitForFunction(() => document.querySelector("[data-purchase='hsn']").value === '8504');
+  assert.equal(await hsn(), '8504');
+  await settle(app.page);
+  const reads = (cmd) => app.commands.slice(before).filter((entry) => entry.cmd === cmd).length;
+  assert.deepEqual([reads('list_purchases'), reads('list_item_master')], [1, 1]);
+});
+
 test('an item of the item master fills its HSN, GST rate and sales price, leaving MRP and rate alone', async (t) => {
   const app = await openStockShop(t);
   await app.call('save_item_master', {

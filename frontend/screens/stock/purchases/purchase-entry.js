@@ -5,6 +5,7 @@ import { renderShell } from '../../../app/frame.js';
 import { switchPage } from '../../../app/navigation.js';
 import { pageShowing } from '../../../app/stale-replies.js';
 import { settingsMap } from '../../../app/state.js';
+import { heldList } from '../../../app/held-lists.js';
 import { api } from '../../../bridge/api.js';
 import { localIsoDate } from '../../../domain/dates.js';
 import { gstModeEnabled } from '../../../domain/gst-mode.js';
@@ -168,7 +169,7 @@ export async function drawPurchaseEntry(purchase = null) {
   let settings;
   let purchases;
   try {
-    [settings, purchases] = await Promise.all([api.settings(), api.purchases()]);
+    [settings, purchases] = await Promise.all([api.settings(), heldList('purchases')]);
   } catch {
     return; // the page on show stays
   }

@@ -2,7 +2,7 @@
 // total was typed last, its HSN, GST rate and sales price taken from the item master, and the entry's
 // totals over the rows used.
 
-import { api } from '../../../bridge/api.js';
+import { heldList } from '../../../app/held-lists.js';
 import { formatMoney, numberFromField, rupeeField } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
@@ -79,14 +79,15 @@ function recalculate(grid) {
   document.getElementById('purchase-grand-total').textContent = formatMoney(totals.grand);
 }
 
-// Fills the row from the item master entry of the same name (any letter case), read afresh.
+// Fills the row from the item master entry of the same name (any letter case), from the item master the
+// page holds: loaded again after any write that may change it.
 async function fillFromItemMaster(grid, row) {
   const item = fieldOf(row, 'item');
   const name = item.value.trim().toLowerCase();
   if (name === '') return;
   let entries;
   try {
-    entries = await api.itemMaster();
+    entries = await heldList('itemMaster');
   } catch {
     return;
   }
