@@ -2,12 +2,12 @@
 // batch, its figures worked out from its fields, and the rows the page starts with.
 
 import { rupeeField } from '../../../domain/money.js';
+import { nameKey } from '../../../domain/names.js';
 import { fixedTotalAmounts, saleLineAmounts } from '../../../domain/sale-rows.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
 import { attachItemSuggestions, attachSerialPicker } from '../../stock/controls/index.js';
 import { fieldsForTotal, savedRowRate } from './row-figures.js';
-import { lower } from './names.js';
 import { rowMarkup } from './sale-markup.js';
 import { serviceLineItem } from './service-line.js';
 
@@ -38,7 +38,7 @@ function groupedByItem(list) {
   if (groups) return groups;
   groups = new Map();
   for (const entry of list) {
-    const key = lower(entry.itemDescription);
+    const key = nameKey(entry.itemDescription);
     if (groups.has(key)) groups.get(key).push(entry);
     else groups.set(key, [entry]);
   }
@@ -46,9 +46,9 @@ function groupedByItem(list) {
   return groups;
 }
 
-const masterEntry = (grid, item) => grid.lists.itemMaster.find((entry) => lower(entry.name) === lower(item));
-const batchesOf = (grid, item) => groupedByItem(grid.stock).get(lower(item)) ?? [];
-const purchasedBefore = (grid, item) => groupedByItem(grid.lists.purchases).has(lower(item));
+const masterEntry = (grid, item) => grid.lists.itemMaster.find((entry) => nameKey(entry.name) === nameKey(item));
+const batchesOf = (grid, item) => groupedByItem(grid.stock).get(nameKey(item)) ?? [];
+const purchasedBefore = (grid, item) => groupedByItem(grid.lists.purchases).has(nameKey(item));
 const batchSerials = (batches) => batches.flatMap((entry) => entry.availableSerialNumbers);
 
 function amountsOf(grid, row) {
@@ -108,8 +108,8 @@ function fillBatchList(grid, row, item) {
 function chooseItem(grid, row) {
   const item = field(row, 'item').value;
   const batchList = field(row, 'batch');
-  if (lower(item) === row.dataset.confirmedItem && batchList.options.length) return;
-  row.dataset.confirmedItem = lower(item);
+  if (nameKey(item) === row.dataset.confirmedItem && batchList.options.length) return;
+  row.dataset.confirmedItem = nameKey(item);
   const batches = fillBatchList(grid, row, item);
   field(row, 'item').setCustomValidity(batches.length === 0 && purchasedBefore(grid, item) ? noStockLeft : '');
   bindToBatch(grid, row);
@@ -123,14 +123,14 @@ function clearBinding(grid, row) {
   row.dataset.purchaseId = '';
   const item = field(row, 'item').value;
   field(row, 'item').setCustomValidity(item.trim() ? unfinishedItem : '');
-  if (field(row, 'hsn').value === '' && lower(item).startsWith('service')) field(row, 'hsn').value = '9987';
+  if (field(row, 'hsn').value === '' && nameKey(item).startsWith('service')) field(row, 'hsn').value = '9987';
 }
 
 // The first serial chosen decides the batch among those of the item.
 function serialAdded(grid, row, serial) {
   if (field(row, 'serial').value !== '') return;
   const batch = batchesOf(grid, field(row, 'item').value).find((entry) =>
-    entry.availableSerialNumbers.some((candidate) => lower(candidate) === lower(serial)),
+    entry.availableSerialNumbers.some((candidate) => nameKey(candidate) === nameKey(serial)),
   );
   if (!batch) return;
   if (String(batch.purchaseId) !== row.dataset.purchaseId) {
@@ -189,7 +189,7 @@ function showSavedRow(grid, row, saved) {
   gstRate.value = grid.gst ? String(savedRowRate(saved, grid.sale.invoice.taxRateBasisPoints)) : '0';
   row.dataset.manualTotal = String(saved.totalMinor ?? 0);
   const batches = fillBatchList(grid, row, saved.item);
-  row.dataset.confirmedItem = lower(saved.item);
+  row.dataset.confirmedItem = nameKey(saved.item);
   const batch = Number.isSafeInteger(saved.purchaseId)
     ? batches.find((entry) => entry.purchaseId === saved.purchaseId)
     : undefined;

@@ -1,7 +1,7 @@
 // The customer of a sale: the fields that name them, and a direct sale's fields filled from a known customer.
 
+import { nameKey } from '../../../domain/names.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { lower } from './names.js';
 
 export const customerNames = ['customerName', 'phone', 'address'];
 
@@ -17,8 +17,8 @@ export function bindCustomers(form, customers, direct) {
   );
   const customerField = (name) => form.elements.namedItem(name);
   customerField('customerName').addEventListener('change', () => {
-    const chosen = lower(customerField('customerName').value);
-    const match = customers.find((customer) => lower(customer.name) === chosen);
+    const chosen = nameKey(customerField('customerName').value);
+    const match = customers.find((customer) => nameKey(customer.name) === chosen);
     if (!match || !direct) return;
     customerField('phone').value = match.phone;
     customerField('address').value = match.address ?? '';

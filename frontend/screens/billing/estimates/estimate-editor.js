@@ -1,9 +1,11 @@
 // The estimate form: customer, item lines with their totals, and the GST choice; it creates an estimate or
 // updates the one picked from the list, and shows the saved estimate in its dialog.
 
+import { heldList } from '../../../app/held-lists.js';
 import { api } from '../../../bridge/api.js';
 import { formatMoney, rupeeField } from '../../../domain/money.js';
 import { parseJsonArray } from '../../../domain/json.js';
+import { nameKey } from '../../../domain/names.js';
 import { html, insertMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
@@ -122,13 +124,8 @@ function formMode(form) {
 // A known customer's phone fills in once the name is typed as saved.
 function fillPhoneOfKnownCustomer(form, customers) {
   const fillPhone = () => {
-    const typed = form.customerName.value.trim().toLowerCase();
-    const match = customers.find(
-      (customer) =>
-        String(customer.name ?? '')
-          .trim()
-          .toLowerCase() === typed,
-    );
+    const typed = nameKey(form.customerName.value);
+    const match = customers.find((customer) => nameKey(customer.name) === typed);
     if (match) form.phone.value = match.phone ?? '';
   };
   form.customerName.addEventListener('input', fillPhone);
@@ -140,14 +137,14 @@ function fillRateOfKnownItem(form) {
   form.addEventListener('change', async (event) => {
     const input = event.target;
     if (!input.matches("[data-estimate='item']") || !input.closest('.estimate-item-row')) return;
-    const name = input.value.trim().toLowerCase();
+    const name = nameKey(input.value);
     let entries;
     try {
-      entries = await api.itemMaster();
+      entries = await heldList('itemMaster');
     } catch {
       return;
     }
-    const entry = entries.find((candidate) => String(candidate.name ?? '').toLowerCase() === name);
+    const entry = entries.find((candidate) => nameKey(candidate.name) === name);
     if (!entry || !input.isConnected) return;
     input.closest('.estimate-item-row').querySelector("[data-estimate='rate']").value = rupeeField(entry.saleRateMinor);
     input.dispatchEvent(new Event('input', { bubbles: true }));

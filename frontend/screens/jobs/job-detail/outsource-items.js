@@ -3,6 +3,7 @@
 // the lines' items, in any letter case: "board" is on an invoice with "Motherboard repair".
 
 import { parseJsonArray } from '../../../domain/json.js';
+import { nameKey } from '../../../domain/names.js';
 
 function billedText(invoice) {
   const lines = parseJsonArray(invoice?.description);
@@ -12,9 +13,7 @@ function billedText(invoice) {
 }
 
 export function invoiceHasOutsourceItem(invoice, record) {
-  const needle = String(record?.itemDescription ?? '')
-    .trim()
-    .toLowerCase();
+  const needle = nameKey(record?.itemDescription);
   return needle !== '' && billedText(invoice).includes(needle);
 }
 

@@ -1,12 +1,8 @@
 // What the item master shows beside each entry: the per-unit rates of the item's latest purchase, and what
 // its form sends.
 
+import { nameKey as itemKey } from '../../../domain/names.js';
 import { visitInSlices } from '../slices.js';
-
-const itemKey = (name) =>
-  String(name ?? '')
-    .trim()
-    .toLowerCase();
 
 // Item (trimmed, lower-cased) to its latest purchase: the greatest purchase date (ISO dates compare as
 // text), among equal dates the greatest id. Made in slices (`slices`: the options of visitInSlices), since

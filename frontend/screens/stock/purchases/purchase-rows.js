@@ -4,6 +4,7 @@
 
 import { heldList } from '../../../app/held-lists.js';
 import { formatMoney, numberFromField, rupeeField } from '../../../domain/money.js';
+import { nameKey } from '../../../domain/names.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
 import { attachItemSuggestions, attachSerialPicker } from '../controls/index.js';
@@ -83,7 +84,7 @@ function recalculate(grid) {
 // page holds: loaded again after any write that may change it.
 async function fillFromItemMaster(grid, row) {
   const item = fieldOf(row, 'item');
-  const name = item.value.trim().toLowerCase();
+  const name = nameKey(item.value);
   if (name === '') return;
   let entries;
   try {
@@ -91,8 +92,8 @@ async function fillFromItemMaster(grid, row) {
   } catch {
     return;
   }
-  if (!item.isConnected || item.value.trim().toLowerCase() !== name) return; // typed on meanwhile
-  const entry = entries.find((candidate) => candidate.name.trim().toLowerCase() === name);
+  if (!item.isConnected || nameKey(item.value) !== name) return; // typed on meanwhile
+  const entry = entries.find((candidate) => nameKey(candidate.name) === name);
   if (!entry) return;
   fieldOf(row, 'hsn').value = entry.hsnCode;
   fieldOf(row, 'gstRate').value = String(entry.gstRateBasisPoints);
