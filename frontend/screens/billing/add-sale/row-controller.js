@@ -4,6 +4,7 @@
 import { rupeeField } from '../../../domain/money.js';
 import { nameKey } from '../../../domain/names.js';
 import { fixedTotalAmounts, saleLineAmounts } from '../../../domain/sale-rows.js';
+import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
 import { attachItemSuggestions, attachSerialPicker } from '../../stock/controls/index.js';
@@ -17,13 +18,6 @@ const discountOverPrice = 'Discount cannot exceed Price.';
 const itemSelector = "[data-sale='item']";
 
 const field = (row, kind) => row.querySelector(`[data-sale='${kind}']`);
-
-// The serial numbers of a saved row, one a line.
-const serialsOf = (text) =>
-  String(text ?? '')
-    .split('\n')
-    .map((serial) => serial.trim())
-    .filter(Boolean);
 
 // The rows' shared state, `grid` below: { form, rows (the rows' element), sale ({ invoice } at least), gst, rate,
 // lists, stock, pickers (each row's serial picker), changed() }. `changed` runs whenever a row's figures may
@@ -193,7 +187,7 @@ function showSavedRow(grid, row, saved) {
   const batch = Number.isSafeInteger(saved.purchaseId)
     ? batches.find((entry) => entry.purchaseId === saved.purchaseId)
     : undefined;
-  const serials = serialsOf(saved.serial);
+  const serials = splitSerialNumbers(saved.serial);
   if (batch) {
     field(row, 'batch').value = String(batch.purchaseId);
     row.dataset.purchaseId = String(batch.purchaseId);
