@@ -67,13 +67,14 @@ std::expected<std::tuple<Args...>, Reply> decode_arguments(
   return std::tuple<Args...>{std::move(*std::get<I>(decoded))...};
 }
 
+// The result is spent: a long list's texts are moved into the reply.
 template <class R>
-Reply to_reply(const Result<R>& result) {
+Reply to_reply(Result<R>&& result) {
   if (!result) return {false, Json(result.error().display())};
   if constexpr (std::is_void_v<R>)
     return {true, Json(nullptr)};
   else
-    return {true, json_value(*result)};
+    return {true, json_value(std::move(*result))};
 }
 
 enum class Pattern { Read, Write };
@@ -92,7 +93,7 @@ void add_connection_command(CommandTable& table, std::string name,
               });
               if constexpr (P == Pattern::Write)
                 if (result) data_safety::save_after_write(app, database);
-              return to_reply(result);
+              return to_reply(std::move(result));
             });
 }
 

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "core/json.hpp"
 
@@ -102,12 +103,37 @@ Json reply_of(const Record& record) {
   return Json(std::move(members));
 }
 
+// The same from a record no longer needed, its texts and lists moved into the reply: a list of tens of
+// thousands of records is written without copying a text.
+template <Described Record>
+Json reply_of(Record&& record) {
+  Json::object_t members;
+  members.reserve(field_count<Record>);
+  for_each_field<Record>(
+      [&](const auto& f) { members.emplace_back(f.key, json_value(std::move(record.*(f.member)))); });
+  return Json(std::move(members));
+}
+
 }  // namespace orvo::fields
+
+namespace orvo {
+
+// A list of records no longer needed, each moved into the reply.
+template <fields::Described Record>
+Json json_value(std::vector<Record>&& records) {
+  Json::array_t list;
+  list.reserve(records.size());
+  for (Record& record : records) list.push_back(fields::reply_of(std::move(record)));
+  return Json(std::move(list));
+}
+
+}  // namespace orvo
 
 NLOHMANN_JSON_NAMESPACE_BEGIN
 // A record with a field table is written as its reply, inside lists and other records too.
 template <orvo::fields::Described Record>
 struct adl_serializer<Record, void> {
   static void to_json(orvo::Json& json, const Record& record) { json = orvo::fields::reply_of(record); }
+  static void to_json(orvo::Json& json, Record&& record) { json = orvo::fields::reply_of(std::move(record)); }
 };
 NLOHMANN_JSON_NAMESPACE_END

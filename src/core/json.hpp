@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,13 @@ Json json_value(const T& value) {
 template <class T>
 Json json_value(const std::optional<T>& value) {
   return optional_json(value);
+}
+// The same from a value no longer needed: its texts go into the reply without a copy.
+template <class T>
+requires(!std::is_lvalue_reference_v<T>) Json json_value(T&& value) { return Json(std::move(value)); }
+template <class T>
+Json json_value(std::optional<T>&& value) {
+  return value ? Json(std::move(*value)) : Json(nullptr);
 }
 
 // Writes a value as compact JSON text; invalid UTF-8 inside strings becomes U+FFFD, never an exception.
