@@ -94,6 +94,19 @@ constexpr void for_each_column(Visit&& visit) {
   (std::make_index_sequence<field_count<Record>>{});
 }
 
+}  // namespace orvo::fields
+
+namespace orvo {
+
+// A list of records no longer needed, each moved into the reply; declared here so that a record's own list
+// of records is moved too.
+template <fields::Described Record>
+Json json_value(std::vector<Record>&& records);
+
+}  // namespace orvo
+
+namespace orvo::fields {
+
 // The reply: every field in table order, each value as JSON writes it.
 template <Described Record>
 Json reply_of(const Record& record) {
@@ -118,7 +131,6 @@ Json reply_of(Record&& record) {
 
 namespace orvo {
 
-// A list of records no longer needed, each moved into the reply.
 template <fields::Described Record>
 Json json_value(std::vector<Record>&& records) {
   Json::array_t list;

@@ -50,6 +50,8 @@ struct PageReply::HeldPieces {
   };
   std::map<std::uint64_t, Reply> replies;
   std::uint64_t last_id = 0;
+  // Counts the pages loaded: a request of a page since gone holds no pieces that nobody will ask for.
+  std::uint64_t page = 0;
 };
 
 namespace {
@@ -81,9 +83,11 @@ void send_if_asked(PageReply::HeldPieces& held, std::map<std::uint64_t, PageRepl
   auto& reply = entry->second;
   if (!reply.asking || reply.made.empty()) return;
   const bool last = reply.complete && reply.made.size() == 1;
-  std::string text = reply.made.front();
+  std::string text;
+  text.reserve(reply.made.front().size() + 1);
+  text += last ? '=' : '+';
+  text += reply.made.front();
   reply.made.pop_front();
-  text.insert(text.begin(), last ? '=' : '+');
   return_text(reply.asking, reply.context, text);
   reply.forget_asking();
   if (last) held.replies.erase(entry);
@@ -141,10 +145,15 @@ void add_script(WebKitUserContentManager* manager, const std::string& source, co
 PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* context, std::shared_ptr<HeldPieces> held)
     : reply_(webkit_script_message_reply_ref(reply)),
       context_(JSC_CONTEXT(g_object_ref(context))),
-      held_(std::move(held)) {}
+      held_(std::move(held)),
+      page_(held_->page) {}
 
 PageReply::PageReply(PageReply&& other) noexcept
-    : reply_(other.reply_), context_(other.context_), held_(std::move(other.held_)), streaming_(other.streaming_) {
+    : reply_(other.reply_),
+      context_(other.context_),
+      held_(std::move(other.held_)),
+      page_(other.page_),
+      streaming_(other.streaming_) {
   other.reply_ = nullptr;
   other.context_ = nullptr;
   other.streaming_ = 0;
@@ -226,6 +235,12 @@ void PageReply::answer(std::string text) {
 void PageReply::answer_piece(std::string piece) {
   if (!streaming_) {
     if (!reply_) return;
+    if (page_ != held_->page) {
+      // The page that asked is gone: its request fails, and the rest of the reply is dropped as it comes.
+      webkit_script_message_reply_return_error_message(reply_, "The reply is no longer held");
+      release();
+      return;
+    }
     streaming_ = ++held_->last_id;
     held_->replies.try_emplace(streaming_);
     return_text(reply_, context_, "*" + std::to_string(streaming_) + "\n" + piece);
@@ -252,7 +267,10 @@ void install_page_bridge(WebKitWebView* view, RequestHandler handler) {
   g_signal_connect(manager, "script-message-with-reply-received::orvo", G_CALLBACK(on_request), bridge);
   // A page that goes away asks for no more pieces.
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                     if (event == WEBKIT_LOAD_STARTED) static_cast<Bridge*>(data)->held->replies.clear();
+                     if (event != WEBKIT_LOAD_STARTED) return;
+                     auto& held = *static_cast<Bridge*>(data)->held;
+                     held.replies.clear();
+                     ++held.page;
                    }),
                    bridge);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, kBridgeWorld);

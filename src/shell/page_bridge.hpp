@@ -48,6 +48,7 @@ class PageReply {
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
   std::shared_ptr<HeldPieces> held_;
+  std::uint64_t page_;           // the page that asked, as counted by held_
   std::uint64_t streaming_ = 0;  // the held reply's number, from its first piece until its last
 };
 

@@ -87,9 +87,15 @@
       else for (const element of JSON.parse(line)) reply.ok.push(element);
     };
     for await (const piece of typeof arrived === 'string' ? [arrived] : arrived) {
+      // Only the new piece is searched: a long reply of one line would otherwise be scanned again and again.
+      const firstEnd = piece.indexOf('\n');
+      if (firstEnd < 0) {
+        rest += piece;
+        continue;
+      }
       const text = rest + piece;
       let start = 0;
-      for (let end = text.indexOf('\n'); end >= 0; end = text.indexOf('\n', start)) {
+      for (let end = rest.length + firstEnd; end >= 0; end = text.indexOf('\n', start)) {
         const began = performance.now();
         take(text.slice(start, end));
         start = end + 1;

@@ -90,6 +90,37 @@ TEST(CommandQueue, AStepHandedOverRunsOnTheMainThreadInItsTurnWhileItsJobGoesOn)
   EXPECT_THAT(log.threads, Each(std::this_thread::get_id()));
 }
 
+// A stop while a job is handing steps over: no step runs after it, whether handed before or after, and the job
+// is destroyed undelivered, on the main thread.
+TEST(CommandQueue, AStopWhileAJobHandsStepsOverRunsNoneOfThem) {
+  struct Handing : Job {
+    Handing(shell::CommandQueue& queue, Log& log, std::atomic<bool>& stopping)
+        : Job(queue, log, "handing", false), queue_(queue), log_(log), stopping_(stopping) {}
+    void run() override {
+      queue_.hand_over([this] { log_.add("step before the stop"); });
+      handed_ = true;
+      while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      queue_.hand_over([this] { log_.add("step after the stop"); });
+    }
+    shell::CommandQueue& queue_;
+    Log& log_;
+    std::atomic<bool>& stopping_;
+    std::atomic<bool> handed_ = false;
+  };
+  Log log;
+  std::atomic<bool> stopping = false;
+  shell::CommandQueue queue([&](const shell::CommandQueue::Event&) {});
+  auto job = std::make_unique<Handing>(queue, log, stopping);
+  const auto& handed = job->handed_;
+  queue.push(std::move(job));
+  while (!handed) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the main loop never turns
+  stopping = true;
+  queue.stop();
+  spin_for(std::chrono::milliseconds(50));
+  EXPECT_THAT(log.seen, ElementsAre("destroyed handing"));
+  EXPECT_THAT(log.threads, Each(std::this_thread::get_id()));
+}
+
 // A job that holds the queue keeps the next one from running until the main thread has seen its outcome
 // and resumed; a stop destroys what never ran, on the main thread, without delivering it.
 TEST(CommandQueue, AHoldingJobKeepsTheNextWaitingUntilTheMainThreadDecides) {

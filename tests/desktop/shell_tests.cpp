@@ -378,16 +378,27 @@ TEST_F(ShellView, ALongListReachesThePageWhole) {
   EXPECT_EQ(received.size(), settings.size());
 }
 
-// A long reply that ends unmade, its next piece already asked for, fails in the page and leaves the page
-// able to go on, rather than keeping it waiting for ever.
-TEST_F(ShellView, ALongReplyEndedMidwayFailsAndThePageGoesOn) {
+// A long reply whose pieces are made while the page waits for them: the page asks for the next piece before
+// it is made, gets each as it comes, and has the whole. One that ends unmade fails in the page instead, and
+// leaves the page able to go on, rather than keeping it waiting for ever.
+TEST_F(ShellView, ALongReplyMadeWhileThePageWaitsArrivesWholeOrFailsIfItEndsUnmade) {
   open_our_page();
-  script(R"(
-    window.halfMade = window.__ORVO_SHELL__.invoke('half_made_reply').then((value) => ({ value }), (error) => ({ error }));
-    return true;
-  )");
-  ASSERT_TRUE(spin_until([&] { return half_made.has_value(); }));
-  spin_for(std::chrono::milliseconds(200));  // the page asks for the next piece meanwhile
+  const auto start = [&] {
+    script(R"(
+      window.halfMade = window.__ORVO_SHELL__.invoke('half_made_reply').then((value) => ({ value }), (error) => ({ error }));
+      return true;
+    )");
+    EXPECT_TRUE(spin_until([&] { return half_made.has_value(); }));
+    spin_for(std::chrono::milliseconds(200));  // the page asks for the next piece meanwhile
+  };
+  start();
+  half_made->answer_piece("2,");
+  spin_for(std::chrono::milliseconds(100));
+  half_made->answer("3]}");
+  EXPECT_EQ(script("return await window.halfMade;"), Json({{"value", {1, 2, 3}}}));
+
+  half_made.reset();
+  start();
   half_made.reset();
   EXPECT_EQ(script("return await window.halfMade;"), Json({{"error", "The reply is no longer held"}}));
   EXPECT_EQ(script("return await window.__ORVO_SHELL__.invoke('get_settings').then(() => 'answered');"), "answered");
