@@ -161,19 +161,20 @@ test('item inputs of every row kind get one list of names from the item master, 
       ['Battery', 'Battery'],
     ],
   });
-  // The six rows of the page share one list, fetched once; a row added later gets its own, from the lists
-  // the page already holds.
+  // The six rows of the page share one list, fetched once; a row added later shares it too, from the lists
+  // the page already holds, and the page holds no other list element.
   const lists = () =>
-    app.page.evaluate(
-      () => new Set([...document.querySelectorAll("[data-purchase='item']")].map((input) => input.list?.id)).size,
-    );
-  assert.equal(await lists(), 1);
+    app.page.evaluate(() => [
+      new Set([...document.querySelectorAll("[data-purchase='item']")].map((input) => input.list?.id)).size,
+      document.querySelectorAll('datalist[id^="orvo-item-list"]').length,
+    ]);
+  assert.deepEqual(await lists(), [1, 1]);
   assert.equal(app.sent('list_stock_items').length, 1);
-  await app.page.getByRole('button', { name: '+ Add Row' }).click();
+  for (let added = 0; added < 3; added += 1) await app.page.getByRole('button', { name: '+ Add Row' }).click();
   await app.page.waitForFunction(() =>
     [...document.querySelectorAll("[data-purchase='item']")].every((input) => input.list),
   );
-  assert.equal(await lists(), 2);
+  assert.deepEqual(await lists(), [1, 1]);
   assert.equal(app.sent('list_stock_items').length, 1);
 
   await openFixture(app);

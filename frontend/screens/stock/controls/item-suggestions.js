@@ -3,13 +3,18 @@ import { suggestedItemNames } from './item-names.js';
 
 // Item-name inputs get a drop-down of every item name the shop knows, from the lists the page holds (loaded
 // again after a write that may change them). Each input is handled once: its data-item-suggestions marker
-// is "pending" while its names are fetched and "true" once it has its list.
+// is "pending" while its names are fetched and "true" once it has its list. Every input shares one list
+// element, filled again whenever a batch of inputs brings other lists: at a shop of years it holds thousands
+// of names, and a list for each batch stayed in the page for the whole session, thousands of elements more
+// with every row added.
 
 export const itemInputSelector =
   "[data-purchase='item'], [data-sale='item'], [data-estimate='item'], #invoice-item-suggestion";
 
 const vendorFormSelector = '#new-vendor-form';
 let listCounter = 0;
+// The shared list element and the lists it was filled from.
+let shared = { element: null, lists: [] };
 
 const isTextInput = (element) => element instanceof HTMLInputElement && element.type === 'text';
 
@@ -21,6 +26,29 @@ function openPicker(input) {
   } catch {
     // The browser may refuse (no user gesture, a list it will not show); the list still works as typed.
   }
+}
+
+// The one list element, holding the names these lists suggest.
+function suggestionList(lists) {
+  const { element } = shared;
+  if (element?.isConnected && lists.every((list, index) => list === shared.lists[index])) return element;
+  const list = element?.isConnected ? element : document.createElement('datalist');
+  if (list !== element) {
+    listCounter += 1;
+    list.id = `orvo-item-list-${listCounter}`;
+    document.body.append(list);
+  }
+  const [purchases, stockItems, itemMaster] = lists;
+  list.replaceChildren(
+    ...suggestedItemNames(itemMaster, purchases, stockItems).map((name) => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      return option;
+    }),
+  );
+  shared = { element: list, lists };
+  return list;
 }
 
 // Resolves once the inputs under `root` that match `selector` are done, with or without their list.
@@ -43,19 +71,7 @@ export async function attachItemSuggestions(root, selector) {
   const waiting = inputs.filter((input) => input.isConnected && input.dataset.itemSuggestions === 'pending');
   if (waiting.length === 0) return;
 
-  const [purchases, stockItems, itemMaster] = lists;
-  listCounter += 1;
-  const list = document.createElement('datalist');
-  list.id = `orvo-item-list-${listCounter}`;
-  list.append(
-    ...suggestedItemNames(itemMaster, purchases, stockItems).map((name) => {
-      const option = document.createElement('option');
-      option.value = name;
-      option.textContent = name;
-      return option;
-    }),
-  );
-  (root === document ? document.body : root).append(list);
+  const list = suggestionList(lists);
 
   for (const input of waiting) {
     input.dataset.itemSuggestions = 'true';
