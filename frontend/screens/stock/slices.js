@@ -57,13 +57,17 @@ const nextTask = () =>
     setTimeout(resolve, 50);
   });
 
+// The clock is read once every so many records: read for each of a large shop's 50,000 purchases, it took
+// more than half of the item master's pass over them (40-52 ms against 16-38 in the window).
+const recordsPerClockRead = 256;
+
 // Calls `visit` on every record in order, handing the page's main thread back between stretches of about
 // `budgetMs`, so that a pass over tens of thousands of records lets the page draw and answer input on the way.
 export async function visitInSlices(records, visit, { budgetMs = 40, pause = nextTask } = {}) {
   let stretchStart = performance.now();
-  for (const record of records) {
-    visit(record);
-    if (performance.now() - stretchStart > budgetMs) {
+  for (let index = 0; index < records.length; index += 1) {
+    visit(records[index]);
+    if ((index + 1) % recordsPerClockRead === 0 && performance.now() - stretchStart > budgetMs) {
       await pause();
       stretchStart = performance.now();
     }

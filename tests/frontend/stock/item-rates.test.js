@@ -31,11 +31,16 @@ test('the latest purchase of an item: the latest date, then the higher id, whate
   assert.equal(latest.get('battery').id, 9);
   assert.equal((await latestPurchases([...purchases].reverse())).get('battery').id, 9);
 
-  // Paused after every purchase, the page gets its thread back each time and the answer is the same.
+  // With its budget always spent, a long pass gives the page its thread back along the way, and the answer
+  // is the same.
+  const many = [
+    ...Array.from({ length: 1000 }, (_, index) => purchase(100 + index, index % 2 ? 'Charger' : 'Cable', '2023-01-01')),
+    ...purchases,
+  ];
   let pauses = 0;
   const pause = async () => void pauses++;
-  assert.deepEqual(await latestPurchases(purchases, { budgetMs: -1, pause }), latest);
-  assert.equal(pauses, purchases.length);
+  assert.deepEqual(await latestPurchases(many, { budgetMs: -1, pause }), await latestPurchases(many));
+  assert.ok(pauses > 0 && pauses < many.length, `${pauses} pauses`);
 });
 
 test('rates per unit from the latest purchase, else the entry’s own sale rate', async () => {
