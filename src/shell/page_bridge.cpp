@@ -69,12 +69,18 @@ void return_text(WebKitScriptMessageReply* reply, JSCContext* context, std::stri
   webkit_script_message_reply_return_value(reply, value.get());
 }
 
-// Where the piece of `text` that begins at `start` ends: a piece's length on, never inside a character,
-// since each piece is decoded from UTF-8 on its own.
-std::size_t piece_end(std::string_view text, std::size_t start) {
-  std::size_t end = std::min(start + kPieceBytes, text.size());
-  while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return end;
+// Hands `text` on a piece at a time while more than a piece of it is left; answers where the rest begins.
+// A piece never ends inside a character, since each is decoded from UTF-8 on its own.
+template <class Hand>
+std::size_t hand_pieces(std::string_view text, Hand&& hand) {
+  std::size_t start = 0;
+  while (text.size() - start > kPieceBytes) {
+    std::size_t end = start + kPieceBytes;
+    while ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    hand(std::string(text.substr(start, end - start)));
+    start = end;
+  }
+  return start;
 }
 
 // Answers the page's request for the next piece once that piece is made: "+" before a piece that more
@@ -190,14 +196,7 @@ std::string reply_text(const commands::Reply& reply, const std::function<void(st
     text += dump_json(element);
     line_bytes += text.size() - before + (line_empty ? 0 : 1);
     line_empty = false;
-    if (hand_piece && text.size() >= kPieceBytes) {
-      std::size_t start = 0;
-      for (std::size_t end; text.size() - start >= kPieceBytes; start = end) {
-        end = piece_end(text, start);
-        hand_piece(text.substr(start, end - start));
-      }
-      text.erase(0, start);
-    }
+    if (hand_piece && text.size() > kPieceBytes) text.erase(0, hand_pieces(text, hand_piece));
   }
   text += first_line ? "]}" : "]";
   return text;
@@ -208,15 +207,7 @@ std::string reply_text(const commands::Reply& reply, const std::function<void(st
 // beats the page reading the reply from our scheme as a stream, which also needs the page's policy to let
 // it fetch; an ArrayBuffer, which would cost least, a script message reply does not carry.
 void PageReply::answer(std::string text) {
-  if (streaming_) {
-    const auto held = held_->replies.find(streaming_);
-    streaming_ = 0;
-    if (held == held_->replies.end()) return;  // the page went away
-    held->second.made.push_back(std::move(text));
-    held->second.complete = true;
-    send_if_asked(*held_, held);
-    return;
-  }
+  if (streaming_) return hold_piece(std::move(text), true);
   if (!reply_) return;
   if (text.size() <= kPieceBytes) {
     return_text(reply_, context_, text);
@@ -224,12 +215,8 @@ void PageReply::answer(std::string text) {
     return;
   }
   // A long text made whole: it goes in the same pieces as one made a piece at a time.
-  std::size_t start = 0;
-  for (std::size_t end; text.size() - start > kPieceBytes; start = end) {
-    end = piece_end(text, start);
-    answer_piece(text.substr(start, end - start));
-  }
-  answer(text.substr(start));
+  const std::size_t rest = hand_pieces(text, [this](std::string piece) { answer_piece(std::move(piece)); });
+  answer(text.substr(rest));
 }
 
 void PageReply::answer_piece(std::string piece) {
@@ -247,9 +234,16 @@ void PageReply::answer_piece(std::string piece) {
     release();
     return;
   }
+  hold_piece(std::move(piece), false);
+}
+
+// A piece after the first, kept until the page asks for it; the last ends the reply.
+void PageReply::hold_piece(std::string piece, bool last) {
   const auto held = held_->replies.find(streaming_);
+  if (last) streaming_ = 0;
   if (held == held_->replies.end()) return;  // the page went away
   held->second.made.push_back(std::move(piece));
+  held->second.complete = last;
   send_if_asked(*held_, held);
 }
 

@@ -44,6 +44,7 @@ class PageReply {
 
  private:
   void release();
+  void hold_piece(std::string piece, bool last);
 
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
