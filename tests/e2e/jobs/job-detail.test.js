@@ -7,7 +7,7 @@ import { promisify } from 'node:util';
 import { pdfFacts } from '../billing/support.js';
 import { paths } from '../harness.js';
 import { importModule, settle, textOf } from '../shop.js';
-import { failCommand, ok, openSeededShop, takeIn } from './jobs-shop.js';
+import { failCommand, ok, openSeededShop, sql, takeIn } from './jobs-shop.js';
 import '../quiet-opener.js';
 
 // The back end, asked straight.
@@ -64,22 +64,95 @@ test('a status change shows its notice, closes the dialog and the dashboard show
   assert.deepEqual(app.pageErrors, []);
 });
 
-test('warranty: a delivered job shows its cover, and the range refusal is shown', async (t) => {
+// The owner's own choice of a status: the select focused and moved with the keyboard, as a trusted change.
+async function chooseStatus(page, steps) {
+  await page.focus('#detail-status');
+  for (let step = 0; step < steps; step += 1) await page.keyboard.press('ArrowDown');
+}
+
+const question = (page) => textOf(page, '.workspace-question-message');
+
+test('a status chosen and not applied asks before the dialog closes; agreed, the stored status stays', async (t) => {
   let job;
-  const app = await openSeededShop(t, async (call) => {
-    job = await takeIn(call);
-    await ok(call, 'update_job_status', { request: { jobId: job.id, status: 'delivered' } });
-  });
+  const app = await openSeededShop(t, async (call) => (job = await takeIn(call)));
+  const closeBy = {
+    escape: () => app.page.keyboard.press('Escape'),
+    'the close button': () => app.page.click('.job-detail-modal .modal-header .icon-button'),
+  };
+  for (const [how, close] of Object.entries(closeBy)) {
+    await openFromDashboard(app, job.jobNumber);
+    await chooseStatus(app.page, 3);
+    assert.equal(await app.page.inputValue('#detail-status'), 'ready', how);
+
+    await close();
+    assert.equal(await question(app.page), 'Leave this page? The status you chose is not updated.', how);
+    await app.page.click('.workspace-question [data-cancel]');
+    await settle(app.page);
+    assert.equal(await app.page.locator('.job-detail-modal').count(), 1, `${how}: declined, the dialog stays`);
+    assert.equal(await app.page.inputValue('#detail-status'), 'ready', `${how}: with the choice`);
+
+    await close();
+    await app.page.click('.workspace-question [data-continue]');
+    await app.page.waitForSelector('.job-detail-modal', { state: 'detached' });
+    assert.equal(app.sent('update_job_status').length, 0, `${how}: agreed, nothing is stored`);
+    await openFromDashboard(app, job.jobNumber);
+    assert.equal(await app.page.inputValue('#detail-status'), 'received', `${how}: the stored status`);
+    await closeBy.escape();
+    await app.page.waitForSelector('.job-detail-modal', { state: 'detached' });
+  }
+
+  // A choice taken back, and one applied, leave nothing to ask about.
   await openFromDashboard(app, job.jobNumber);
-  await app.page.fill('#warranty-days', '90');
-  await app.page.click('#save-warranty');
-  await app.page.waitForSelector('.job-detail-modal .helper:has-text("Covered until")');
-  const expiry = (await ok(callOf(app), 'get_job_detail', { jobId: job.id })).warrantyExpiresAt;
+  await chooseStatus(app.page, 1);
+  await app.page.keyboard.press('ArrowUp');
+  await closeBy.escape();
+  await app.page.waitForSelector('.job-detail-modal', { state: 'detached' });
+  await openFromDashboard(app, job.jobNumber);
+  await chooseStatus(app.page, 1);
+  await app.page.click('#save-status');
+  assert.equal(await notice(app.page), 'Job status updated.');
+  assert.equal(await question(app.page), null);
+  assert.equal((await ok(callOf(app), 'get_job_detail', { jobId: job.id })).status, 'diagnosing');
+  assert.deepEqual(app.pageErrors, []);
+});
+
+test('warranty: the notice tells the warranty as stored, a delivered job shows its cover, a refusal is shown', async (t) => {
+  let open;
+  let delivered;
+  let longAgo;
+  const app = await openSeededShop(t, async (call, shop) => {
+    open = await takeIn(call);
+    delivered = await takeIn(call, { customerName: 'Vikram', phone: '9000000002' });
+    longAgo = await takeIn(call, { customerName: 'Leela', phone: '9000000003' });
+    for (const job of [delivered, longAgo])
+      await ok(call, 'update_job_status', { request: { jobId: job.id, status: 'delivered' } });
+    await sql(shop, `UPDATE jobs SET delivered_at = '2020-01-01 10:00:00' WHERE id = ${longAgo.id}`);
+  });
+  const dayFirst = (iso) => iso.split('-').reverse().join('/');
+  const saveWarranty = async (job, days) => {
+    await openFromDashboard(app, job.jobNumber);
+    await app.page.fill('#warranty-days', days);
+    await app.page.evaluate(() => document.getElementById('notice').replaceChildren());
+    await app.page.click('#save-warranty');
+    // The page behind is drawn again before the dialog opens afresh and tells the warranty.
+    return notice(app.page);
+  };
+  // The refused days stay typed: the owner agrees to leave them.
+  const closeDialog = async () => {
+    await app.page.keyboard.press('Escape');
+    if (await app.page.locator('.workspace-question').count())
+      await app.page.click('.workspace-question [data-continue]');
+    await app.page.waitForSelector('.job-detail-modal', { state: 'detached' });
+  };
+
+  assert.equal(await saveWarranty(open, '90'), 'Warranty period saved. It becomes active when the job is delivered.');
+  await closeDialog();
+  const said = await saveWarranty(delivered, '90');
+  const expiry = (await ok(callOf(app), 'get_job_detail', { jobId: delivered.id })).warrantyExpiresAt;
   assert.ok(expiry);
+  assert.equal(said, `Warranty period saved. It is active until ${dayFirst(expiry)}.`);
   assert.ok(
-    (await textOf(app.page, '.job-detail-modal .detail-grid .helper')).includes(
-      `Covered until ${expiry.split('-').reverse().join('/')}`,
-    ),
+    (await textOf(app.page, '.job-detail-modal .detail-grid .helper')).includes(`Covered until ${dayFirst(expiry)}`),
   );
 
   await app.page.fill('#warranty-days', '3651');
@@ -87,6 +160,11 @@ test('warranty: a delivered job shows its cover, and the range refusal is shown'
   // The saved notice may still be on show: the refusal is a notice of its own.
   await app.page.waitForSelector('#notice .notice:has-text("Warranty must be between 0 and 3650 days")');
   assert.equal(await app.page.locator('.job-detail-modal').count(), 1, 'the dialog stays');
+  await closeDialog();
+  assert.equal(await saveWarranty(delivered, '0'), 'Warranty period saved. This job has no warranty.');
+  await closeDialog();
+  assert.equal(await saveWarranty(longAgo, '30'), 'Warranty period saved. It ended on 31/01/2020.');
+  assert.deepEqual(app.pageErrors, []);
 });
 
 test('notes: a blank one is not sent, one press adds one note, and a note is edited', async (t) => {

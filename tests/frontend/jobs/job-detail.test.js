@@ -5,6 +5,7 @@ import {
   invoiceHasOutsourceItem,
 } from '../../../frontend/screens/jobs/job-detail/outsource-items.js';
 import { statusChoices } from '../../../frontend/screens/jobs/job-detail/status-choices.js';
+import { warrantySavedNotice } from '../../../frontend/screens/jobs/job-detail/warranty-notice.js';
 
 const lines = (...items) => ({
   description: JSON.stringify(items.map((item) => (item === undefined ? {} : { item }))),
@@ -51,4 +52,22 @@ test('the status choices keep a status the dialog does not offer, selected', () 
   assert.deepEqual(values('quality_check'), [...offered, 'quality_check']);
   assert.deepEqual(selected('quality_check'), ['quality_check']);
   assert.equal(statusChoices('awaiting_parts')[2].label, 'awaiting parts');
+});
+
+test('the warranty notice tells the warranty as stored after the save', () => {
+  const today = '2026-03-10';
+  const cases = [
+    [
+      'waiting for the delivery',
+      { warrantyDays: 90, warrantyExpiresAt: null },
+      'It becomes active when the job is delivered.',
+    ],
+    ['delivered, running', { warrantyDays: 90, warrantyExpiresAt: '2026-06-08' }, 'It is active until 08/06/2026.'],
+    ['delivered, its last day today', { warrantyDays: 30, warrantyExpiresAt: today }, 'It is active until 10/03/2026.'],
+    ['delivered long ago, over', { warrantyDays: 30, warrantyExpiresAt: '2020-01-31' }, 'It ended on 31/01/2020.'],
+    ['no days', { warrantyDays: 0, warrantyExpiresAt: null }, 'This job has no warranty.'],
+  ];
+  for (const [name, job, said] of cases)
+    assert.equal(warrantySavedNotice(job, today), `Warranty period saved. ${said}`, name);
+  assert.equal(warrantySavedNotice(null, today), 'Warranty period saved.', 'the job could not be read back');
 });

@@ -48,7 +48,7 @@ function statusSection(job) {
     ? `Covered until ${formatIsoDate(job.warrantyExpiresAt)}`
     : 'Warranty starts when the job is marked Delivered.';
   return html`<section><h3>Status &amp; warranty</h3>
-  <select id="detail-status" aria-label="Job status">${options}</select>
+  <select id="detail-status" aria-label="Job status" data-unapplied-choice="The status you chose is not updated.">${options}</select>
   <button type="button" id="save-status" class="button">Update status</button>
   <label class="warranty-entry">Warranty period (days)<input id="warranty-days" type="number" min="0" max="3650" value="${job.warrantyDays ?? 0}"></label>
   <button type="button" id="save-warranty" class="button secondary">Save warranty</button>

@@ -19,6 +19,7 @@ import { loadedDialog, loadingDialog } from './detail-markup.js';
 import { openEditJob } from './edit-job.js';
 import { openOutsourceForm } from './outsource-form.js';
 import { invoiceHasAllOutsourceItems, invoiceHasOutsourceItem } from './outsource-items.js';
+import { warrantySavedNotice } from './warranty-notice.js';
 
 // The job's invoice, or null for a job without one.
 const invoiceOf = (job) => (job.invoiceNumber ? api.jobInvoice(job.id) : Promise.resolve(null));
@@ -100,7 +101,11 @@ function bindStatus(frame, job, close) {
         const typed = frame.querySelector('#warranty-days').value;
         // Sent as typed, so the back end's range and whole-number checks decide.
         await api.setJobWarranty(job.id, typed === '' ? 0 : Number(typed));
-        await afterSave(close, 'Warranty period saved. It becomes active when the job is delivered.', job.id);
+        await refreshCurrentPage();
+        close();
+        // The notice tells the warranty as stored, which the dialog drawn afresh has read.
+        const stored = await openJobDetail(job.id);
+        showNotice(warrantySavedNotice(stored, new Date().toISOString().slice(0, 10)));
       }),
     ),
   );
@@ -206,6 +211,7 @@ function showLoaded(backdrop, frame, job, records, close) {
   bindNotes(frame, job, close);
 }
 
+// Resolves with the job as the dialog shows it, or null when it could not be loaded or was closed meanwhile.
 export async function openJobDetail(jobId) {
   const backdrop = document.createElement('div');
   backdrop.className = 'modal-backdrop';
@@ -223,8 +229,9 @@ export async function openJobDetail(jobId) {
     [job, records] = await Promise.all([api.jobDetail(jobId), api.jobOutsource(jobId)]);
   } catch (error) {
     setMarkup(frame.querySelector('.modal-body'), html`<div class="error-box">${errorText(error)}</div>`);
-    return;
+    return null;
   }
-  if (!backdrop.isConnected) return;
+  if (!backdrop.isConnected) return null;
   showLoaded(backdrop, frame, job, records, close);
+  return job;
 }
