@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { openSettings, storedSettings } from './support.js';
+import { createInvoice, gstSettings } from '../billing/support.js';
+import { openSettings, showSubPage, storedSettings } from './support.js';
 import { noticeAfter } from '../shop.js';
 
 // A layout file as a user would keep it: indented, with a field of its own that the engine ignores.
@@ -31,7 +32,7 @@ test('the Print sub-page: its style choices save with the form, a template impor
       inputs.map((input) => [input.name, input.value]),
     ),
     [
-      ['default_invoice_layout', 'a4'],
+      ['default_invoice_layout', 'a5-landscape'],
       ['print_accent', '#4d79d5'],
       ['print_font', 'Arial'],
       ['print_header_align', 'left'],
@@ -160,4 +161,58 @@ test('a failing template save shows its text and leaves the status as it was', a
     'Database error: database is locked',
   ]);
   assert.equal(await status(app), 'Using the standard built-in print form.');
+});
+
+test('the default invoice form shown on the Print sub-page is the sheet invoices open on, its note naming it', async (t) => {
+  const app = await openSettings(t, 'settings-print', { settings: gstSettings });
+  const page = app.page;
+  const invoice = await createInvoice(app);
+  const formShown = async () => [
+    await page.inputValue('[name=default_invoice_layout]'),
+    (await page.isVisible('#invoice-form-note')) ? await page.textContent('#invoice-form-note') : '',
+  ];
+  const printSubPage = async () => {
+    await page.click('.nav-item[data-page=settings]');
+    await showSubPage(app, 'settings-print');
+  };
+  const dialogPaper = async () => {
+    await page.click('.nav-item[data-page=add-sale]');
+    await page.click('.workspace-tab[data-page=billing]');
+    await page.click(`.invoice-row:has-text("${invoice.invoiceNumber}")`);
+    await page.waitForSelector('#invoice-model-layout');
+    const chosen = await page.$eval('#invoice-model-layout', (select) => select.selectedOptions[0].textContent);
+    await page.click(".invoice-modal [aria-label='Close']");
+    return chosen;
+  };
+  const states = [
+    [undefined, 'a5-landscape', '', 'A5 Landscape'],
+    ['a4', 'a4', '', 'A4 Portrait'],
+    ['a5-portrait', 'a5-portrait', 'Invoices have no A5 Portrait sheet, so they open on A5 Landscape.', 'A5 Landscape'],
+    ['thermal-80', 'thermal-80', 'Invoices have no 80 mm Thermal sheet, so they open on A5 Landscape.', 'A5 Landscape'],
+  ];
+  for (const [stored, shown, note, opensOn] of states) {
+    if (stored) await app.call('save_settings', { settings: [{ key: 'default_invoice_layout', value: stored }] });
+    await printSubPage();
+    assert.deepEqual(await formShown(), [shown, note], `${stored}: the sub-page`);
+    assert.equal(await dialogPaper(), opensOn, `${stored}: the invoice dialog`);
+  }
+
+  // Saved untouched, the sub-page keeps invoices where they open.
+  await app.call('save_settings', { settings: [{ key: 'default_invoice_layout', value: '' }] });
+  await printSubPage();
+  await noticeAfter(app, () => page.click('#settings-form button[type=submit]'));
+  assert.equal((await storedSettings(app)).default_invoice_layout, 'a5-landscape');
+  assert.equal(await dialogPaper(), 'A5 Landscape');
+  await printSubPage();
+
+  // The note follows the choice before it is saved.
+  await page.selectOption('[name=default_invoice_layout]', 'thermal-58');
+  assert.deepEqual(await formShown(), [
+    'thermal-58',
+    'Invoices have no 58 mm Thermal sheet, so they open on A5 Landscape.',
+  ]);
+  await app.screenshot('settings-print-invoice-form-800x600');
+  await page.selectOption('[name=default_invoice_layout]', 'a4');
+  assert.deepEqual(await formShown(), ['a4', '']);
+  assert.deepEqual(app.pageErrors, []);
 });

@@ -4,3 +4,4 @@ export { renderA5Invoice, a5InvoiceModel } from './a5-invoice.js';
 export { renderA4Invoice } from './a4-invoice.js';
 export { amountInWords } from './amount-in-words.js';
 export { gstSplit, gstSplitText } from './gst-split.js';
+export { defaultInvoicePaper, papers } from './papers.js';

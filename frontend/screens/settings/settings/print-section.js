@@ -1,6 +1,7 @@
 // The Print sub-page's section: the print style of the built-in forms (stored by "Save settings") and the
 // template panel, whose imports and restores are stored at once, each under its own key.
 
+import { defaultInvoicePaper, papers } from '../../billing/invoice/index.js';
 import { layoutName, parseLayout } from '../../../print/layout-document.js';
 import { previewLayout } from '../../../print/layouts.js';
 import { api } from '../../../bridge/api.js';
@@ -32,11 +33,37 @@ const logoSizes = [
   ['large', 'Large'],
 ];
 
-function select(label, key, options, chosen) {
-  const items = options.map(
+function optionsOf(options, chosen) {
+  return options.map(
     ([value, text]) => html`<option value="${value}"${value === chosen ? html` selected` : ''}>${text}</option>`,
   );
-  return html`<label>${label}<select name="${key}">${items}</select></label>`;
+}
+
+function select(label, key, options, chosen) {
+  return html`<label>${label}<select name="${key}">${optionsOf(options, chosen)}</select></label>`;
+}
+
+// The sheet invoices open on when the form is chosen (or none is, or an unknown one): the invoice dialog's
+// own rule.
+const invoiceSheetOf = (form) => papers[defaultInvoicePaper({ default_invoice_layout: form })];
+
+// The form shown as chosen: the stored one, or, unset or unknown, the sheet invoices then open on.
+function shownInvoiceForm(stored) {
+  return invoiceForms.some(([value]) => value === stored) ? stored : invoiceSheetOf(stored).setting;
+}
+
+// Beside a form without an invoice sheet of its own, the sheet invoices use instead; else nothing.
+function invoiceFormNote(form) {
+  const sheet = invoiceSheetOf(form);
+  if (sheet.setting === form) return '';
+  const label = invoiceForms.find(([value]) => value === form)?.[1] ?? form;
+  return `Invoices have no ${label} sheet, so they open on ${sheet.label}.`;
+}
+
+function invoiceFormField(stored) {
+  const chosen = shownInvoiceForm(stored);
+  return html`<div class="invoice-form-field"><label>Default invoice print form<select name="default_invoice_layout">${optionsOf(invoiceForms, chosen)}</select></label>
+    <p class="helper" id="invoice-form-note"${invoiceFormNote(chosen) ? '' : html` hidden`}>${invoiceFormNote(chosen)}</p></div>`;
 }
 
 // A colour picker holds only "#" and six hexadecimal digits; anything else shows the default.
@@ -47,7 +74,7 @@ export function printSectionMarkup(settings) {
   return html`<section class="print-design-settings" id="print-design-settings">
     <div class="section-heading"><h3>Print Design</h3><p>Choose how job cards and invoices will look.</p></div>
     <div class="form-grid print-design-grid">
-      ${select('Default invoice print form', 'default_invoice_layout', invoiceForms, settings.default_invoice_layout || 'a4')}
+      ${invoiceFormField(settings.default_invoice_layout)}
       <label>Accent colour<input type="color" name="print_accent" value="${pickerColour(settings.print_accent)}"></label>
       ${select('Print font', 'print_font', fonts, settings.print_font || 'Arial')}
       ${select('Header alignment', 'print_header_align', alignments, settings.print_header_align || 'left')}
@@ -94,6 +121,12 @@ export function attachPrintSection(section, settings) {
   const refreshStatus = () => (status.textContent = templateStatus(settings[key()]));
   refreshStatus();
   target.addEventListener('change', refreshStatus);
+  const invoiceForm = section.querySelector('[name=default_invoice_layout]');
+  const note = section.querySelector('#invoice-form-note');
+  invoiceForm.addEventListener('change', () => {
+    note.textContent = invoiceFormNote(invoiceForm.value);
+    note.hidden = note.textContent === '';
+  });
 
   section.querySelector('#import-template').addEventListener('click', () => fileInput.click());
   fileInput.addEventListener('change', async () => {
