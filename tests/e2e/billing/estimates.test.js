@@ -69,10 +69,17 @@ test('an estimate is created, reopened, updated, given GST and converted once', 
   await fillRow(app, 9, '  ', '3', '500');
   assert.equal(await row(app, 9).locator("[data-estimate='total']").inputValue(), '1500.00');
   assert.equal(await app.page.textContent('#estimate-total'), formatMoney(14999 + 8 * 1000));
+  // The heading's line says what becomes of GST as the box stands.
+  const gstLine = () => app.page.textContent('#estimate-form .panel-heading p');
+  assert.equal(await gstLine(), 'Independent estimate—no service job is required and GST is not calculated.');
   await app.page.check('#estimate-gst-enabled');
   assert.equal(
     await app.page.$eval('#estimate-form', (form) => form.classList.contains('estimate-gst-selected')),
     true,
+  );
+  assert.equal(
+    await gstLine(),
+    'Independent estimate—no service job is required. Prices include GST, which is worked out when the estimate is converted to a GST tax invoice.',
   );
   // One estimate however often the form is submitted while its save is out.
   const call = app.call.bind(app);
@@ -99,7 +106,7 @@ test('an estimate is created, reopened, updated, given GST and converted once', 
   assert.equal(nine.totalMinor, 22999);
   assert.deepEqual(await texts(app, '.invoice-modal h2'), [`Estimate ${nine.estimateNumber}`]);
   assert.equal(await app.page.textContent('#convert-estimate'), 'Convert to GST Tax Invoice');
-  assert.equal(await app.page.textContent('#estimate-preview .saved-document-title'), 'estimate');
+  assert.equal(await app.page.textContent('#estimate-preview .saved-document-title'), 'Estimate');
   assert.equal(
     await app.page.textContent('#estimate-preview .saved-invoice-amount_payable'),
     formatMoney(nine.totalMinor),

@@ -146,7 +146,7 @@ test('titles: each sheet names the kind of document, a proforma never reading as
     ['tax_invoice', 'Tax Invoice', 'Tax Invoice'],
     ['invoice', 'invoice', 'Invoice'],
     ['proforma', 'Proforma Invoice', 'Proforma Invoice'],
-    ['estimate', 'estimate', 'Estimate'],
+    ['estimate', 'Estimate', 'Estimate'],
   ];
   for (const [documentType, a5Title, a4Title] of cases) {
     const document = invoice({ documentType });

@@ -25,12 +25,19 @@ import {
 
 const createLabel = 'Save & Preview Estimate';
 
+// The heading's line says what becomes of GST, as the "Add GST" box stands: an estimate for a GST tax invoice
+// is taken as GST-inclusive, and its tax is split out when it is converted.
+const gstLines = {
+  off: 'Independent estimate—no service job is required and GST is not calculated.',
+  on: 'Independent estimate—no service job is required. Prices include GST, which is worked out when the estimate is converted to a GST tax invoice.',
+};
+
 export function estimateFormMarkup(customers) {
   const options = customers.map(
     (customer) => html`<option value="${customer.name}" label="${customer.phone}"></option>`,
   );
   return html`<form id="estimate-form" class="panel">
-    <div class="panel-heading"><div><h2>Create Estimate</h2><p>Independent estimate—no service job is required and GST is not calculated.</p></div></div>
+    <div class="panel-heading"><div><h2>Create Estimate</h2><p class="estimate-gst-line">${gstLines.off}</p></div></div>
     <div class="form-grid">
       <label>Customer name*<input name="customerName" required autocomplete="off" list="estimate-customer-list"></label>
       <label>Phone number*<input name="phone" required></label>
@@ -55,7 +62,7 @@ const emptyRow = { item: '', qty: '1', rate: '' };
 const emptyRows = () => Array(minimumRows).fill(emptyRow);
 
 // The "Add GST" box of a drawn form, once per form: it marks the estimate for a GST tax invoice on
-// conversion; the page itself computes no GST.
+// conversion, and the heading's line says so; the page itself computes no GST.
 function addEstimateGstChoice(form) {
   if (form.hasAttribute('data-gst-control-ready')) return;
   form.setAttribute('data-gst-control-ready', '');
@@ -66,7 +73,11 @@ function addEstimateGstChoice(form) {
     html`<label class="estimate-gst-choice"><input type="checkbox" id="estimate-gst-enabled" name="gstEnabled"> Add GST</label>`,
   );
   const box = form.querySelector('#estimate-gst-enabled');
-  const mark = () => form.classList.toggle('estimate-gst-selected', box.checked);
+  const line = form.querySelector('.estimate-gst-line');
+  const mark = () => {
+    form.classList.toggle('estimate-gst-selected', box.checked);
+    line.textContent = box.checked ? gstLines.on : gstLines.off;
+  };
   box.addEventListener('change', mark);
   mark();
 }

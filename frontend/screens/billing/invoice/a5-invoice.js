@@ -24,7 +24,7 @@ const textOf = (value) => (value === null || value === undefined ? '' : String(v
 const firstText = (...values) => values.find(isPresentText) ?? '';
 
 // A tax invoice and a proforma say what they are; any other invoice reads "invoice", as drawn.
-const titles = { estimate: 'estimate', tax_invoice: 'Tax Invoice', proforma: 'Proforma Invoice' };
+const titles = { estimate: 'Estimate', tax_invoice: 'Tax Invoice', proforma: 'Proforma Invoice' };
 
 // The payment blocks stand at x 87 mm (an estimate's QR at 74 mm): the texts beside them end there.
 const roomBesidePayment = (document) => (document.documentType === 'estimate' ? 59 : 72);
