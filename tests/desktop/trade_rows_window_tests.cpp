@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,38 +18,16 @@ namespace {
 
 constexpr const char* kSerial = "86201107000000012345";
 
-// The fields of the row `selector` that do not show their value whole, and its buttons drawn on two lines.
-// A text field is whole when its scroll width is within its client width; a choice when a copy of it as wide
-// as its chosen text needs is no wider than it.
+// The fields of the row `selector` that do not show their value whole, and its buttons drawn on two lines: the
+// browser tests' own page function (tests/e2e/ui/row-faults.js), read from its file and called in the page.
 std::string faults_script(const std::string& selector) {
-  return "const row = document.querySelector(\"" + selector + "\");" + R"(
-    const faults = [];
-    const name = (field) => field.dataset.sale ?? field.dataset.purchase ?? field.getAttribute('aria-label');
-    const shown = (element) => element.getClientRects().length > 0;
-    for (const field of row.querySelectorAll('input:not([type=hidden])'))
-      if (shown(field) && field.scrollWidth > field.clientWidth)
-        faults.push(`${name(field)} "${field.value}" needs ${field.scrollWidth}px of ${field.clientWidth}px`);
-    for (const select of row.querySelectorAll('select')) {
-      if (!shown(select) || select.selectedIndex < 0) continue;
-      const probe = select.cloneNode(false);
-      probe.append(new Option(select.selectedOptions[0].textContent));
-      Object.assign(probe.style, { position: 'absolute', width: 'auto', minWidth: '0', maxWidth: 'none', flex: 'none' });
-      select.after(probe);
-      const needed = probe.getBoundingClientRect().width;
-      probe.remove();
-      if (needed > select.getBoundingClientRect().width + 0.5)
-        faults.push(`${name(select)} "${select.selectedOptions[0].textContent}" needs ${needed}px`);
-    }
-    for (const button of row.querySelectorAll('button')) {
-      if (!shown(button)) continue;
-      const range = document.createRange();
-      range.selectNodeContents(button);
-      const tops = [...range.getClientRects()].filter((rect) => rect.width > 0).map((rect) => Math.round(rect.top / 4));
-      if (new Set(tops).size > 1) faults.push(`button "${button.textContent}" is on two lines`);
-    }
-    if (row.getBoundingClientRect().right > innerWidth) faults.push('the row ends past the window');
-    return faults;
-  )";
+  std::ifstream file(std::filesystem::path(ORVO_TEST_SOURCES) / "e2e" / "ui" / "row-faults.js");
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::string exported = "export function rowFaults";
+  const auto start = text.find(exported);
+  EXPECT_NE(start, std::string::npos) << "tests/e2e/ui/row-faults.js exports no rowFaults";
+  const auto function = start == std::string::npos ? text.size() : start + std::string("export ").size();
+  return text.substr(function) + "\nreturn rowFaults(\"" + selector + "\");";
 }
 
 // The page's way of typing: the value set, then the events a typed value sends.

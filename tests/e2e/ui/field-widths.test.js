@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openShop, settle } from '../shop.js';
 import { newPurchase } from '../stock/stock-support.js';
+import { rowFaults } from './row-faults.js';
 
 // A purchase row and an Add sale row holding a shop's longest figures (99999999.99, an 8-digit HSN, a
 // 20-character serial, a quantity of 12.5) show each value whole at the window's own size and at a laptop's,
@@ -15,45 +16,6 @@ const sizes = [
 const serial = '86201107000000012345';
 const amount = '99999999.99';
 
-// The fields of the row that do not show their value whole, and its buttons drawn on two lines: run in the
-// page. A text field is whole when its scroll width is within its client width; a choice when a copy of it
-// as wide as its chosen text needs is no wider than it.
-function cutInRow(rowSelector) {
-  const faults = [];
-  const row = document.querySelector(rowSelector);
-  const name = (field) =>
-    field.dataset.sale ?? field.dataset.purchase ?? field.getAttribute('aria-label') ?? field.tagName.toLowerCase();
-  const shown = (element) => element.getClientRects().length > 0;
-  for (const field of row.querySelectorAll('input:not([type=hidden])')) {
-    if (shown(field) && field.scrollWidth > field.clientWidth)
-      faults.push(`${name(field)} "${field.value}" needs ${field.scrollWidth}px of ${field.clientWidth}px`);
-  }
-  for (const select of row.querySelectorAll('select')) {
-    if (!shown(select) || select.selectedIndex < 0) continue;
-    const probe = select.cloneNode(false);
-    probe.append(new Option(select.selectedOptions[0].textContent));
-    Object.assign(probe.style, { position: 'absolute', width: 'auto', minWidth: '0', maxWidth: 'none', flex: 'none' });
-    select.after(probe);
-    const needed = probe.getBoundingClientRect().width;
-    probe.remove();
-    const width = select.getBoundingClientRect().width;
-    if (needed > width + 0.5)
-      faults.push(`${name(select)} "${select.selectedOptions[0].textContent}" needs ${needed}px of ${width}px`);
-  }
-  for (const button of row.querySelectorAll('button')) {
-    if (!shown(button)) continue;
-    const range = document.createRange();
-    range.selectNodeContents(button);
-    const lines = new Set(
-      [...range.getClientRects()].filter((rect) => rect.width > 0).map((rect) => Math.round(rect.top / 4)),
-    );
-    if (lines.size > 1) faults.push(`button "${button.textContent}" is on ${lines.size} lines`);
-  }
-  // The row's own end, with its delete button, stays inside the window.
-  if (row.getBoundingClientRect().right > innerWidth) faults.push(`the row ends past the window`);
-  return faults;
-}
-
 async function lookAtRow(app, screen, rowSelector) {
   const faults = [];
   for (const size of sizes) {
@@ -61,7 +23,7 @@ async function lookAtRow(app, screen, rowSelector) {
     await settle(app.page);
     await app.page.locator(rowSelector).scrollIntoViewIfNeeded();
     await app.screenshot(`fields-${screen}-${size.width}x${size.height}`);
-    for (const fault of await app.page.evaluate(cutInRow, rowSelector)) faults.push(`${size.width}: ${fault}`);
+    for (const fault of await app.page.evaluate(rowFaults, rowSelector)) faults.push(`${size.width}: ${fault}`);
   }
   return faults;
 }
