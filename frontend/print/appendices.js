@@ -4,10 +4,13 @@
 import { formatMoney } from '../domain/money.js';
 import { lineDiscountMinor, totalSavingsMinor, unitQuantity } from '../domain/document-lines.js';
 import { html } from '../ui/markup.js';
+import { scriptText } from './script-text.js';
 
-// A text with its line breaks kept, as markup.
+// A text with its line breaks kept, as markup; its letters of the scripts of India marked (scriptText).
 export function multiline(text) {
-  const lines = String(text).split(/\r\n|\r|\n/);
+  const lines = String(text)
+    .split(/\r\n|\r|\n/)
+    .map(scriptText);
   return html`${lines.map((line, index) => (index === 0 ? line : html`<br>${line}`))}`;
 }
 

@@ -21,8 +21,13 @@ const quoted = (family) => `"${family}"`;
 
 const genericFamilies = new Set(['serif', 'sans-serif', 'monospace', 'cursive', 'fantasy', 'system-ui']);
 
+// The fonts of the scripts of India, as the style sheet names them (`--script-fonts`, styles/base.css): a
+// sheet's Latin face lacks their letters, and without them each renderer would pick its own fallback.
+const scriptFonts = 'var(--script-fonts)';
+
 // The CSS family list for a family name (or a list of names) that passed the font rule: the names, their
-// twins, then the generic families named and sans-serif. A name may come in single quotes.
+// twins, the fonts of the scripts of India, then the generic families named and sans-serif. A name may come
+// in single quotes.
 export function printFontFamily(font) {
   const names = font
     .split(',')
@@ -33,7 +38,7 @@ export function printFontFamily(font) {
   const twins = specific.map((name) => metricTwins[name.toLowerCase()]).filter(Boolean);
   const fallback = twins.length > 0 ? twins : ['Liberation Sans'];
   const families = [...new Set([...specific, ...fallback])].map(quoted);
-  return [...families, ...new Set([...generic, 'sans-serif'])].join(', ');
+  return [...families, scriptFonts, ...new Set([...generic, 'sans-serif'])].join(', ');
 }
 
 // The print style of the built-in sheets, from the settings: `--print-accent` (a colour), `--print-font`

@@ -96,7 +96,10 @@ test('an element at x 10, y 30 mm lands there on the 210 × 148 mm sheet, in the
   assert.deepEqual(measured.sheet, [210, 148]);
   assert.deepEqual(measured.box, [10, 30, 40, 6]);
   assert.equal(measured.cut, true, 'the text that does not fit is cut at the box edge');
-  assert.equal(measured.font, 'Arial, "Liberation Sans", sans-serif');
+  assert.match(
+    measured.font,
+    /^Arial, "Liberation Sans", "Noto Sans Devanagari", .*"Noto Sans Malayalam", sans-serif$/,
+  );
   assert.deepEqual(measured.table.slice(0, 2), [60, 40]);
   assert.ok(
     Math.abs(measured.table[2] - 100) < 0.3,

@@ -188,7 +188,7 @@ test('elements are drawn in millimetres inside a sheet of the document size, in 
     'text-align': 'right',
     color: '#172033',
     background: 'transparent',
-    'font-family': '"Arial", "Liberation Sans", sans-serif',
+    'font-family': '"Arial", "Liberation Sans", var(--script-fonts), sans-serif',
   });
   assert.equal(styleOf(boxes[1])['border-top'], '2px solid #123456');
   assert.equal(styleOf(boxes[2])['border-left'], '1px solid #222');
@@ -380,16 +380,17 @@ test('a table shows its lines and empty rows up to its row count, or one empty r
   assert.match(numbers, /^No Item Qty 1 Battery 2 2 Battery 2 3 Battery 2$/);
 });
 
-test('a family name is followed by its installed twin of the same metrics', () => {
+test('a family name is followed by its installed twin of the same metrics, then the fonts of the scripts of India', () => {
+  const scripts = 'var(--script-fonts)';
   const cases = [
-    ['Arial', '"Arial", "Liberation Sans", sans-serif'],
-    ['Georgia', '"Georgia", "Liberation Serif", sans-serif'],
-    ['Tahoma', '"Tahoma", "Liberation Sans", sans-serif'],
-    ['calibri', '"calibri", "Carlito", sans-serif'],
-    ["'Times New Roman', serif", '"Times New Roman", "Liberation Serif", serif, sans-serif'],
-    ['monospace', '"Liberation Sans", monospace, sans-serif'],
-    ['Comic Sans MS', '"Comic Sans MS", "Liberation Sans", sans-serif'],
-    ["O'Neil Script", '"O\'Neil Script", "Liberation Sans", sans-serif'],
+    ['Arial', `"Arial", "Liberation Sans", ${scripts}, sans-serif`],
+    ['Georgia', `"Georgia", "Liberation Serif", ${scripts}, sans-serif`],
+    ['Tahoma', `"Tahoma", "Liberation Sans", ${scripts}, sans-serif`],
+    ['calibri', `"calibri", "Carlito", ${scripts}, sans-serif`],
+    ["'Times New Roman', serif", `"Times New Roman", "Liberation Serif", ${scripts}, serif, sans-serif`],
+    ['monospace', `"Liberation Sans", ${scripts}, monospace, sans-serif`],
+    ['Comic Sans MS', `"Comic Sans MS", "Liberation Sans", ${scripts}, sans-serif`],
+    ["O'Neil Script", `"O'Neil Script", "Liberation Sans", ${scripts}, sans-serif`],
   ];
   for (const [font, family] of cases) assert.equal(printFontFamily(font), family, font);
 });
