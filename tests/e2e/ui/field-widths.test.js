@@ -57,6 +57,27 @@ test('a purchase row with the longest figures shows each whole at both sizes', a
   assert.deepEqual(app.pageErrors, []);
 });
 
+test("the purchase register's row of the longest figures keeps its Edit on one line and in view at both sizes", async (t) => {
+  const app = await openShop(t, { viewport: sizes[0], settings: gstShop, load: false });
+  const reply = await app.call('create_purchase', {
+    request: newPurchase({
+      vendorName: 'Sri Lakshmi Narasimha Mobile Accessories Wholesale',
+      itemDescription: 'Samsung Galaxy M34 5G',
+      hsnCode: '85171300',
+      serialNumber: serial,
+      totalMinor: 9999999999,
+    }),
+  });
+  assert.equal(reply.error, undefined, reply.error);
+  await app.load();
+  await app.page.click('[data-page=purchases]');
+  await app.page.click('[data-page=purchase-register]');
+  const row = '#purchase-list > tr:first-child';
+  await app.page.waitForSelector(`${row} [data-edit-purchase]`);
+  assert.deepEqual(await lookAtRow(app, 'purchase-register', row), []);
+  assert.deepEqual(app.pageErrors, []);
+});
+
 test('an Add sale row with the longest figures and a chosen serial shows each whole at both sizes', async (t) => {
   const app = await openShop(t, { viewport: sizes[0], settings: gstShop, load: false });
   const reply = await app.call('create_purchase', {
