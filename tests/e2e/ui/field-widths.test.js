@@ -57,19 +57,29 @@ test('a purchase row with the longest figures shows each whole at both sizes', a
   assert.deepEqual(app.pageErrors, []);
 });
 
-test("the purchase register's row of the longest figures keeps its Edit on one line and in view at both sizes", async (t) => {
+// A GST shop holding one purchase of the longest figures, with `changes` to it; the page loaded.
+async function openShopWithLongestPurchase(t, changes = {}) {
   const app = await openShop(t, { viewport: sizes[0], settings: gstShop, load: false });
   const reply = await app.call('create_purchase', {
     request: newPurchase({
-      vendorName: 'Sri Lakshmi Narasimha Mobile Accessories Wholesale',
       itemDescription: 'Samsung Galaxy M34 5G',
       hsnCode: '85171300',
       serialNumber: serial,
       totalMinor: 9999999999,
+      mrpMinor: 9999999999,
+      ...changes,
     }),
   });
   assert.equal(reply.error, undefined, reply.error);
   await app.load();
+  await app.page.waitForSelector('.app-shell');
+  return app;
+}
+
+test("the purchase register's row of the longest figures keeps its Edit on one line and in view at both sizes", async (t) => {
+  const app = await openShopWithLongestPurchase(t, {
+    vendorName: 'Sri Lakshmi Narasimha Mobile Accessories Wholesale',
+  });
   await app.page.click('[data-page=purchases]');
   await app.page.click('[data-page=purchase-register]');
   const row = '#purchase-list > tr:first-child';
@@ -79,19 +89,7 @@ test("the purchase register's row of the longest figures keeps its Edit on one l
 });
 
 test('an Add sale row with the longest figures and a chosen serial shows each whole at both sizes', async (t) => {
-  const app = await openShop(t, { viewport: sizes[0], settings: gstShop, load: false });
-  const reply = await app.call('create_purchase', {
-    request: newPurchase({
-      itemDescription: 'Samsung Galaxy M34 5G',
-      hsnCode: '85171300',
-      serialNumber: serial,
-      totalMinor: 9999999999,
-      mrpMinor: 9999999999,
-    }),
-  });
-  assert.equal(reply.error, undefined, reply.error);
-  await app.load();
-  await app.page.waitForSelector('.app-shell');
+  const app = await openShopWithLongestPurchase(t);
   await app.page.click('[data-page=add-sale]');
   const row = '#direct-sale-rows > .direct-sale-row:first-child';
   await app.page.waitForSelector(row);
