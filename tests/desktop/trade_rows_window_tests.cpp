@@ -1,6 +1,7 @@
 // The trade rows in the desktop web view: a purchase row and an Add sale row holding a shop's longest figures
 // (99999999.99, an 8-digit HSN, a 20-character serial) show every value whole at 1366 x 768 and at
-// 800 x 600, and no button of the rows draws its text on two lines. The window is kept as pictures for a look.
+// 800 x 600, and no button of the rows, nor the purchase register's Edit beside those figures, draws its text
+// on two lines or is cut at a side. The window is kept as pictures for a look.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,9 @@ namespace {
 
 constexpr const char* kSerial = "86201107000000012345";
 
-// The fields of the row `selector` that do not show their value whole, and its buttons drawn on two lines: the
-// browser tests' own page function (tests/e2e/ui/row-faults.js), read from its file and called in the page.
+// The fields of the row `selector` that do not show their value whole, and its buttons drawn on two lines or
+// cut at a side: the browser tests' own page function (tests/e2e/ui/row-faults.js), read from its file and
+// called in the page.
 std::string faults_script(const std::string& selector) {
   std::ifstream file(std::filesystem::path(ORVO_TEST_SOURCES) / "e2e" / "ui" / "row-faults.js");
   const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -96,6 +98,17 @@ TEST_F(TradeRowsWindow, APurchaseRowShowsItsLongestFiguresWhole) {
   )");
   EXPECT_EQ(shown, Json::array({"6779661.0163", "84745762.70", "99999999.99", kSerial}));
   EXPECT_EQ(faults_at_both_sizes("purchase-row-desktop", "#purchase-model-rows > tr"), std::vector<std::string>{});
+}
+
+TEST_F(TradeRowsWindow, ThePurchaseRegisterKeepsItsEditOnOneLineAndInView) {
+  script(R"(
+    await until(() => document.querySelector('[data-page="purchases"]'), 'the frame');
+    document.querySelector('[data-page="purchases"]').click();
+    await until(() => document.querySelector('[data-page="purchase-register"]'), 'the purchase entry');
+    document.querySelector('[data-page="purchase-register"]').click();
+    await until(() => document.querySelector('#purchase-list [data-edit-purchase]'), 'the register');
+  )");
+  EXPECT_EQ(faults_at_both_sizes("purchase-register-desktop", "#purchase-list > tr"), std::vector<std::string>{});
 }
 
 TEST_F(TradeRowsWindow, ASaleRowShowsItsLongestFiguresAndChosenSerialWhole) {

@@ -268,6 +268,53 @@ test('outsourced work: added once, Add sale refused until reviewed, and an invoi
   await app.page.waitForFunction(() => window.saleOpened.length === 3);
 });
 
+// Each field of the outsourced-work form as drawn: its caption's type, whether the field stands under the
+// caption, and how much of the form's width the field takes. Run in the page.
+function outsourceFields() {
+  const form = document.getElementById('outsource-form');
+  const formStyle = getComputedStyle(form);
+  const formWidth = form.clientWidth - parseFloat(formStyle.paddingLeft) - parseFloat(formStyle.paddingRight);
+  return [...form.querySelectorAll('label')].map((label) => {
+    const caption = document.createRange();
+    caption.selectNodeContents(label.firstChild);
+    const field = label.querySelector('input, select, textarea').getBoundingClientRect();
+    const { fontSize, fontWeight, color } = getComputedStyle(label);
+    return {
+      caption: label.firstChild.textContent,
+      type: [fontSize, fontWeight, color].join(' '),
+      underCaption: field.top >= caption.getBoundingClientRect().bottom,
+      share: Math.round((field.width / formWidth) * 100) / 100,
+    };
+  });
+}
+
+test('the outsourced-work form draws Work details and Notes as its other fields, at both window sizes', async (t) => {
+  let job;
+  const app = await openSeededShop(t, async (call) => (job = await takeIn(call)));
+  await openFromDashboard(app, job.jobNumber);
+  await app.page.click('#add-outsource');
+  await app.page.waitForSelector('#outsource-form');
+  for (const size of [
+    { width: 1366, height: 768 },
+    { width: 800, height: 600 },
+  ]) {
+    await app.page.setViewportSize(size);
+    await settle(app.page);
+    await app.screenshot(`outsource-form-${size.width}x${size.height}`);
+    const fields = await app.page.evaluate(outsourceFields);
+    const [gridField] = fields;
+    for (const field of fields) {
+      const label = `${field.caption} at ${size.width}`;
+      assert.equal(field.type, gridField.type, `${label}: the form's caption type`);
+      assert.equal(field.underCaption, true, `${label}: the field under its caption`);
+    }
+    // The two text areas take the form's width, the grid's fields about half of it each.
+    const shares = Object.fromEntries(fields.map((field) => [field.caption, field.share]));
+    assert.deepEqual([shares['Work details*'], shares.Notes], [1, 1], `${size.width}`);
+    assert.ok(gridField.share > 0.45 && gridField.share < 0.5, `${size.width}: ${gridField.share}`);
+  }
+});
+
 test('edit job keeps the add-to-invoice text, and Escape goes back to the job', async (t) => {
   let job;
   const app = await openSeededShop(t, async (call) => {

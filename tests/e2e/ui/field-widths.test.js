@@ -57,7 +57,8 @@ test('a purchase row with the longest figures shows each whole at both sizes', a
   assert.deepEqual(app.pageErrors, []);
 });
 
-test('an Add sale row with the longest figures and a chosen serial shows each whole at both sizes', async (t) => {
+// A GST shop holding one purchase of the longest figures, with `changes` to it; the page loaded.
+async function openShopWithLongestPurchase(t, changes = {}) {
   const app = await openShop(t, { viewport: sizes[0], settings: gstShop, load: false });
   const reply = await app.call('create_purchase', {
     request: newPurchase({
@@ -66,11 +67,29 @@ test('an Add sale row with the longest figures and a chosen serial shows each wh
       serialNumber: serial,
       totalMinor: 9999999999,
       mrpMinor: 9999999999,
+      ...changes,
     }),
   });
   assert.equal(reply.error, undefined, reply.error);
   await app.load();
   await app.page.waitForSelector('.app-shell');
+  return app;
+}
+
+test("the purchase register's row of the longest figures keeps its Edit on one line and in view at both sizes", async (t) => {
+  const app = await openShopWithLongestPurchase(t, {
+    vendorName: 'Sri Lakshmi Narasimha Mobile Accessories Wholesale',
+  });
+  await app.page.click('[data-page=purchases]');
+  await app.page.click('[data-page=purchase-register]');
+  const row = '#purchase-list > tr:first-child';
+  await app.page.waitForSelector(`${row} [data-edit-purchase]`);
+  assert.deepEqual(await lookAtRow(app, 'purchase-register', row), []);
+  assert.deepEqual(app.pageErrors, []);
+});
+
+test('an Add sale row with the longest figures and a chosen serial shows each whole at both sizes', async (t) => {
+  const app = await openShopWithLongestPurchase(t);
   await app.page.click('[data-page=add-sale]');
   const row = '#direct-sale-rows > .direct-sale-row:first-child';
   await app.page.waitForSelector(row);

@@ -1,9 +1,9 @@
 // A page function shared by the browser's and the real window's tests of the trade rows. The window test
 // reads this file's text from the exported function on, so the file holds that one function, last.
 //
-// The fields of the row that do not show their value whole, and its buttons drawn on two lines: run in the
-// page. A text field is whole when its scroll width is within its client width; a choice when a copy of it
-// as wide as its chosen text needs is no wider than it.
+// The fields of the row that do not show their value whole, and its buttons drawn on two lines or cut at the
+// side of a box that scrolls: run in the page. A text field is whole when its scroll width is within its
+// client width; a choice when a copy of it as wide as its chosen text needs is no wider than it.
 export function rowFaults(rowSelector) {
   const faults = [];
   const row = document.querySelector(rowSelector);
@@ -34,6 +34,17 @@ export function rowFaults(rowSelector) {
       [...range.getClientRects()].filter((rect) => rect.width > 0).map((rect) => Math.round(rect.top / 4)),
     );
     if (lines.size > 1) faults.push(`button "${button.textContent}" is on ${lines.size} lines`);
+    const { left, right } = button.getBoundingClientRect();
+    for (let box = button.parentElement; box; box = box.parentElement) {
+      if (getComputedStyle(box).overflowX === 'visible') continue;
+      const start = box.getBoundingClientRect().left + box.clientLeft;
+      if (left < start - 0.5 || right > start + box.clientWidth + 0.5) {
+        faults.push(
+          `button "${button.textContent}" is cut at the side of ${box.tagName.toLowerCase()}.${box.className}`,
+        );
+        break;
+      }
+    }
   }
   // The row's own end, with its delete button, stays inside the window.
   if (row.getBoundingClientRect().right > innerWidth) faults.push(`the row ends past the window`);
