@@ -261,13 +261,24 @@ TEST_F(ConversionTest, TheInvoiceGoesOnADeliveredPlaceholderJobWithNumbersFromBo
 
 TEST_F(ConversionTest, TheCustomerIsFoundByPhoneOrAddedAsAManualCustomer) {
   const std::int64_t job = take_in_job("9000000001", "Old Name");
-  exec("UPDATE customers SET gstin = '29ABCDE1234F1Z5', email = 'a@b.in'");
-  const Json known = convert(estimate_id());
+  exec(
+      "UPDATE customers SET gstin = '29ABCDE1234F1Z5', email = 'a@b.in', address = 'MG Road', "
+      "place_of_supply = 'Karnataka'");
+  const std::int64_t estimate = estimate_id();
+  const Json known = convert(estimate);
   EXPECT_EQ(scalar("SELECT customer_id FROM jobs WHERE id = " + known["jobId"].dump()),
             scalar("SELECT customer_id FROM jobs WHERE id = " + std::to_string(job)));
   EXPECT_EQ(known["customerName"], "Ravi Kumar");
   EXPECT_EQ(known["customerGstin"], "29ABCDE1234F1Z5");
   EXPECT_EQ(scalar("SELECT email || added_manually FROM customers"), "a@b.in0");
+  // The invoice is issued to the customer as the record read then, and converting again changes nothing of it.
+  exec("UPDATE customers SET name = 'R. Kumar', gstin = NULL, address = 'Anna Salai', place_of_supply = 'Tamil Nadu'");
+  for (const Json& later : {ok("get_job_invoice", {{"jobId", known["jobId"]}}), convert(estimate)}) {
+    EXPECT_EQ(later["customerName"], "Ravi Kumar");
+    EXPECT_EQ(later["address"], "MG Road");
+    EXPECT_EQ(later["placeOfSupply"], "Karnataka");
+    EXPECT_EQ(later["customerGstin"], "29ABCDE1234F1Z5");
+  }
 
   const Json fresh = convert(estimate_id({{"customerName", "Meena"}, {"phone", "9000000002"}}));
   EXPECT_EQ(fresh["customerGstin"], nullptr);
