@@ -28,6 +28,16 @@ export function formatStoredDate(text) {
   return moment ? formatDate(moment) : String(text ?? '');
 }
 
+// A stored timestamp as the local date and time it names, written as the database writes one
+// ("2026-12-01 00:30:00"), so that a spreadsheet shows the day the document printed; any other value (an
+// absent one, a text that is no timestamp) as it is.
+export function localTimestampText(text) {
+  const moment = parseStoredTimestamp(text);
+  if (!moment) return text;
+  const time = [moment.getHours(), moment.getMinutes(), moment.getSeconds()].map((part) => pad(part)).join(':');
+  return `${localIsoDate(moment)} ${time}`;
+}
+
 // An ISO date as the page exchanges it ("2026-12-16"), day first; any other text is shown as it is.
 export function formatIsoDate(text) {
   const parts = isoDate.exec(String(text ?? ''));

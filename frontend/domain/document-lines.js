@@ -26,6 +26,14 @@ export function unitQuantity(item) {
   return typeof item.qty === 'number' && Number.isFinite(item.qty) && item.qty > 0 ? item.qty : null;
 }
 
+// A line's price per unit, GST included: its own, else its total over its quantity; null for a line without
+// either (an estimate's line converted into an invoice carries no price of its own).
+export function unitPriceMinor(item) {
+  if (isPresent(item.priceMinor)) return item.priceMinor;
+  const qty = unitQuantity(item);
+  return qty === null ? null : Math.round(item.totalMinor / qty);
+}
+
 // The discount of a whole line: what the list price would have cost beyond the line's total, or else the
 // per-unit discount times the quantity; never negative, and 0 for a line without a usable quantity.
 export function lineDiscountMinor(item) {

@@ -90,10 +90,24 @@ export function apportionLines(gstMinors, interState) {
 // A line's taxable value: its GST-inclusive total less its GST (an absent GST counting as 0).
 export const lineTaxableMinor = (line) => (Number(line.totalMinor) || 0) - (Number(line.gstMinor) || 0);
 
+// The GST rate a line records it was sold at, in basis points (a whole number from 0 to 100 %), else null: a
+// line saved before lines recorded their rate, or one of an outside writer.
+export function recordedRateBasisPoints(line) {
+  const points = line?.gstRateBasisPoints;
+  return Number.isSafeInteger(points) && points >= 0 && points <= 10000 ? points : null;
+}
+
 // A line's GST rate in per cent, unrounded, from its own GST and taxable value; `otherwise` when it has none.
-export function lineRatePercent(line, otherwise = 0) {
+export function impliedRatePercent(line, otherwise = 0) {
   const taxable = lineTaxableMinor(line);
   return taxable === 0 ? otherwise : ((Number(line.gstMinor) || 0) * 100) / taxable;
+}
+
+// A line's GST rate in per cent: the one it records, else the one its own figures imply. A tiny line's GST
+// is a few paise, which imply a rate far from the one it was sold at (₹0.05 at 18 % has ₹0.01 of GST: 25 %).
+export function lineRatePercent(line, otherwise = 0) {
+  const recorded = recordedRateBasisPoints(line);
+  return recorded === null ? impliedRatePercent(line, otherwise) : recorded / 100;
 }
 
 // What a list of lines adds up to: taxable values, GST and GST-inclusive totals.

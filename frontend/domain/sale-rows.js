@@ -1,9 +1,22 @@
 // The sale-row arithmetic of the sale screen: a row's amounts from its price, discount, quantity and GST
-// rate (or from a total the user typed), the sale row it stores, and the invoice request made of the rows.
+// rate (or from a total the user typed, or as a saved row was issued), the rate a saved row was sold at, the
+// sale row it stores, and the invoice request made of the rows.
 // Prices are GST-inclusive: the taxable value is taken out of the total. Every product is rounded once, a
 // half towards positive infinity, which is what Math.round does.
 
-import { inclusiveSplit, lineSums, minorFromField, numberFromField } from './money.js';
+import { gstRatesBasisPoints } from './gst-rates.js';
+import {
+  impliedRatePercent,
+  inclusiveSplit,
+  lineSums,
+  lineTaxableMinor,
+  minorFromField,
+  numberFromField,
+  recordedRateBasisPoints,
+} from './money.js';
+
+// The rate field's percentage in basis points, as a row records the rate it is sold at.
+const rateBasisPoints = (rate) => Math.round(numberFromField(rate) * 100);
 
 // Price and discount per unit in rupees, quantity, GST rate in percent.
 export function saleLineAmounts(price, discount, qty, rate) {
@@ -20,6 +33,7 @@ export function saleLineAmounts(price, discount, qty, rate) {
     totalMinor,
     taxableMinor,
     gstMinor: taxMinor,
+    gstRateBasisPoints: rateBasisPoints(rate),
     savedMinor: Math.round(quantity * discountMinor),
   };
 }
@@ -37,8 +51,51 @@ export function fixedTotalAmounts(price, discount, qty, rate, totalMinor) {
     totalMinor,
     taxableMinor,
     gstMinor: taxMinor,
+    gstRateBasisPoints: rateBasisPoints(rate),
     savedMinor: Math.max(0, Math.round(priceMinor * quantity) - totalMinor),
   };
+}
+
+// The amounts of a saved row shown again and not changed: its stored total and GST stay as they were issued,
+// whatever its rate would make of the total now. A conversion shares its tax over the lines, so a line's
+// GST may be a paisa off its own split, and an older row may have been stored at an unrounded rate.
+export function keptAmounts(price, discount, qty, rate, totalMinor, gstMinor) {
+  return {
+    ...fixedTotalAmounts(price, discount, qty, rate, totalMinor),
+    taxableMinor: totalMinor - gstMinor,
+    gstMinor,
+  };
+}
+
+// Whether a saved row's figures may be kept as they are: whole paise, the GST from 0 to the total.
+export const keepsItsFigures = (row) =>
+  Number.isSafeInteger(row.totalMinor) &&
+  Number.isSafeInteger(row.gstMinor) &&
+  row.gstMinor >= 0 &&
+  row.gstMinor <= row.totalMinor;
+
+const reproduces = (row, points) => inclusiveSplit(row.totalMinor, points / 100).taxMinor === row.gstMinor;
+
+// The GST rate in per cent that a saved row was sold at. A row records it (gstRateBasisPoints) since rows
+// do; an older row is given the first of the shop's rates that makes its stored GST out of its stored total:
+// those of `shop` in order ({batch, master, defaultRate}, in basis points: the rate of the purchase batch
+// it took units from, of the item master's entry of its item, the default sales rate; absent ones left
+// out), then the program's rates, nearest to the rate its own figures imply first. A row that none of them
+// makes (stored at an unrounded rate by an earlier edit, or sold at a rate typed by hand) takes its batch's
+// rate, or else the nearest of the others. A row without taxable value takes `otherwise`.
+export function soldAtRatePercent(row, shop, otherwise) {
+  const recorded = recordedRateBasisPoints(row);
+  if (recorded !== null) return recorded / 100;
+  if (lineTaxableMinor(row) <= 0 || !keepsItsFigures(row)) return otherwise;
+  const implied = impliedRatePercent(row) * 100;
+  const distance = (points) => Math.abs(points - implied);
+  const own = [shop.batch, shop.master, shop.defaultRate].filter((points) => Number.isSafeInteger(points));
+  const listed = [...gstRatesBasisPoints].sort((a, b) => distance(a) - distance(b));
+  const candidates = [...own, ...listed];
+  const sold = candidates.find((points) => reproduces(row, points));
+  if (sold !== undefined) return sold / 100;
+  if (Number.isSafeInteger(shop.batch)) return shop.batch / 100;
+  return candidates.reduce((nearest, points) => (distance(points) < distance(nearest) ? points : nearest)) / 100;
 }
 
 function trimmedText(value) {
@@ -67,6 +124,7 @@ export function saleRowRecord(fields, amounts) {
     rateMinor: Math.round(amounts.taxableMinor / Math.max(qty, 0.01)),
     gstMinor: amounts.gstMinor,
     totalMinor: amounts.totalMinor,
+    gstRateBasisPoints: amounts.gstRateBasisPoints,
   };
   const purchaseId = boundPurchase(fields.purchaseId);
   if (purchaseId !== undefined) row.purchaseId = purchaseId;

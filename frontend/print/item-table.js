@@ -1,6 +1,6 @@
 // The item table of a layout document: one column per header, each cell chosen by its header's name.
 
-import { formatNetRate, unitQuantity } from '../domain/document-lines.js';
+import { formatNetRate, unitPriceMinor } from '../domain/document-lines.js';
 import { apportionLines, formatMoney, lineRatePercent, lineTaxableMinor } from '../domain/money.js';
 import { html } from '../ui/markup.js';
 import { multiline, quantityText, unitDiscountText } from './appendices.js';
@@ -10,11 +10,9 @@ const isPresent = (value) => value !== undefined && value !== null;
 
 const textCell = (value) => (isPresent(value) ? multiline(value) : '');
 
-// The unit price: the line's own, else its total over its quantity.
 function priceText(item) {
-  if (isPresent(item.priceMinor)) return formatMoney(item.priceMinor);
-  const qty = unitQuantity(item);
-  return qty === null ? '' : formatMoney(Math.round(item.totalMinor / qty));
+  const price = unitPriceMinor(item);
+  return price === null ? '' : formatMoney(price);
 }
 
 const gstPercentText = (item) => `${lineRatePercent(item).toFixed(2)}%`;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace orvo::gst {
 
@@ -24,6 +25,13 @@ struct InclusiveSplit {
 // 128 bits and truncating towards zero. None when d is not positive or a result leaves the 64-bit range
 // (possible only for negative rates), never a wrapped value.
 std::optional<InclusiveSplit> split_inclusive(std::int64_t amount_minor, std::int64_t rate_basis_points);
+
+// A document's tax shared over its lines in proportion to their GST-inclusive totals, by largest remainder:
+// each line takes the whole paise of its share, and the paise left over go one each to the lines with the
+// largest fractions, the later line first among equal ones. A line of a total of 0 or below takes nothing.
+// Every share lies between 0 and its line's total, and the shares add up to the tax, or to the lines' totals
+// where those are smaller than the tax. A tax of 0 or below shares nothing.
+std::vector<std::int64_t> share_by_line_totals(std::int64_t tax_minor, const std::vector<std::int64_t>& totals);
 
 struct TaxParts {
   std::int64_t cgst_minor = 0;

@@ -337,6 +337,11 @@ Result<void> apply_schema(sqlite::Connection& connection) {
   // Add-column step E.
   ORVO_CHECK(ensure_columns(connection, "item_master", {{"serial_numbers_json", "TEXT NOT NULL DEFAULT '[]'"}}));
   ORVO_CHECK(ensure_columns(connection, "purchases", {{"mrp_minor", "INTEGER NOT NULL DEFAULT 0"}}));
+  // Add-column step F: the customer an invoice was issued to, as the customer's record read then (its GSTIN
+  // has been copied since step A). An invoice made before the step has none and reads the record as it is.
+  ORVO_CHECK(
+      ensure_columns(connection, "invoices",
+                     {{"customer_name", "TEXT"}, {"customer_address", "TEXT"}, {"customer_place_of_supply", "TEXT"}}));
   return {};
 }
 

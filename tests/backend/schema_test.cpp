@@ -109,10 +109,11 @@ TEST_F(SchemaTest, NewDatabaseHasTheThirteenTablesTheirIndexesAndTwelveSeededSet
                           "updated_at", "diagnosis", "repair_notes", "parts_used", "technician", "labour_charge_minor",
                           "time_spent_minutes", "warranty_days", "warranty_expires_at", "deleted_at", "service_source",
                           "outsource_vendor", "outsource_cost_minor", "add_to_invoice"));
-  EXPECT_THAT(columns("invoices"),
-              ElementsAre("id", "invoice_number", "job_id", "subtotal_minor", "tax_minor", "total_minor",
-                          "payment_status", "issued_at", "created_at", "document_type", "customer_gstin",
-                          "discount_minor", "round_off_minor", "tax_mode"));
+  EXPECT_THAT(
+      columns("invoices"),
+      ElementsAre("id", "invoice_number", "job_id", "subtotal_minor", "tax_minor", "total_minor", "payment_status",
+                  "issued_at", "created_at", "document_type", "customer_gstin", "discount_minor", "round_off_minor",
+                  "tax_mode", "customer_name", "customer_address", "customer_place_of_supply"));
   EXPECT_THAT(columns("purchases"),
               ElementsAre("id", "vendor_name", "vendor_gstin", "purchase_invoice_number", "item_description",
                           "hsn_code", "serial_number", "purchase_date", "quantity", "gst_type", "gst_rate_basis_points",

@@ -1,13 +1,9 @@
+import { gstRatesBasisPoints } from '../../domain/gst-rates.js';
 import { html } from '../../ui/markup.js';
 
-// The GST rates a purchase or an item can carry, in basis points, and the one a new row starts with.
-export const gstRates = [
-  [0, '0%'],
-  [500, '5%'],
-  [1200, '12%'],
-  [1800, '18%'],
-  [2800, '28%'],
-];
+// The GST rates a purchase or an item can carry, in basis points with their labels, and the one a new row
+// starts with.
+export const gstRates = gstRatesBasisPoints.map((points) => [points, `${points / 100}%`]);
 export const defaultGstRate = 1800;
 
 export const gstRateOptions = (selected) =>

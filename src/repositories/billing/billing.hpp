@@ -43,6 +43,12 @@ struct CreateInvoiceRequest {
   }
 };
 
+// What an invoice `i` says of the customer it was issued to: the customer's `column` as copied onto it when it
+// was made (name, address, place_of_supply), or, for an invoice made before these were copied (it has no
+// customer_name), the job's customer `c` as the record is now. A macro so that it joins the literal text of
+// a fixed statement.
+#define ORVO_ISSUED_TO_SQL(column) "CASE WHEN i.customer_name IS NULL THEN c." column " ELSE i.customer_" column " END"
+
 // Read from the invoice joined with its job, the job's customer and its first item row (`i`, `j`, `c`, `ii`).
 struct Invoice {
   std::int64_t id = 0;
@@ -50,7 +56,8 @@ struct Invoice {
   std::int64_t job_id = 0;
   std::string job_number;
   std::string document_type;
-  // The customer's details as they are now; the GSTIN is the one copied when the invoice was made.
+  // The customer as the invoice was issued to (ORVO_ISSUED_TO_SQL); the phone is the customer's as it is now,
+  // the number a share goes to.
   std::string customer_name;
   std::string phone;
   std::optional<std::string> address;
@@ -73,11 +80,11 @@ struct Invoice {
                       field("jobId", &R::job_id, "i.job_id"),
                       field("jobNumber", &R::job_number, "j.job_number"),
                       field("documentType", &R::document_type, "i.document_type"),
-                      field("customerName", &R::customer_name, "c.name"),
+                      field("customerName", &R::customer_name, ORVO_ISSUED_TO_SQL("name")),
                       field("phone", &R::phone, "c.phone"),
-                      field("address", &R::address, "c.address"),
+                      field("address", &R::address, ORVO_ISSUED_TO_SQL("address")),
                       field("customerGstin", &R::customer_gstin, "i.customer_gstin"),
-                      field("placeOfSupply", &R::place_of_supply, "c.place_of_supply"),
+                      field("placeOfSupply", &R::place_of_supply, ORVO_ISSUED_TO_SQL("place_of_supply")),
                       field("description", &R::description, "coalesce(ii.description, 'Service / repair charge')"),
                       field("subtotalMinor", &R::subtotal_minor, "i.subtotal_minor"),
                       field("discountMinor", &R::discount_minor, "i.discount_minor"),
@@ -96,8 +103,8 @@ Result<Invoice> get_invoice(sqlite::Connection& connection, std::int64_t invoice
 // Numbers and stores a new invoice for the request's job, after checking its sale rows against the stock,
 // all in one transaction; a job that already has an invoice gets that invoice back unchanged.
 Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoiceRequest& request);
-// Rewrites the amounts, type, payment status and lines of an invoice; its number, job, issue time and
-// customer GSTIN stay. Its own earlier sale rows do not count as sold in the stock check.
+// Rewrites the amounts, type, payment status and lines of an invoice; its number, job, issue time and the
+// customer it was issued to stay. Its own earlier sale rows do not count as sold in the stock check.
 Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invoice_id,
                                const CreateInvoiceRequest& request);
 Result<void> set_invoice_payment_status(sqlite::Connection& connection, std::int64_t invoice_id,

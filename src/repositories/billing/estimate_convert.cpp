@@ -126,8 +126,7 @@ Result<std::int64_t> first_conversion(sqlite::Connection& connection, const Esti
 
   ORVO_TRY(invoice_number, document_numbers::take_next_number(connection, document_numbers::kInvoiceCounter,
                                                               document_numbers::LowerBound::kNone));
-  ORVO_TRY(customer_gstin, sqlite::query_one(connection, "SELECT gstin FROM customers WHERE id = ?1",
-                                             sqlite::first_optional_text, customer_id));
+  ORVO_TRY(customer, invoices::customer_by_id(connection, customer_id));
   ORVO_TRY(invoice_id,
            invoices::insert_invoice_row(connection, {.invoice_number = std::move(invoice_number),
                                                      .job_id = job_id,
@@ -136,7 +135,7 @@ Result<std::int64_t> first_conversion(sqlite::Connection& connection, const Esti
                                                      .total_minor = conversion.total_minor,
                                                      .payment_status = "unpaid",
                                                      .document_type = conversion.gst ? "tax_invoice" : "invoice",
-                                                     .customer_gstin = std::move(customer_gstin),
+                                                     .customer = std::move(customer),
                                                      .tax_mode = conversion.gst ? "gst" : "non_gst"}));
   ORVO_CHECK(invoices::insert_item_row(
       connection, invoice_id,

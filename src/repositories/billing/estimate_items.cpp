@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "core/gst.hpp"
 #include "core/json.hpp"
@@ -12,6 +13,9 @@ namespace {
 
 // Objects keyed in byte order, as the invoice description has always been written.
 using SortedJson = nlohmann::json;
+
+// What a conversion writes into each line.
+constexpr const char* kConversionFigures[] = {"rateMinor", "gstMinor", "gstRateBasisPoints", "totalMinor"};
 
 std::optional<std::int64_t> as_i64(const SortedJson& value) {
   if (value.is_number_unsigned()) {
@@ -49,26 +53,33 @@ Result<std::string> items_with_gst(std::string_view items_json, std::int64_t tax
   if (!parsed || !parsed->is_array()) return invalid("Estimate items are not valid");
   SortedJson items = *parsed;
 
-  const std::size_t count = items.size();
-  std::int64_t tax_given = 0;
-  for (std::size_t position = 1; position <= count; ++position) {
-    SortedJson& line = items[position - 1];
-    if (!line.is_object()) continue;
-    const double quantity = quantity_of(line);
-    const std::int64_t total = line_total_of(line, quantity);
-    std::optional<std::int64_t> line_tax;
-    if (position == count) {
-      line_tax = money::checked_sub(tax_minor, tax_given);
-    } else if (const auto split = gst::split_inclusive(total, rate_basis_points)) {
-      line_tax = split->tax_minor;
-    }
-    const auto taxable = line_tax ? money::checked_sub(total, *line_tax) : std::nullopt;
-    const auto next_given = line_tax ? money::checked_add(tax_given, *line_tax) : std::nullopt;
-    if (!taxable || !next_given) return invalid("Estimate items could not be converted");
-    line["rateMinor"] = money::round_saturating(static_cast<double>(*taxable) / quantity);
-    line["gstMinor"] = *line_tax;
-    line["totalMinor"] = total;
-    tax_given = *next_given;
+  struct Line {
+    SortedJson* object;
+    double quantity;
+  };
+  std::vector<Line> lines;
+  std::vector<std::int64_t> totals;
+  // The lines' totals add up on the printed forms: beyond the 64-bit range they add up to nothing.
+  std::optional<std::int64_t> sum = 0;
+  for (SortedJson& element : items) {
+    if (!element.is_object()) continue;
+    const double quantity = quantity_of(element);
+    lines.push_back({&element, quantity});
+    totals.push_back(line_total_of(element, quantity));
+    sum = sum ? money::checked_add(*sum, totals.back()) : std::nullopt;
+  }
+  if (!sum) return invalid("Estimate items could not be converted");
+  // Shared out rather than split line by line with the last line taking what is left: many small lines
+  // each rounded up left the last one below zero.
+  const std::vector<std::int64_t> shares = gst::share_by_line_totals(tax_minor, totals);
+  for (std::size_t line = 0; line < lines.size(); ++line) {
+    SortedJson& object = *lines[line].object;
+    const auto taxable = money::checked_sub(totals[line], shares[line]);
+    if (!taxable) return invalid("Estimate items could not be converted");
+    object["rateMinor"] = money::round_saturating(static_cast<double>(*taxable) / lines[line].quantity);
+    object["gstMinor"] = shares[line];
+    object["gstRateBasisPoints"] = rate_basis_points;
+    object["totalMinor"] = totals[line];
   }
   return items.dump(-1, ' ', false, SortedJson::error_handler_t::replace);
 }
@@ -81,7 +92,7 @@ bool replaced_by_sale_rows(std::string_view description, std::string_view items_
     SortedJson lines = *parsed;
     for (auto& line : lines)
       if (line.is_object())
-        for (const char* figure : {"rateMinor", "gstMinor", "totalMinor"}) line.erase(figure);
+        for (const char* figure : kConversionFigures) line.erase(figure);
     return lines;
   };
   const auto invoice = lines(description);

@@ -22,16 +22,6 @@ Result<DocumentAndRate> document_and_rate(sqlite::Connection& connection, const 
   return normalised;
 }
 
-// The GSTIN of the customer of a live job, copied onto the invoice.
-Result<std::optional<std::string>> live_job_customer_gstin(sqlite::Connection& connection, std::int64_t job_id) {
-  auto gstin = sqlite::query_one(connection,
-                                 "SELECT c.gstin FROM jobs j JOIN customers c ON c.id = j.customer_id "
-                                 "WHERE j.id = ?1 AND j.deleted_at IS NULL",
-                                 sqlite::first_optional_text, job_id);
-  if (!gstin) return invalid("Job not found");
-  return std::move(*gstin);
-}
-
 }  // namespace
 
 Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoiceRequest& request) {
@@ -55,7 +45,7 @@ Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoi
   }
   ORVO_TRY(number, document_numbers::take_next_number(connection, document_numbers::kInvoiceCounter,
                                                       document_numbers::LowerBound::kOne));
-  ORVO_TRY(customer_gstin, live_job_customer_gstin(connection, request.job_id));
+  ORVO_TRY(customer, live_job_customer(connection, request.job_id));
   const std::string_view mode = tax_mode(normalised.rate_basis_points);
   ORVO_TRY(invoice_id, insert_invoice_row(connection, {.invoice_number = std::move(number),
                                                        .job_id = request.job_id,
@@ -66,7 +56,7 @@ Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoi
                                                        .total_minor = amounts->total_minor,
                                                        .payment_status = request.payment_status,
                                                        .document_type = normalised.document_type,
-                                                       .customer_gstin = std::move(customer_gstin),
+                                                       .customer = std::move(customer),
                                                        .tax_mode = mode}));
   ORVO_CHECK(
       insert_item_row(connection, invoice_id,

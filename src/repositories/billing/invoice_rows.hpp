@@ -10,9 +10,31 @@
 #include <string>
 #include <string_view>
 
+#include "core/fields.hpp"
 #include "database/sqlite.hpp"
 
 namespace orvo::repositories::invoices {
+
+// The customer an invoice is issued to, as the customer's record `c` reads when it is made: the invoice
+// keeps these, so that it prints the same whenever it is printed again or shared.
+struct IssuedTo {
+  std::string name;
+  std::optional<std::string> address;
+  std::optional<std::string> gstin;
+  std::optional<std::string> place_of_supply;
+
+  static constexpr auto fields() {
+    using R = IssuedTo;
+    return std::tuple{fields::field("name", &R::name, "c.name"), fields::field("address", &R::address, "c.address"),
+                      fields::field("gstin", &R::gstin, "c.gstin"),
+                      fields::field("placeOfSupply", &R::place_of_supply, "c.place_of_supply")};
+  }
+};
+
+// The customer of a live job (one not in the recycle bin); "Job not found" when there is none.
+Result<IssuedTo> live_job_customer(sqlite::Connection& connection, std::int64_t job_id);
+// A customer by id; a missing one is the "no rows" error.
+Result<IssuedTo> customer_by_id(sqlite::Connection& connection, std::int64_t customer_id);
 
 struct NewInvoiceRow {
   std::string invoice_number;
@@ -24,11 +46,11 @@ struct NewInvoiceRow {
   std::int64_t total_minor = 0;
   std::string_view payment_status;
   std::string_view document_type;
-  std::optional<std::string> customer_gstin;
+  IssuedTo customer;
   std::string_view tax_mode;
 };
 
-// Inserts the invoice row, issued now, and answers its id.
+// Inserts the invoice row, issued now to its customer, and answers its id.
 Result<std::int64_t> insert_invoice_row(sqlite::Connection& connection, const NewInvoiceRow& row);
 
 struct ItemRow {

@@ -1,3 +1,4 @@
+#include "database/local_day.hpp"
 #include "database/records.hpp"
 #include "repositories/jobs/jobs.hpp"
 
@@ -14,14 +15,16 @@ namespace {
 constexpr std::string_view kDashboardJobFigures =
     "SELECT count(*) FILTER (WHERE " ORVO_OPEN_JOB
     "), "
-    "count(*) FILTER (WHERE date(j.received_at, 'localtime') = date('now', 'localtime')), "
+    "count(*) FILTER (WHERE " ORVO_LOCAL_DAY_SQL("j.received_at") " = date('now', 'localtime')), "
     "count(*) FILTER (WHERE j.status = 'ready'), "
-    "count(*) FILTER (WHERE j.status = 'delivered' AND date(j.delivered_at, 'localtime') = date('now', 'localtime')), "
+    "count(*) FILTER (WHERE j.status = 'delivered' AND " ORVO_LOCAL_DAY_SQL(
+        "j.delivered_at") " = date('now', 'localtime')), "
     "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
 
 // Revenue reads every paid invoice, placeholder and recycled jobs included.
 constexpr std::string_view kDashboardRevenue =
-    "SELECT coalesce(sum(total_minor) FILTER (WHERE date(issued_at, 'localtime') = date('now', 'localtime')), 0), "
+    "SELECT coalesce(sum(total_minor) FILTER (WHERE " ORVO_LOCAL_DAY_SQL(
+        "issued_at") " = date('now', 'localtime')), 0), "
     "coalesce(sum(total_minor) FILTER (WHERE strftime('%Y-%m', issued_at, 'localtime') = "
     "strftime('%Y-%m', 'now', 'localtime')), 0) "
     "FROM invoices WHERE payment_status = 'paid'";
@@ -31,17 +34,19 @@ constexpr std::string_view kCustomerCount = "SELECT count(*) FROM customers";
 constexpr std::string_view kRecentJobs =
     "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL " ORDER BY j.created_at DESC, j.id DESC LIMIT 6";
 
-// The range compares UTC days, both bounds included; pending and warranty figures ignore it.
+// The range compares local calendar days, as the reports do, both bounds included; pending and warranty
+// figures ignore it.
 constexpr std::string_view kReportJobFigures =
-    "SELECT count(*) FILTER (WHERE date(j.received_at) BETWEEN date(?1) AND date(?2)), "
-    "count(*) FILTER (WHERE j.status = 'delivered' AND date(j.delivered_at) BETWEEN date(?1) AND date(?2)), "
+    "SELECT count(*) FILTER (WHERE " ORVO_LOCAL_DAY_SQL("j.received_at") " BETWEEN date(?1) AND date(?2)), "
+    "count(*) FILTER (WHERE j.status = 'delivered' AND " ORVO_LOCAL_DAY_SQL(
+        "j.delivered_at") " BETWEEN date(?1) AND date(?2)), "
     "count(*) FILTER (WHERE " ORVO_OPEN_JOB
     "), "
     "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
 
 constexpr std::string_view kReportRevenue =
     "SELECT coalesce(sum(total_minor), 0) FROM invoices "
-    "WHERE payment_status = 'paid' AND date(issued_at) BETWEEN date(?1) AND date(?2)";
+    "WHERE payment_status = 'paid' AND " ORVO_LOCAL_DAY_SQL("issued_at") " BETWEEN date(?1) AND date(?2)";
 
 #undef ORVO_ORDINARY_LIVE_JOBS
 #undef ORVO_OPEN_JOB

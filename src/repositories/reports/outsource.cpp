@@ -11,7 +11,7 @@ namespace {
 #define ORVO_OUTSOURCE_ORDER " ORDER BY o.sent_at DESC, o.id DESC"
 
 constexpr std::string_view kOutsourceReport =
-    ORVO_OUTSOURCE_FROM "WHERE " ORVO_IN_REPORT_PERIOD_SQL("o.sent_at") ORVO_OUTSOURCE_ORDER;
+    ORVO_OUTSOURCE_FROM "WHERE " ORVO_DATED_IN_REPORT_PERIOD_SQL("o.sent_at") ORVO_OUTSOURCE_ORDER;
 
 constexpr std::string_view kJobOutsourceRecords = ORVO_OUTSOURCE_FROM "WHERE o.job_id = ?1" ORVO_OUTSOURCE_ORDER;
 

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/local_day.hpp"
 #include "database/records.hpp"
 
 namespace orvo::repositories::reports {
@@ -28,6 +29,8 @@ Result<std::vector<Row>> select_in_period(sqlite::Connection& connection, std::s
 
 }  // namespace orvo::repositories::reports
 
-// The condition that the date part of a stored text lies in the period whose days `period_days` gave, bound
-// as ?1 and ?2. A macro so that it joins the literal text of a fixed statement.
-#define ORVO_IN_REPORT_PERIOD_SQL(column) "date(" column ") BETWEEN ?1 AND ?2"
+// The conditions that a row lies in the period whose days `period_days` gave, bound as ?1 and ?2: a stored
+// UTC timestamp by its local calendar date (the date its sheet prints), a date the user entered by itself.
+// Macros so that they join the literal text of a fixed statement.
+#define ORVO_STAMPED_IN_REPORT_PERIOD_SQL(column) ORVO_LOCAL_DAY_SQL(column) " BETWEEN ?1 AND ?2"
+#define ORVO_DATED_IN_REPORT_PERIOD_SQL(column) "date(" column ") BETWEEN ?1 AND ?2"

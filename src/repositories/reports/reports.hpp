@@ -3,9 +3,10 @@
 // The read-only reports: GST sales, service jobs, customers, and the work sent to outside agencies with
 // each agency's totals. Every report answers with all of its matching rows; nothing is written.
 //
-// Periods: `from` and `to` are calendar dates written year-month-day, both days included, compared with
-// the date part of each stored text, so a timestamp (UTC, as CURRENT_TIMESTAMP writes it) counts on its
-// UTC day. A bound that is not such a date matches nothing, and so does a `from` after `to`.
+// Periods: `from` and `to` are calendar dates written year-month-day, both days included. A timestamp (UTC,
+// as CURRENT_TIMESTAMP writes it) counts on its local calendar day, the date its sheet prints; a date the
+// user entered (outsourced work's sent date) counts on itself. A bound that is not such a date matches
+// nothing, and so does a `from` after `to`.
 
 #include <cstdint>
 #include <optional>
@@ -15,12 +16,14 @@
 #include "core/app_error.hpp"
 #include "core/fields.hpp"
 #include "database/sqlite.hpp"
+#include "repositories/billing/billing.hpp"
 
 namespace orvo::repositories::reports {
 
 using fields::field;
 
-// Read from `invoices i` joined with its job `j` and the job's customer `c`.
+// Read from `invoices i` joined with its job `j` and the job's customer `c`. The customer is named as the
+// invoice was issued to it, as its sheet prints.
 struct GstReportRow {
   std::string invoice_number;
   std::string issued_at;
@@ -35,7 +38,7 @@ struct GstReportRow {
     using R = GstReportRow;
     return std::tuple{field("invoiceNumber", &R::invoice_number, "i.invoice_number"),
                       field("issuedAt", &R::issued_at, "i.issued_at"),
-                      field("customerName", &R::customer_name, "c.name"),
+                      field("customerName", &R::customer_name, ORVO_ISSUED_TO_SQL("name")),
                       field("customerGstin", &R::customer_gstin, "i.customer_gstin"),
                       field("taxableMinor", &R::taxable_minor, "i.subtotal_minor - i.discount_minor"),
                       field("taxMinor", &R::tax_minor, "i.tax_minor"),

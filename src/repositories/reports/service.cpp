@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view kServiceReport =
     "FROM jobs j JOIN customers c ON c.id = j.customer_id LEFT JOIN invoices i ON i.job_id = j.id "
-    "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL " AND " ORVO_IN_REPORT_PERIOD_SQL(
+    "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL " AND " ORVO_STAMPED_IN_REPORT_PERIOD_SQL(
         "j.received_at") " AND (?3 = 0 OR j.service_source = 'outsourced') ORDER BY j.received_at DESC, j.id DESC";
 
 }  // namespace

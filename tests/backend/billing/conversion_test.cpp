@@ -31,7 +31,8 @@ TEST_F(ConversionTest, AGstEstimateBecomesATaxInvoiceWithTheTaxSplitOutOfItsTota
   EXPECT_EQ(scalar("SELECT tax_mode FROM invoices"), "gst");
   // Keys in byte order, written compactly.
   EXPECT_EQ(invoice["description"],
-            R"([{"gstMinor":1800,"hsn":"","item":"Phone","qty":1,"rateMinor":10000,"totalMinor":11800}])");
+            R"([{"gstMinor":1800,"gstRateBasisPoints":1800,"hsn":"","item":"Phone","qty":1,"rateMinor":10000,)"
+            R"("totalMinor":11800}])");
   const Json item = item_row(invoice["id"].get<std::int64_t>());
   EXPECT_EQ(item["quantity"], 1.0);
   EXPECT_EQ(item["unitPriceMinor"], 10000);
@@ -39,7 +40,7 @@ TEST_F(ConversionTest, AGstEstimateBecomesATaxInvoiceWithTheTaxSplitOutOfItsTota
   EXPECT_EQ(item["lineTotalMinor"], 11800);
 }
 
-TEST_F(ConversionTest, EachLineIsSplitAndTheLastTakesTheRemainingTax) {
+TEST_F(ConversionTest, TheTaxIsSharedOverTheLinesByTheirTotals) {
   enable_gst_billing();
   struct Case {
     std::string items;
@@ -51,7 +52,7 @@ TEST_F(ConversionTest, EachLineIsSplitAndTheLastTakesTheRemainingTax) {
   const Case cases[] = {
       {R"([{"qty":1,"totalMinor":5900},{"qty":1,"totalMinor":5900}])", 11800, {900, 900}, {5000, 5000}, {5900, 5900}},
       {R"([{"qty":2,"totalMinor":5900},{"qty":1,"totalMinor":5900}])", 11800, {900, 900}, {2500, 5000}, {5900, 5900}},
-      // T 300: taxable 254, tax 46; the first two lines give 15 each, the last takes 16.
+      // T 300: taxable 254, tax 46; each line's share is 15⅓, and the paisa left goes to the later line.
       {R"([{"totalMinor":100},{"totalMinor":100},{"totalMinor":100}])",
        300,
        {15, 15, 16},
@@ -61,8 +62,8 @@ TEST_F(ConversionTest, EachLineIsSplitAndTheLastTakesTheRemainingTax) {
       {R"([{"rateMinor":1000,"qty":1.5},{"rateMinor":1000.5,"qty":1}])", 1500, {229, 0}, {847, 0}, {1500, 0}},
       // Quantity 0 or below divides as 0.01; missing or not a number is 1.
       {R"([{"qty":0,"totalMinor":118},{"qty":"2","totalMinor":118}])", 236, {18, 18}, {10000, 100}, {118, 118}},
-      // A line total that does not match the estimate total: the last line absorbs the difference.
-      {R"([{"totalMinor":1180},{"totalMinor":1000}])", 1180, {180, 0}, {1000, 1000}, {1180, 1000}},
+      // Line totals that do not add up to the estimate total share its tax in proportion all the same.
+      {R"([{"totalMinor":1180},{"totalMinor":1000}])", 1180, {97, 83}, {1083, 917}, {1180, 1000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.items);
@@ -72,15 +73,52 @@ TEST_F(ConversionTest, EachLineIsSplitAndTheLastTakesTheRemainingTax) {
       EXPECT_EQ(lines[i]["gstMinor"], c.line_taxes[i]) << i;
       EXPECT_EQ(lines[i]["rateMinor"], c.rates[i]) << i;
       EXPECT_EQ(lines[i]["totalMinor"], c.totals[i]) << i;
+      EXPECT_EQ(lines[i]["gstRateBasisPoints"], 1800) << i;
     }
   }
 
-  // Elements that are not objects stay as they are and still count as positions: when the last one is not
-  // an object, no line takes the remainder.
+  // Elements that are not objects stay as they are and share in nothing.
   EXPECT_EQ(convert(gst_estimate(R"([{"totalMinor":300},"note"])", 300))["description"],
-            R"([{"gstMinor":46,"rateMinor":254,"totalMinor":300},"note"])");
+            R"([{"gstMinor":46,"gstRateBasisPoints":1800,"rateMinor":254,"totalMinor":300},"note"])");
   EXPECT_EQ(convert(gst_estimate(R"(["note",{"totalMinor":300,"x":{"b":1,"a":2}}])", 300))["description"],
-            R"(["note",{"gstMinor":46,"rateMinor":254,"totalMinor":300,"x":{"a":2,"b":1}}])");
+            R"(["note",{"gstMinor":46,"gstRateBasisPoints":1800,"rateMinor":254,"totalMinor":300,"x":{"a":2,"b":1}}])");
+}
+
+// Many tiny lines each round their tax up: no line goes below 0 or above its total, and the lines add up to
+// the invoice's tax, at every rate and for one large line too.
+TEST_F(ConversionTest, NoLineIsTaxedBelowNothingOrBeyondItsTotal) {
+  enable_gst_billing();
+  struct Case {
+    const char* rate;
+    int count;
+    std::int64_t line_total;
+  };
+  for (const Case c : {Case{"18", 20, 6}, Case{"28", 30, 3}, Case{"5", 40, 1}, Case{"18", 7, 101},
+                       Case{"28", 1, 9'999'999'999}, Case{"12", 3, 999'999'999'999}}) {
+    SCOPED_TRACE(std::string(c.rate) + "% × " + std::to_string(c.count) + " × " + std::to_string(c.line_total));
+    set_setting("default_sales_gst_rate", c.rate);
+    Json items = Json::array();
+    for (int i = 0; i < c.count; ++i) items.push_back({{"item", "Washer"}, {"qty", 1}, {"totalMinor", c.line_total}});
+    const Json invoice = convert(gst_estimate(items.dump(), c.count * c.line_total));
+    std::int64_t sum = 0;
+    for (const Json& line : items_of(invoice)) {
+      const std::int64_t gst = line["gstMinor"].get<std::int64_t>();
+      EXPECT_GE(gst, 0);
+      EXPECT_LE(gst, c.line_total);
+      sum += gst;
+    }
+    EXPECT_EQ(sum, invoice["taxMinor"].get<std::int64_t>());
+    EXPECT_EQ(invoice["subtotalMinor"].get<std::int64_t>() + sum, c.count * c.line_total);
+  }
+  // 20 lines of ₹0.06 at 18 %: a tax of 18 paise, one each on the last 18 lines.
+  set_setting("default_sales_gst_rate", "18");
+  Json items = Json::array();
+  for (int i = 0; i < 20; ++i) items.push_back({{"item", "Washer"}, {"qty", 1}, {"totalMinor", 6}});
+  const Json lines = items_of(convert(gst_estimate(items.dump(), 120)));
+  EXPECT_EQ(lines[0]["gstMinor"], 0);
+  EXPECT_EQ(lines[1]["gstMinor"], 0);
+  EXPECT_EQ(lines[19]["gstMinor"], 1);
+  EXPECT_EQ(lines[19]["rateMinor"], 5);
 }
 
 TEST_F(ConversionTest, TheSalesRateIsReadAsTheDatabaseReadsANumber) {
@@ -183,7 +221,7 @@ TEST_F(ConversionTest, ItemTextThatIsNotAnArrayIsRefusedBeforeAnythingIsWritten)
   EXPECT_EQ(count("jobs"), 0);
   EXPECT_EQ(error("convert_estimate", {{"estimateId", 99}}), "Database error: Query returned no rows");
 
-  // Line taxes that would add up beyond the 64-bit range.
+  // Line totals that would add up beyond the 64-bit range.
   Json huge = Json::array();
   for (int i = 0; i < 8; ++i) huge.push_back({{"totalMinor", 9'000'000'000'000'000'000}});
   EXPECT_EQ(error("convert_estimate", {{"estimateId", gst_estimate(huge.dump(), 100)}}),
@@ -223,13 +261,24 @@ TEST_F(ConversionTest, TheInvoiceGoesOnADeliveredPlaceholderJobWithNumbersFromBo
 
 TEST_F(ConversionTest, TheCustomerIsFoundByPhoneOrAddedAsAManualCustomer) {
   const std::int64_t job = take_in_job("9000000001", "Old Name");
-  exec("UPDATE customers SET gstin = '29ABCDE1234F1Z5', email = 'a@b.in'");
-  const Json known = convert(estimate_id());
+  exec(
+      "UPDATE customers SET gstin = '29ABCDE1234F1Z5', email = 'a@b.in', address = 'MG Road', "
+      "place_of_supply = 'Karnataka'");
+  const std::int64_t estimate = estimate_id();
+  const Json known = convert(estimate);
   EXPECT_EQ(scalar("SELECT customer_id FROM jobs WHERE id = " + known["jobId"].dump()),
             scalar("SELECT customer_id FROM jobs WHERE id = " + std::to_string(job)));
   EXPECT_EQ(known["customerName"], "Ravi Kumar");
   EXPECT_EQ(known["customerGstin"], "29ABCDE1234F1Z5");
   EXPECT_EQ(scalar("SELECT email || added_manually FROM customers"), "a@b.in0");
+  // The invoice is issued to the customer as the record read then, and converting again changes nothing of it.
+  exec("UPDATE customers SET name = 'R. Kumar', gstin = NULL, address = 'Anna Salai', place_of_supply = 'Tamil Nadu'");
+  for (const Json& later : {ok("get_job_invoice", {{"jobId", known["jobId"]}}), convert(estimate)}) {
+    EXPECT_EQ(later["customerName"], "Ravi Kumar");
+    EXPECT_EQ(later["address"], "MG Road");
+    EXPECT_EQ(later["placeOfSupply"], "Karnataka");
+    EXPECT_EQ(later["customerGstin"], "29ABCDE1234F1Z5");
+  }
 
   const Json fresh = convert(estimate_id({{"customerName", "Meena"}, {"phone", "9000000002"}}));
   EXPECT_EQ(fresh["customerGstin"], nullptr);
@@ -284,7 +333,9 @@ TEST_F(ConversionTest, ConvertingAgainAnswersTheSameInvoice) {
   EXPECT_EQ(at_12["totalMinor"], 11200);
   EXPECT_EQ(at_12["discountMinor"], 0);
   EXPECT_EQ(at_12["roundOffMinor"], 0);
-  EXPECT_EQ(at_12["description"], R"([{"gstMinor":1200,"item":"Phone","qty":1,"rateMinor":10000,"totalMinor":11200}])");
+  EXPECT_EQ(
+      at_12["description"],
+      R"([{"gstMinor":1200,"gstRateBasisPoints":1200,"item":"Phone","qty":1,"rateMinor":10000,"totalMinor":11200}])");
   EXPECT_EQ(count("invoices"), 2);
   EXPECT_EQ(setting("invoice_next_number"), "3");
 }

@@ -383,7 +383,7 @@ TEST_F(InvoiceCreateTest, OnlyAListOfWholeRowsIsTaxedByItsRows) {
   EXPECT_EQ(setting("invoice_next_number"), counter);
 }
 
-TEST_F(InvoiceCreateTest, TheReplyJoinsTheJobAndTheCustomerAsTheyAreNow) {
+TEST_F(InvoiceCreateTest, TheReplyNamesTheCustomerAsTheInvoiceWasIssuedTo) {
   ok("create_customer",
      {{"request",
        {{"name", "Asha Rao"}, {"phone", "9876543210"}, {"gstin", "29ABCDE1234F1Z5"}, {"placeOfSupply", "Karnataka"}}}});
@@ -419,15 +419,31 @@ TEST_F(InvoiceCreateTest, TheReplyJoinsTheJobAndTheCustomerAsTheyAreNow) {
   EXPECT_EQ(invoice["address"], nullptr);
   EXPECT_TRUE(invoice["issuedAt"].get<std::string>().size() == 19);
 
-  // Later edits of the customer show; the GSTIN copied onto the invoice does not change.
-  ok("create_customer",
-     {{"request",
-       {{"name", "Asha R."}, {"phone", "9876543210"}, {"address", "MG Road"}, {"gstin", "29AAAAA0000A1Z5"}}}});
-  const Json later = ok("get_job_invoice", {{"jobId", job}});
-  EXPECT_EQ(later["customerName"], "Asha R.");
-  EXPECT_EQ(later["address"], "MG Road");
-  EXPECT_EQ(later["placeOfSupply"], nullptr);
-  EXPECT_EQ(later["customerGstin"], "29ABCDE1234F1Z5");
+  // Later edits of the customer change nothing the invoice was issued with: name, address, GSTIN and place
+  // of supply stay, through an update of the invoice too. The phone, which a share is sent to, follows.
+  ok("create_customer", {{"request",
+                          {{"name", "Asha R."},
+                           {"phone", "9876543210"},
+                           {"address", "MG Road"},
+                           {"gstin", "33AAAAA0000A1Z5"},
+                           {"placeOfSupply", "Tamil Nadu"}}}});
+  update_invoice(invoice["id"].get<std::int64_t>(), invoice_request(job, {{"paymentStatus", "paid"}}));
+  exec("UPDATE customers SET phone = '9876500000'");
+  for (const Json& later : {ok("get_job_invoice", {{"jobId", job}}), ok("list_invoices")[0]}) {
+    EXPECT_EQ(later["customerName"], "Asha Rao");
+    EXPECT_EQ(later["address"], nullptr);
+    EXPECT_EQ(later["placeOfSupply"], "Karnataka");
+    EXPECT_EQ(later["customerGstin"], "29ABCDE1234F1Z5");
+    EXPECT_EQ(later["phone"], "9876500000");
+  }
+
+  // An invoice stored before invoices kept their customer reads the customer's record as it is now.
+  exec("UPDATE invoices SET customer_name = NULL, customer_address = 'Old Street', customer_place_of_supply = NULL");
+  const Json older = ok("get_job_invoice", {{"jobId", job}});
+  EXPECT_EQ(older["customerName"], "Asha R.");
+  EXPECT_EQ(older["address"], "MG Road");
+  EXPECT_EQ(older["placeOfSupply"], "Tamil Nadu");
+  EXPECT_EQ(older["customerGstin"], "29ABCDE1234F1Z5");
 
   exec("DELETE FROM invoice_items");
   const Json bare = ok("get_job_invoice", {{"jobId", job}});

@@ -1,5 +1,5 @@
-// Dashboard and summary figures: the dashboard counts the computer's local today and month, the report
-// summary compares UTC days. The time zone is pinned for each case.
+// Dashboard and summary figures: both count the computer's local calendar days, the dashboard today and
+// this month, the report summary its period. The time zone is pinned for each case.
 
 #include <chrono>
 #include <cstdlib>
@@ -61,18 +61,12 @@ class JobsDashboardTest : public JobsTest {
   }
 };
 
-TEST_F(JobsDashboardTest, LocalTodayDiffersFromTheUtcDaysOfTheReport) {
-  struct Zone {
-    const char* tz;
-    // jobsReceived of report_summary for the local today and for the local yesterday.
-    int report_today;
-    int report_yesterday;
-  };
-  // Ahead of UTC (as Asia/Kolkata), both moments just around local midnight fall on the UTC day before;
-  // behind UTC, on the local today.
-  for (const Zone zone : {Zone{"IST-5:30", 0, 2}, Zone{"HST+10", 2, 0}}) {
-    SCOPED_TRACE(zone.tz);
-    PinnedTimeZone pinned(zone.tz);
+TEST_F(JobsDashboardTest, TodayAndTheReportsPeriodCountLocalDays) {
+  // Ahead of UTC (as Asia/Kolkata) both moments just around local midnight fall on the UTC day before, behind
+  // UTC both on the local today: either way each counts on its own local day.
+  for (const char* zone : {"IST-5:30", "HST+10"}) {
+    SCOPED_TRACE(zone);
+    PinnedTimeZone pinned(zone);
     wait_past_local_midnight_if_near();
 
     const std::time_t now = std::time(nullptr);
@@ -88,9 +82,9 @@ TEST_F(JobsDashboardTest, LocalTodayDiffersFromTheUtcDaysOfTheReport) {
     const Json dashboard = ok("dashboard_summary");
     EXPECT_EQ(dashboard["receivedToday"], 1);
     EXPECT_EQ(dashboard["deliveredToday"], 1);
-    EXPECT_EQ(report(today, today)["jobsReceived"], zone.report_today);
-    EXPECT_EQ(report(yesterday, yesterday)["jobsReceived"], zone.report_yesterday);
-    EXPECT_EQ(report(today, today)["delivered"], zone.report_today);
+    EXPECT_EQ(report(today, today)["jobsReceived"], 1);
+    EXPECT_EQ(report(yesterday, yesterday)["jobsReceived"], 1);
+    EXPECT_EQ(report(today, today)["delivered"], 1);
     EXPECT_EQ(report(yesterday, today)["jobsReceived"], 2);
 
     // A job that has left "delivered" no longer counts as delivered, whatever its delivery time.
@@ -126,12 +120,13 @@ TEST_F(JobsDashboardTest, RevenueCountsPaidInvoicesOfLocalTodayAndMonthWhateverT
   EXPECT_EQ(dashboard["recentJobs"].size(), 4u);
   EXPECT_EQ(dashboard["totalCustomers"], 6);
 
-  // The report adds the UTC days of the range: local midnight here is the evening before in UTC.
+  // The report adds the local days of its range, as the dashboard does: local midnight is the evening before
+  // in UTC, yet it counts on the local today.
   EXPECT_EQ(report("2000-01-01", "2999-12-31")["revenueMinor"], 1267);
-  // Only the sale made just now can fall on this local day, when the UTC day has not yet turned behind it.
   const std::string today = local_date(now);
-  const bool utc_day_is_local_day = scalar("SELECT date('now')") == today;
-  EXPECT_EQ(report(today, today)["revenueMinor"], utc_day_is_local_day ? 7 : 0);
+  EXPECT_EQ(report(today, today)["revenueMinor"], 1067);
+  const std::string last_month_end = local_date(local_start(now, true) - 1);
+  EXPECT_EQ(report(last_month_end, last_month_end)["revenueMinor"], 200);
 }
 
 TEST_F(JobsDashboardTest, JobFiguresCountOrdinaryLiveJobs) {
@@ -178,6 +173,8 @@ TEST_F(JobsDashboardTest, JobFiguresCountOrdinaryLiveJobs) {
 }
 
 TEST_F(JobsDashboardTest, AnUnusableRangeGivesZerosForTheRangedFigures) {
+  // In UTC the stored times fall on the local days they are written with.
+  PinnedTimeZone utc("UTC0");
   const auto id = take_in();
   set_status(id, "delivered");
   invoice(id, 900, "paid");

@@ -1,4 +1,4 @@
-// The GST sales report: tax invoices issued in a period of UTC days, newest first.
+// The GST sales report: tax invoices issued in a period of local days, newest first.
 
 #include "reports/support.hpp"
 
@@ -68,7 +68,7 @@ TEST_F(ReportsGstTest, ListsTaxInvoicesOfThePeriodWithTheirTaxableAmount) {
   EXPECT_TRUE(rows[2]["customerGstin"].is_null());
 }
 
-TEST_F(ReportsGstTest, AnInvoiceCountsOnTheUtcDayOfItsIssueTime) {
+TEST_F(ReportsGstTest, AnInvoiceCountsOnTheLocalDayOfItsIssueTime) {
   const auto late = tax_invoice_at("2024-03-14 23:59:59", "9000000001");
   const auto early = tax_invoice_at("2024-03-15 00:00:01", "9000000002");
   const Json late_only = Json::array({"INV-" + std::to_string(late)});
@@ -77,6 +77,9 @@ TEST_F(ReportsGstTest, AnInvoiceCountsOnTheUtcDayOfItsIssueTime) {
   EXPECT_EQ(column(report("2024-03-15", "2024-03-15"), "invoiceNumber"), early_only);
   EXPECT_EQ(report("2024-03-14", "2024-03-15").size(), 2U);
   EXPECT_EQ(report("2024-03-16", "2024-12-31"), Json::array());
+  // Ten hours behind UTC both are still on the 14th there.
+  PinnedTimeZone hawaii("HST+10");
+  EXPECT_EQ(report("2024-03-14", "2024-03-14").size(), 2U);
 }
 
 TEST_F(ReportsGstTest, AStoredAmountOfAnotherTypeFailsTheWholeReport) {

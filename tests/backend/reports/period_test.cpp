@@ -1,5 +1,5 @@
 // The periods of the three dated reports: two calendar days, both included; anything else matches nothing,
-// even a text that SQLite's date() would read as some other day.
+// even a text that SQLite's date() would read as some other day. A stored time counts on its local day.
 
 #include "reports/support.hpp"
 
@@ -8,7 +8,7 @@ namespace {
 
 class ReportsPeriodTest : public ReportsTest {
  protected:
-  // One row in each dated report on 2024-03-10 and one on today's UTC date.
+  // One row in each dated report on 2024-03-10 and one on today's date (UTC, the fixture's zone).
   void SetUp() override {
     const auto recent = take_in({{"phone", "9000000001"}});
     now = job_column(recent, "received_at").get<std::string>();
@@ -73,6 +73,50 @@ TEST_F(ReportsPeriodTest, EveryArgumentIsRequiredWithItsType) {
       "invalid args `outsourcedOnly` for command `service_report`: invalid type: integer `1`, expected a boolean");
   EXPECT_EQ(error("job_outsource_records", {{"jobId", "1"}}),
             "invalid args `jobId` for command `job_outsource_records`: invalid type: string \"1\", expected i64");
+}
+
+// In Kolkata, 00:01 on the first of a month is 18:31 on the last day of the month before in UTC: each
+// document and job counts in the month its sheet prints, in every dated report and the report summary.
+// Outsourced work's sent date is a date the user entered and counts as it is.
+TEST_F(ReportsTest, EachDocumentCountsInTheMonthItPrints) {
+  PinnedTimeZone kolkata("Asia/Kolkata");
+  struct Moment {
+    const char* utc;    // as stored
+    const char* local;  // as printed
+  };
+  const Moment moments[] = {{"2026-11-30 18:29:00", "2026-11-30 23:59"},
+                            {"2026-11-30 18:31:00", "2026-12-01 00:01"},
+                            {"2026-12-31 18:29:00", "2026-12-31 23:59"},
+                            {"2026-12-31 18:31:00", "2027-01-01 00:01"}};
+  std::vector<std::string> numbers;
+  for (std::size_t i = 0; i < std::size(moments); ++i) {
+    const auto job = job_received(moments[i].utc, {{"phone", "900000000" + std::to_string(i)}});
+    bill(job, {.subtotal_minor = 1000, .tax_minor = 180, .total_minor = 1180, .issued_at = moments[i].utc});
+    numbers.push_back("INV-" + std::to_string(job));
+    if (i == 1) send_out(outsourced(job, "Board Lab", "2026-12-01", 100, "unpaid"));
+  }
+  const auto in_month = [&](const std::string& from, const std::string& to) {
+    const Json period = {{"from", from}, {"to", to}};
+    Json invoices = column(ok("gst_report", period), "invoiceNumber");
+    Json jobs = Json::array();
+    for (const Json& row : ok("service_report", with(period, "outsourcedOnly", false)))
+      jobs.push_back("INV-" + std::to_string(row["jobId"].get<std::int64_t>()));
+    EXPECT_EQ(jobs, invoices) << "the service report counts the same days";
+    const Json summary = ok("report_summary", period);
+    EXPECT_EQ(summary["jobsReceived"], invoices.size());
+    EXPECT_EQ(summary["revenueMinor"], 1180 * invoices.size());
+    return invoices;
+  };
+  EXPECT_EQ(in_month("2026-11-01", "2026-11-30"), Json({numbers[0]}));
+  EXPECT_EQ(in_month("2026-12-01", "2026-12-31"), Json({numbers[2], numbers[1]}));
+  EXPECT_EQ(in_month("2027-01-01", "2027-01-31"), Json({numbers[3]}));
+  EXPECT_EQ(in_month("2026-12-01", "2026-12-01"), Json({numbers[1]}));
+
+  for (const char* zone : {"Asia/Kolkata", "HST+10"}) {
+    PinnedTimeZone pinned(zone);
+    EXPECT_EQ(ok("outsource_report", {{"from", "2026-12-01"}, {"to", "2026-12-01"}}).size(), 1U) << zone;
+    EXPECT_EQ(ok("outsource_report", {{"from", "2026-11-30"}, {"to", "2026-11-30"}}), Json::array()) << zone;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The service report: live ordinary jobs received in a period of UTC days, with billing, source and notes.
+// The service report: live ordinary jobs received in a period of local days, with billing, source and notes.
 
 #include "reports/support.hpp"
 
@@ -29,7 +29,7 @@ TEST_F(ReportsServiceTest, ListsTheJobsOfThePeriodWithBillingSourceAndNotes) {
   const auto last = job_received("2024-03-31 23:59:59", {{"phone", "9000000002"}, {"brand", "HP"}, {"model", ""}});
   ok("set_job_outsource", {{"jobId", last}, {"outsourced", true}, {"vendor", "Chip Labs"}, {"costMinor", 150000}});
 
-  // Just after midnight UTC, outsourced by its first outsourced-work record, billed on a proforma not yet paid.
+  // Just after midnight, outsourced by its first outsourced-work record, billed on a proforma not yet paid.
   const auto midnight = job_received("2024-03-16 00:00:01", {{"phone", "9000000003"}, {"deviceType", "Mobile"}});
   send_out(outsourced(midnight, "Board Lab", "2024-03-17", 2000, "unpaid"));
   bill(midnight, {.document_type = "proforma",

@@ -13,6 +13,10 @@ namespace orvo::testing {
 
 class ReportsTest : public JobsTest {
  protected:
+  // Stored UTC times count on their local day: in UTC that is the day they are written with. A test of
+  // another zone pins its own.
+  PinnedTimeZone utc{"UTC0"};
+
   struct Bill {
     std::string document_type = "tax_invoice";
     std::int64_t subtotal_minor = 0;

@@ -123,14 +123,14 @@ test('a sale for a job: the second Save updates its invoice, and the edit offers
   );
 
   // "Edit Invoice" in the dialog opens the invoice: its own serial is offered although the stock holds none,
-  // and its rows keep their rates as stored, which does not block the save.
+  // and its rows show the rates they were sold at (₹300 at 18 % implies 17.9987 %).
   await app.page.evaluate(() => (document.getElementById('direct-sale-form').dataset.old = 'yes'));
   await app.page.locator('.invoice-modal #invoice-edit').click();
   await app.page.waitForSelector('#direct-sale-form:not([data-old]) .direct-sale-row');
   assert.equal(await app.page.locator('.modal-backdrop').count(), 0);
   assert.equal(await app.page.locator('#sales-context-back').textContent(), 'Back to invoice');
   assert.match(await app.page.locator('.direct-sale-heading').textContent(), /^Edit invoice /);
-  assert.notEqual(await rowValue(app, 1, 'gstRate'), '18');
+  assert.equal(await rowValue(app, 1, 'gstRate'), '18');
   await saleRow(app, 0).getByLabel('Remove selected serial number').click();
   assert.deepEqual(await serialChoices(app, 0), ['C1']);
   await fillSaleRow(app, 0, { serials: ['C1'] });

@@ -21,10 +21,12 @@ test('Export CSV writes the exact bytes through the save window; a cancel shows 
   assert.equal(await textOf(page, '#notice'), `CSV saved: ${file}`);
   assert.equal(app.sent('export_csv')[0].args.filename, 'customer-report.csv');
   const [anita, vikram] = await commandRows(app, 'customer_report');
+  // Stored in UTC, written as Kolkata's local time.
+  assert.deepEqual([anita.lastVisitAt, vikram.lastVisitAt], ['2024-03-05 10:00:00', '2024-03-05 10:00:00']);
   const expected =
     '\uFEFF"Customer","Phone","Email","Visits","Last visit","Paid spend"\r\n' +
-    `"Rao, ""Anita""","9876500000","","1","${anita.lastVisitAt}","1180"\r\n` +
-    `"Vikram","9000000002","","1","${vikram.lastVisitAt}","0"`;
+    `"Rao, ""Anita""","9876500000","","1","2024-03-05 15:30:00","1180"\r\n` +
+    `"Vikram","9000000002","","1","2024-03-05 15:30:00","0"`;
   assert.deepEqual(await readFile(file), Buffer.from(expected, 'utf8'));
 
   // The purchase export filters again with the dates in the form, and redraws the table to match.

@@ -1,8 +1,12 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { saleLineAmounts } from '../../../frontend/domain/sale-rows.js';
-import { fieldsForTotal, savedLine, savedRowRate } from '../../../frontend/screens/billing/add-sale/row-figures.js';
-import { rowsMessage, stockMessage } from '../../../frontend/screens/billing/add-sale/sale-checks.js';
+import { fieldsForTotal, onCentSteps, savedLine } from '../../../frontend/screens/billing/add-sale/row-figures.js';
+import {
+  itemsIssuedWithoutHsn,
+  rowsMessage,
+  stockMessage,
+} from '../../../frontend/screens/billing/add-sale/sale-checks.js';
 import { returnInvoiceStock, stockCopyFor } from '../../../frontend/screens/billing/add-sale/stock-return.js';
 
 const stockItem = (fields) => ({
@@ -109,6 +113,7 @@ test('a row’s figures: discount from MRP, and a typed total that sets price or
     totalMinor: 20000,
     taxableMinor: 16949,
     gstMinor: 3051,
+    gstRateBasisPoints: 1800,
     savedMinor: 4000,
   });
   const cases = [
@@ -120,12 +125,11 @@ test('a row’s figures: discount from MRP, and a typed total that sets price or
   for (const [[total, qty, price], expected] of cases) assert.deepEqual(fieldsForTotal(total, qty, price), expected);
 });
 
-test('a saved row’s rate comes from its own GST, and the saving line groups Indian digits', () => {
-  assert.equal(savedRowRate({ totalMinor: 11800, gstMinor: 1800 }, 500), 18);
-  assert.equal(savedRowRate({ totalMinor: 10500, gstMinor: 1000 }, 0), (1000 * 100) / 9500);
-  assert.equal(savedRowRate({ totalMinor: 0, gstMinor: 0 }, 1200), 12);
+test('the saving line groups Indian digits; a saved quantity finer than hundredths leaves the field’s steps', () => {
   assert.equal(savedLine(12345678), 'You saved Rs 1,23,456.78/-');
   assert.equal(savedLine(0), 'You saved Rs 0/-');
+  for (const qty of [1, 2.5, 0.01, 1.15, 100]) assert.equal(onCentSteps(qty), true, String(qty));
+  for (const qty of [1.005, 0.333, 1 / 3]) assert.equal(onCentSteps(qty), false, String(qty));
 });
 
 const row = (fields) => ({
@@ -156,6 +160,26 @@ test('rows that cannot be stored, and serials chosen twice, are refused before a
     [[row({ serial: 'A1' }), row({ item: 'Charger', serial: 'A1' })], false, ''],
   ];
   for (const [rows, gst, expected] of cases) assert.equal(rowsMessage(rows, gst), expected, JSON.stringify(rows));
+});
+
+test('an item an invoice’s own lines hold without an HSN may be saved again without one', () => {
+  // An estimate's lines converted into a tax invoice carry no HSN; free text is no list of lines.
+  const converted = {
+    description: JSON.stringify([
+      { item: 'Screen guard', hsn: '', qty: 1, totalMinor: 6 },
+      { item: 'Cover', hsn: '3926', qty: 1, totalMinor: 6 },
+      'note',
+    ]),
+  };
+  const withoutHsn = itemsIssuedWithoutHsn(converted);
+  assert.deepEqual([...withoutHsn], ['screen guard']);
+  assert.equal(rowsMessage([row({ item: ' SCREEN guard', hsn: '' })], true, withoutHsn), '');
+  assert.equal(
+    rowsMessage([row({ item: 'Cover', hsn: '' })], true, withoutHsn),
+    'Complete at least one valid sale item.',
+  );
+  assert.deepEqual([...itemsIssuedWithoutHsn({ description: 'Battery' })], []);
+  assert.deepEqual([...itemsIssuedWithoutHsn(null)], []);
 });
 
 test('the stock check counts rows of one batch together and asks for one serial per unit of a serialised batch', () => {

@@ -3,10 +3,12 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import {
   fixedTotalAmounts,
+  keptAmounts,
   saleInvoiceRequest,
   saleLineAmounts,
   saleRowRecord,
   saleRowStock,
+  soldAtRatePercent,
 } from '../../../frontend/domain/sale-rows.js';
 
 // The descriptions the back end's tests read through its stock reader.
@@ -23,6 +25,7 @@ test('saleLineAmounts takes the GST out of the discounted, GST-inclusive total',
         totalMinor: 27000,
         taxableMinor: 22881,
         gstMinor: 4119,
+        gstRateBasisPoints: 1800,
         savedMinor: 3000,
       },
     ],
@@ -35,6 +38,7 @@ test('saleLineAmounts takes the GST out of the discounted, GST-inclusive total',
         totalMinor: 500,
         taxableMinor: 500,
         gstMinor: 0,
+        gstRateBasisPoints: 0,
         savedMinor: 0,
       },
     ],
@@ -47,6 +51,7 @@ test('saleLineAmounts takes the GST out of the discounted, GST-inclusive total',
         totalMinor: 11800,
         taxableMinor: 10000,
         gstMinor: 1800,
+        gstRateBasisPoints: 1800,
         savedMinor: 0,
       },
     ],
@@ -59,13 +64,23 @@ test('saleLineAmounts takes the GST out of the discounted, GST-inclusive total',
         totalMinor: 1000,
         taxableMinor: 889,
         gstMinor: 111,
+        gstRateBasisPoints: 1250,
         savedMinor: 0,
       },
     ],
     // Empty and non-numeric fields count as 0.
     [
       ['', 'x', '2', ''],
-      { priceMinor: 0, discountMinor: 0, netRateMinor: 0, totalMinor: 0, taxableMinor: 0, gstMinor: 0, savedMinor: 0 },
+      {
+        priceMinor: 0,
+        discountMinor: 0,
+        netRateMinor: 0,
+        totalMinor: 0,
+        taxableMinor: 0,
+        gstMinor: 0,
+        gstRateBasisPoints: 0,
+        savedMinor: 0,
+      },
     ],
     [
       ['50', '5', 'abc', '18'],
@@ -76,6 +91,7 @@ test('saleLineAmounts takes the GST out of the discounted, GST-inclusive total',
         totalMinor: 0,
         taxableMinor: 0,
         gstMinor: 0,
+        gstRateBasisPoints: 1800,
         savedMinor: 0,
       },
     ],
@@ -97,6 +113,7 @@ test('a typed total fixes the row and the other figures follow it', () => {
     totalMinor: 25000,
     taxableMinor: 21186,
     gstMinor: 3814,
+    gstRateBasisPoints: 1800,
     savedMinor: 5000,
   });
   // A total above the price saves nothing; a quantity of 0 divides as 0.01.
@@ -104,7 +121,7 @@ test('a typed total fixes the row and the other figures follow it', () => {
   assert.equal(fixedTotalAmounts(100, 0, 0, 0, 500).netRateMinor, 50000);
 });
 
-test('a stored sale row has its keys in order and a purchaseId only when bound', () => {
+test('a stored sale row has its keys in order, the rate it is sold at, and a purchaseId only when bound', () => {
   const amounts = saleLineAmounts(100, 10, 3, 18);
   const bound = saleRowRecord(
     { item: ' Phone ', serial: ' A\nB \n', hsn: ' 8517 ', qty: '3', purchaseId: '7' },
@@ -112,7 +129,7 @@ test('a stored sale row has its keys in order and a purchaseId only when bound',
   );
   assert.equal(
     JSON.stringify(bound),
-    '{"item":"Phone","serial":"A\\nB","hsn":"8517","qty":3,"priceMinor":10000,"discountMinor":1000,"rateMinor":7627,"gstMinor":4119,"totalMinor":27000,"purchaseId":7}',
+    '{"item":"Phone","serial":"A\\nB","hsn":"8517","qty":3,"priceMinor":10000,"discountMinor":1000,"rateMinor":7627,"gstMinor":4119,"totalMinor":27000,"gstRateBasisPoints":1800,"purchaseId":7}',
   );
   for (const purchaseId of [undefined, null, '', '  ', 'x', 1.5]) {
     const row = saleRowRecord({ item: 'Labour', serial: '', hsn: '', qty: 1, purchaseId }, amounts);
@@ -121,6 +138,49 @@ test('a stored sale row has its keys in order and a purchaseId only when bound',
   assert.equal(saleRowRecord({ item: '  ', qty: 1 }, amounts), null);
   // The taxable rate of a row of quantity 0 divides by 0.01.
   assert.equal(saleRowRecord({ item: 'X', qty: 0 }, { ...amounts, taxableMinor: 100 }).rateMinor, 10000);
+});
+
+// Rows as an earlier release stored them (no recorded rate), and what the rate they were sold at makes of a
+// new quantity: the GST is the new total's at that rate, as a new row at that rate would have it.
+test('a saved row is taxed at the rate it was sold at, recorded or found among the shop’s rates', () => {
+  const sold = (price, rate) => saleLineAmounts(price, 0, 1, rate);
+  const older = (amounts) => ({ totalMinor: amounts.totalMinor, gstMinor: amounts.gstMinor });
+  const cases = [
+    // [row, shop rates, rate sold at, price, new quantity, GST at the new quantity]
+    [older(sold(9.99, 5)), { defaultRate: 1800 }, 5, 9.99, 100, 4757],
+    [older(sold(0.05, 18)), { defaultRate: 1800 }, 18, 0.05, 100, 76],
+    [older(sold(1.01, 18)), { defaultRate: 1800 }, 18, 1.01, 7, 108],
+    [older(sold(149, 28)), { defaultRate: 1800 }, 28, 149, 2, 6519],
+    [older(sold(2499, 18)), { defaultRate: 1800 }, 18, 2499, 3, 114361],
+    // 12, 18 and 28 % all give ₹0.05 its one paisa: the batch's rate, then the item master's, decide.
+    [older(sold(0.05, 28)), { batch: 2800, master: 1200, defaultRate: 1800 }, 28, 0.05, 1, 1],
+    [older(sold(0.05, 12)), { master: 1200, defaultRate: 1800 }, 12, 0.05, 1, 1],
+    // A recorded rate is taken as it is, whatever the figures imply (₹9.99 at 5 % implies 5.047 %).
+    [{ ...older(sold(9.99, 5)), gstRateBasisPoints: 500 }, { defaultRate: 2800 }, 5, 9.99, 1, 48],
+    // Stored by an earlier edit at the rate the figures implied: none of the shop's rates gives its GST back.
+    // It takes its batch's rate, else the nearest.
+    [{ totalMinor: 1010, gstMinor: 150 }, { defaultRate: 1800 }, 18, 1.01, 10, 154],
+    [{ totalMinor: 1010, gstMinor: 150 }, { batch: 1200, defaultRate: 1800 }, 12, 1.01, 10, 108],
+  ];
+  for (const [row, shop, rate, price, qty, gst] of cases) {
+    const name = JSON.stringify([row, shop]);
+    assert.equal(soldAtRatePercent(row, shop, 0), rate, name);
+    assert.equal(saleLineAmounts(price, 0, qty, rate).gstMinor, gst, name);
+  }
+  // Without taxable value, or with a GST no invoice may store (an older conversion's last line), the
+  // invoice's rate.
+  assert.equal(soldAtRatePercent({ totalMinor: 0, gstMinor: 0 }, { defaultRate: 1800 }, 12), 12);
+  assert.equal(soldAtRatePercent({ totalMinor: 6, gstMinor: -1 }, { defaultRate: 1800 }, 18), 18);
+});
+
+test('a saved row unchanged keeps the GST it was issued with', () => {
+  // A converted line of ₹0.06 given no paisa of its invoice's tax, at 18 %.
+  assert.deepEqual(keptAmounts('0.06', '0', 1, 18, 6, 0), {
+    ...fixedTotalAmounts('0.06', '0', 1, 18, 6),
+    taxableMinor: 6,
+    gstMinor: 0,
+  });
+  assert.equal(fixedTotalAmounts('0.06', '0', 1, 18, 6).gstMinor, 1);
 });
 
 function line(item, price, qty, rate, extra = {}) {

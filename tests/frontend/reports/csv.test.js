@@ -1,8 +1,18 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { formatStoredDate } from '../../../frontend/domain/dates.js';
 import { rupeesPlain } from '../../../frontend/domain/money.js';
 import { csvText } from '../../../frontend/screens/reports/reports/csv.js';
-import { csvRows, serviceReport } from '../../../frontend/screens/reports/reports/report-tables.js';
+import {
+  csvRows,
+  customerReport,
+  outsourceReport,
+  salesReport,
+  serviceReport,
+} from '../../../frontend/screens/reports/reports/report-tables.js';
+
+// Stored times are UTC; the sheets print, and the reports count, Kolkata's local day.
+process.env.TZ = 'Asia/Kolkata';
 
 // A reader as strict as a spreadsheet's: quoted fields only, "" inside a field is one quote, and a line end
 // inside quotes belongs to the field. Gives the rows and whether the text began with the byte-order mark.
@@ -101,7 +111,7 @@ test('a service report CSV reads back field for field, notes with their line bre
     serviceReport.header,
     [
       'JOB-00007',
-      '2024-03-05 10:00:00',
+      '2024-03-05 15:30:00',
       'Rao, "Anita"',
       '+91 98765 43210',
       'Dell Inspiron Laptop',
@@ -115,4 +125,26 @@ test('a service report CSV reads back field for field, notes with their line bre
       'first\n---\nsecond',
     ],
   ]);
+});
+
+test('every stored time goes out as the local date and time its sheet prints', () => {
+  // 00:30 on 1 December in Kolkata is 19:00 on 30 November in UTC.
+  const stored = '2026-11-30 19:00:00';
+  const local = '2026-12-01 00:30:00';
+  const invoice = { invoiceNumber: 'INV-00001', issuedAt: stored, customerName: 'Asha', customerGstin: null };
+  const customer = { name: 'Asha', phone: '1', email: null, visitCount: 1, lastVisitAt: stored, totalSpentMinor: 0 };
+  const record = { jobNumber: 'JOB-1', sentAt: '2026-11-30', returnedAt: null, chargeMinor: 0, paidAt: stored };
+  const cases = [
+    [salesReport, invoice, 'Date'],
+    [customerReport, customer, 'Last visit'],
+    [outsourceReport, record, 'Paid at'],
+  ];
+  for (const [report, value, header] of cases) {
+    const [titles, row] = csvRows(report, [value]);
+    assert.equal(row[titles.indexOf(header)], local, report.file);
+  }
+  assert.equal(formatStoredDate(stored), '01/12/2026', 'the sheet prints the same day');
+  // An entered date and an absent time go out as they are.
+  const [titles, row] = csvRows(outsourceReport, [{ ...record, paidAt: null }]);
+  assert.deepEqual([row[titles.indexOf('Sent')], row[titles.indexOf('Paid at')]], ['2026-11-30', null]);
 });

@@ -1,14 +1,21 @@
 // The Add sale page's rows: each row bound to a purchase batch of its item and to serial numbers of that
 // batch, its figures worked out from its fields, and the rows the page starts with.
 
+import { unitPriceMinor } from '../../../domain/document-lines.js';
 import { rupeeField } from '../../../domain/money.js';
 import { nameKey } from '../../../domain/names.js';
-import { fixedTotalAmounts, saleLineAmounts } from '../../../domain/sale-rows.js';
+import {
+  fixedTotalAmounts,
+  keepsItsFigures,
+  keptAmounts,
+  saleLineAmounts,
+  soldAtRatePercent,
+} from '../../../domain/sale-rows.js';
 import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
 import { attachItemSuggestions, attachSerialPicker } from '../../stock/controls/index.js';
-import { fieldsForTotal, savedRowRate } from './row-figures.js';
+import { fieldsForTotal, onCentSteps } from './row-figures.js';
 import { rowMarkup } from './sale-markup.js';
 import { serviceLineItem } from './service-line.js';
 
@@ -45,11 +52,21 @@ const batchesOf = (grid, item) => groupedByItem(grid.stock).get(nameKey(item)) ?
 const purchasedBefore = (grid, item) => groupedByItem(grid.lists.purchases).has(nameKey(item));
 const batchSerials = (batches) => batches.flatMap((entry) => entry.availableSerialNumbers);
 
+// A saved row keeps the total and GST it was issued with (`keptGst`) until one of its figures is changed.
 function amountsOf(grid, row) {
   const values = ['price', 'discount', 'qty', 'gstRate'].map((kind) => field(row, kind).value);
   if (!grid.gst) values[3] = 0;
-  if (row.dataset.manualTotal !== undefined) return fixedTotalAmounts(...values, Number(row.dataset.manualTotal));
+  const { manualTotal, keptGst } = row.dataset;
+  if (manualTotal !== undefined && keptGst !== undefined && grid.gst)
+    return keptAmounts(...values, Number(manualTotal), Number(keptGst));
+  if (manualTotal !== undefined) return fixedTotalAmounts(...values, Number(manualTotal));
   return saleLineAmounts(...values);
+}
+
+// The row's figures follow its fields from now on.
+function dropFixedFigures(row) {
+  delete row.dataset.manualTotal;
+  delete row.dataset.keptGst;
 }
 
 // Writes each row's own figures back into it; returns every row's item and amounts, in order.
@@ -72,7 +89,7 @@ function bindToBatch(grid, row, chosenSerials = []) {
   const batchId = field(row, 'batch').value;
   const batch = batchesOf(grid, field(row, 'item').value).find((entry) => String(entry.purchaseId) === batchId) ?? null;
   const master = masterEntry(grid, field(row, 'item').value);
-  delete row.dataset.manualTotal;
+  dropFixedFigures(row);
   row.dataset.purchaseId = batch ? String(batch.purchaseId) : '';
   grid.pickers.get(row).set(batch, chosenSerials);
   const price = batch?.mrpMinor || master?.saleRateMinor || 0;
@@ -137,6 +154,7 @@ function serialAdded(grid, row, serial) {
 // A typed total stays the row's own; the price or the discount moves to match it.
 function totalTyped(row) {
   const figures = fieldsForTotal(field(row, 'total').value, field(row, 'qty').value, field(row, 'price').value);
+  delete row.dataset.keptGst;
   row.dataset.manualTotal = String(figures.manualTotal);
   if (figures.price !== undefined) field(row, 'price').value = figures.price;
   if (figures.discount !== undefined) field(row, 'discount').value = figures.discount;
@@ -150,7 +168,7 @@ function bindRow(grid, row) {
     grid.pickers.get(row).choices(batchSerials(batchesOf(grid, field(row, 'item').value))),
   );
   for (const kind of ['price', 'discount', 'qty', 'gstRate'])
-    field(row, kind).addEventListener('input', () => delete row.dataset.manualTotal);
+    field(row, kind).addEventListener('input', () => dropFixedFigures(row));
   field(row, 'total').addEventListener('input', () => totalTyped(row));
   row.addEventListener('input', grid.changed);
   field(row, 'total').addEventListener('change', grid.changed);
@@ -170,18 +188,32 @@ function addRow(grid, saved = null) {
   return row;
 }
 
-// A stored row keeps its own total; its batch is offered with the invoice's units returned.
+// The rates a saved row may have been sold at, in basis points: its batch's, its item's in the item master,
+// and the default rate.
+function shopRates(grid, saved) {
+  const batch = grid.stock.find((entry) => entry.purchaseId === saved.purchaseId);
+  return {
+    batch: batch?.gstRateBasisPoints,
+    master: masterEntry(grid, saved.item)?.gstRateBasisPoints,
+    defaultRate: Math.round(grid.rate * 100),
+  };
+}
+
+// A stored row shows its rate, total and GST as it was issued, and keeps them until one of its figures is
+// changed; its batch is offered with the invoice's units returned. A line without a price of its own (an
+// estimate's, converted) shows the price the printed forms show for it.
 function showSavedRow(grid, row, saved) {
   field(row, 'item').value = saved.item ?? '';
   field(row, 'hsn').value = saved.hsn ?? '';
   field(row, 'qty').value = String(saved.qty ?? 1);
-  field(row, 'price').value = rupeeField(saved.priceMinor ?? 0);
+  // A quantity stored finer than the field's steps (an estimate's) must not make the row unsavable.
+  if (!onCentSteps(saved.qty ?? 1)) field(row, 'qty').step = 'any';
+  field(row, 'price').value = rupeeField(unitPriceMinor(saved) ?? 0);
   field(row, 'discount').value = rupeeField(saved.discountMinor ?? 0);
-  // The rate is taken from the row's own GST unrounded, so no step may refuse it: the row stays savable.
-  const gstRate = field(row, 'gstRate');
-  gstRate.step = 'any';
-  gstRate.value = grid.gst ? String(savedRowRate(saved, grid.sale.invoice.taxRateBasisPoints)) : '0';
+  const invoiceRate = grid.sale.invoice.taxRateBasisPoints / 100;
+  field(row, 'gstRate').value = grid.gst ? String(soldAtRatePercent(saved, shopRates(grid, saved), invoiceRate)) : '0';
   row.dataset.manualTotal = String(saved.totalMinor ?? 0);
+  if (keepsItsFigures(saved)) row.dataset.keptGst = String(saved.gstMinor);
   const batches = fillBatchList(grid, row, saved.item);
   row.dataset.confirmedItem = nameKey(saved.item);
   const batch = Number.isSafeInteger(saved.purchaseId)

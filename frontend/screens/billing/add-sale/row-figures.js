@@ -1,7 +1,7 @@
 // What the sale screen writes back into a row's fields: the price and discount that match a total the user
-// typed, the GST rate of a saved row, and the saving line.
+// typed, the quantity step a saved row needs, and the saving line.
 
-import { lineRatePercent, minorFromField, rupeeField } from '../../../domain/money.js';
+import { minorFromField, rupeeField } from '../../../domain/money.js';
 
 // A typed total T (rupees) over quantity Q at price P: the unit value T/Q becomes the price when it is above
 // P, else the discount P − T/Q. The row keeps T itself (`manualTotal`), so rounding here moves no paisa.
@@ -15,9 +15,8 @@ export function fieldsForTotal(totalText, qtyText, priceText) {
   return { manualTotal, discount: rupeeField(price - unit) };
 }
 
-// A saved row's GST rate in percent, from its own GST and taxable value (not rounded), or the invoice's rate
-// when the row has no taxable value.
-export const savedRowRate = (row, invoiceRateBasisPoints) => lineRatePercent(row, invoiceRateBasisPoints / 100);
+// Whether a quantity is a whole number of hundredths, as the quantity field steps.
+export const onCentSteps = (qty) => Math.abs(Number(qty) * 100 - Math.round(Number(qty) * 100)) < 1e-6;
 
 const savedDigits = new Intl.NumberFormat('en-IN', { maximumFractionDigits: 2 });
 

@@ -1,20 +1,34 @@
 // The checks a sale passes before anything is sent: the rows themselves, serial numbers chosen twice, and the
 // stock as it is now. Each gives the message the user sees, or '' when the sale may go on.
 
+import { parseJsonArray } from '../../../domain/json.js';
+import { nameKey } from '../../../domain/names.js';
 import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 
 export const incompleteMessage = 'Complete at least one valid sale item.';
 export const repeatedSerialMessage = 'A serial number is selected more than once.';
 
-// rows: the sale rows about to be stored.
-export function rowsMessage(rows, gst) {
+// The items (by nameKey) that an invoice's own lines hold without an HSN code: an estimate's lines, which
+// carry none, converted into a tax invoice. Such an item may be saved again without one, as it was issued.
+export function itemsIssuedWithoutHsn(invoice) {
+  const lines = invoice ? parseJsonArray(invoice.description) : [];
+  return new Set(
+    lines
+      .filter((line) => line !== null && typeof line === 'object' && !String(line.hsn ?? '').trim())
+      .map((line) => nameKey(line.item)),
+  );
+}
+
+// rows: the sale rows about to be stored. With GST every row needs an HSN code, but for an item in
+// `withoutHsn` (itemsIssuedWithoutHsn).
+export function rowsMessage(rows, gst, withoutHsn = new Set()) {
   const invalid = (row) =>
     row.qty <= 0 ||
     row.totalMinor <= 0 ||
     row.discountMinor < 0 ||
     row.discountMinor > row.priceMinor ||
     splitSerialNumbers(row.serial).length > row.qty ||
-    (gst && row.hsn === '');
+    (gst && row.hsn === '' && !withoutHsn.has(nameKey(row.item)));
   if (rows.length === 0 || rows.some(invalid)) return incompleteMessage;
   const seen = new Set();
   for (const row of rows) {

@@ -8,7 +8,7 @@ import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { typingSaved } from '../../../ui/unsaved-input.js';
 import { openInvoiceDialog } from '../invoice/index.js';
-import { rowsMessage, stockMessage } from './sale-checks.js';
+import { itemsIssuedWithoutHsn, rowsMessage, stockMessage } from './sale-checks.js';
 import { customerOf } from './sale-customer.js';
 import { reusableDraft, saveSale } from './save-sequence.js';
 import { dropReview } from './service-line.js';
@@ -94,7 +94,7 @@ export async function submitSale(page) {
   const customer = customerOf(page.form);
   const figures = requestFigures(page);
   const { rows: saleRows, grandTotalMinor } = figures(null);
-  const refusal = rowsMessage(saleRows, page.gst);
+  const refusal = rowsMessage(saleRows, page.gst, itemsIssuedWithoutHsn(page.sale.invoice));
   if (refusal) return showNotice(refusal, 'error');
 
   const unlock = lockSubmit(page.form);

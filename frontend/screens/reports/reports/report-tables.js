@@ -1,10 +1,11 @@
-import { formatIsoDate, formatStoredDate } from '../../../domain/dates.js';
+import { formatIsoDate, formatStoredDate, localTimestampText } from '../../../domain/dates.js';
 import { formatMoney, rupeesPlain } from '../../../domain/money.js';
 import { html, statusBadge } from '../../../ui/markup.js';
 
 // The five reports: for each, the table's column titles, the markup of one row, the words of an empty
-// table, and its CSV file (name, header row and the values of one row). Dates and codes go to the CSV as
-// stored; amounts as rupees.
+// table, and its CSV file (name, header row and the values of one row). Timestamps go to the CSV as local
+// date and time, the day a document prints and the back end counts it on; dates and codes as stored;
+// amounts as rupees.
 
 const withFirstBlank = (code) => String(code ?? '').replace('_', ' ');
 const orDash = (text) => text || '—';
@@ -27,7 +28,7 @@ export const customerReport = {
     customer.phone,
     customer.email,
     customer.visitCount,
-    customer.lastVisitAt,
+    localTimestampText(customer.lastVisitAt),
     rupeesPlain(customer.totalSpentMinor),
   ],
 };
@@ -61,7 +62,7 @@ export const serviceReport = {
   ],
   values: (job) => [
     job.jobNumber,
-    job.receivedAt,
+    localTimestampText(job.receivedAt),
     job.customerName,
     job.phone,
     job.device,
@@ -103,7 +104,7 @@ export const outsourceReport = {
     record.returnedAt,
     rupeesPlain(record.chargeMinor),
     record.paymentStatus,
-    record.paidAt,
+    localTimestampText(record.paidAt),
   ],
 };
 
@@ -136,7 +137,7 @@ export const salesReport = {
   header: ['Invoice', 'Date', 'Customer', 'GSTIN', 'Taxable', 'GST', 'Total', 'Payment'],
   values: (invoice) => [
     invoice.invoiceNumber,
-    invoice.issuedAt,
+    localTimestampText(invoice.issuedAt),
     invoice.customerName,
     invoice.customerGstin,
     rupeesPlain(invoice.taxableMinor),
