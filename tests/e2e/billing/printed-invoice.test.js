@@ -174,8 +174,10 @@ async function pageRows(file, count) {
       );
       const headers = words.filter((word) => word.text === 'Description');
       const below = headers[0]?.y0 ?? Infinity;
+      // Top to bottom: poppler's reading order may take a tall row's cells after the row below it.
       const numbers = words
         .filter((word) => word.x0 < 21 && word.y0 > below && /^\d+$/.test(word.text) && Number(word.text) <= count)
+        .sort((one, other) => one.y0 - other.y0)
         .map((word) => Number(word.text));
       return { first: numbers[0] ?? null, last: numbers.at(-1) ?? null, headers: headers.length };
     });
