@@ -78,9 +78,10 @@ export const defaultInvoiceLayout = {
   height: 297,
   zoom: 0.75,
   elements: numbered('a4-invoice', [
-    ['text', [135.27, 10, 66.5, 10], 'business.name', size(26, right)],
-    // The business lines are 6 mm apart: each box ends where the next begins, so none draws over another.
-    ['text', [134.5, 20, 60, 6], 'business.address', size(12, right)],
+    // The name and the address take the width beside the logo, so a long one wraps in readable type. The
+    // business lines are 6 mm apart: each box ends where the next begins, so none draws over another.
+    ['text', [60, 10, 135, 10], 'business.name', size(26, right)],
+    ['text', [60, 20, 134.5, 6], 'business.address', size(12, right)],
     ['text', [150, 26, 45, 6], 'business.phone', size(12, right)],
     ['text', [134.5, 32, 60, 6], 'business.email', size(12, right)],
     ['text', [134.5, 38, 60, 8], 'business.gstin', size(13, { ...bold, ...right })],
