@@ -111,11 +111,22 @@ class WholeSheetsWindow : public PageWindow {
     PageWindow::TearDown();
   }
 
-  // Prints what `button` prints onto the paper and reads its words, the PDF kept as `<name>.pdf`.
-  std::vector<Word> print_words(const std::string& button, const char* paper, GtkPageOrientation orientation,
-                                const std::string& name, Printed& printed) {
-    printed = print_by(button, paper, orientation, name);
+  // Prints what `button` prints onto the paper and reads its words, the PDF kept as `<name>.pdf`: one page
+  // of the paper's size (millimetres), its text in `text`.
+  std::vector<Word> print_one_page(const std::string& button, const char* paper, GtkPageOrientation orientation,
+                                   const std::string& name, std::pair<double, double> size, std::string& text) {
+    const Printed printed = print_by(button, paper, orientation, name);
+    EXPECT_NEAR(printed.width, size.first, 1) << name;
+    EXPECT_NEAR(printed.height, size.second, 1) << name;
+    EXPECT_EQ(printed.pages, 1) << name << "\n" << printed.text;
+    text = printed.text;
     return words_of_pdf(artifact(name + ".pdf"), artifact(name + ".pdf"));
+  }
+
+  void choose_estimate_paper(const std::string& paper, const std::string& sheet) {
+    script("const chooser = document.getElementById('estimate-layout'); chooser.value = '" + paper +
+           "'; chooser.dispatchEvent(new Event('change'));");
+    wait_for("document.querySelector('#estimate-preview " + sheet + "')");
   }
 
   // The top of the first line of each of the texts the selectors name, in millimetres from the sheet's top.
@@ -182,19 +193,16 @@ TEST_F(WholeSheetsWindow, TheA5TaxInvoicePrintsFourMillimetresLowOnOnePageAdding
   const Json figures = script(R"(return ['total', 'tax_total', 'round_off', 'amount_payable'].map(
       (field) => document.querySelector('.saved-invoice-' + field).textContent);)");
 
-  Printed printed;
-  const std::vector<Word> words =
-      print_words("#print", GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE, "whole-invoice-a5-webkit", printed);
-  EXPECT_NEAR(printed.width, 210, 1);
-  EXPECT_NEAR(printed.height, 148, 1);
-  EXPECT_EQ(printed.pages, 1) << printed.text;
+  std::string text;
+  const std::vector<Word> words = print_one_page("#print", GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE,
+                                                 "whole-invoice-a5-webkit", {210, 148}, text);
 
   // Each text's first word, printed 4 mm below where the sheet on screen has it.
   const std::vector<std::string> first_words = {number, "Anantha", "Amount", "Authorised"};
   for (std::size_t index = 0; index < placed.size(); ++index) {
     const auto word =
         std::find_if(words.begin(), words.end(), [&](const Word& w) { return w.text == first_words[index]; });
-    ASSERT_NE(word, words.end()) << first_words[index] << "\n" << printed.text;
+    ASSERT_NE(word, words.end()) << first_words[index] << "\n" << text;
     EXPECT_NEAR(word->y0 - screen[index].get<double>(), 4, 0.5) << first_words[index];
   }
 
@@ -211,7 +219,7 @@ TEST_F(WholeSheetsWindow, TheA5TaxInvoicePrintsFourMillimetresLowOnOnePageAdding
   EXPECT_EQ(record[2], -49);
   for (const Json& figure : figures) EXPECT_TRUE(has_word(words, figure.get<std::string>())) << figure;
   for (const char* carried : {"Round", "18.00%", "5.00%", "Signatory", "620018", "Nagar"})
-    EXPECT_TRUE(has_word(words, carried)) << carried << "\n" << printed.text;
+    EXPECT_TRUE(has_word(words, carried)) << carried << "\n" << text;
   for (const std::string& word : split_words(kShopAddress)) EXPECT_TRUE(has_word(words, word)) << word;
   expect_none_over_another(words, "A5 invoice");
 }
@@ -233,25 +241,16 @@ TEST_F(WholeSheetsWindow, TheA4EstimatePrintsOnOnePage) {
     form.querySelector("button[type='submit']").click();
   )");
   wait_for("document.getElementById('estimate-layout')");
-  script(R"(const chooser = document.getElementById('estimate-layout');
-    chooser.value = 'a4';
-    chooser.dispatchEvent(new Event('change'));)");
-  wait_for("document.querySelector('#estimate-preview .custom-print-sheet')");
-  Printed printed;
-  const std::vector<Word> words =
-      print_words("#print", GTK_PAPER_NAME_A4, GTK_PAGE_ORIENTATION_PORTRAIT, "whole-estimate-a4-webkit", printed);
-  EXPECT_NEAR(printed.width, 210, 1);
-  EXPECT_NEAR(printed.height, 297, 1);
-  EXPECT_EQ(printed.pages, 1) << printed.text;
+  choose_estimate_paper("a4", ".custom-print-sheet");
+  std::string text;
+  const std::vector<Word> words = print_one_page("#print", GTK_PAPER_NAME_A4, GTK_PAGE_ORIENTATION_PORTRAIT,
+                                                 "whole-estimate-a4-webkit", {210, 297}, text);
   for (const char* carried : {"Battery", "Anita", "₹1,500.00"}) EXPECT_TRUE(has_word(words, carried)) << carried;
   expect_none_over_another(words, "A4 estimate");
 
-  script(R"(const chooser = document.getElementById('estimate-layout');
-    chooser.value = 'a5';
-    chooser.dispatchEvent(new Event('change'));)");
-  wait_for("document.querySelector('#estimate-preview .saved-invoice-model')");
-  print_words("#print", GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE, "whole-estimate-a5-webkit", printed);
-  EXPECT_EQ(printed.pages, 1) << printed.text;
+  choose_estimate_paper("a5", ".saved-invoice-model");
+  print_one_page("#print", GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE, "whole-estimate-a5-webkit", {210, 148},
+                 text);
 }
 
 // The A5 landscape card of a job whose shop name wraps and whose device runs to 46 characters, printed by
@@ -275,10 +274,9 @@ TEST_F(WholeSheetsWindow, TheJobCardsWhatsAppPdfHoldsTheWordsOfThePrintedCard) {
   script("document.getElementById('print-job').click();");
   wait_for("document.querySelector('.workspace-print-pages > .custom-print-sheet')");
   snapshot("whole-job-card-a5-landscape", 1366, 768);
-  Printed printed;
-  const std::vector<Word> card = print_words("#print-preview", GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE,
-                                             "whole-job-card-a5-landscape-webkit", printed);
-  EXPECT_EQ(printed.pages, 1);
+  std::string text;
+  const std::vector<Word> card = print_one_page("#print-preview", GTK_PAPER_NAME_A5, GTK_PAGE_ORIENTATION_LANDSCAPE,
+                                                "whole-job-card-a5-landscape-webkit", {210, 148}, text);
   script("document.getElementById('close-print').click();");
 
   const auto pdf = home / "Documents" / "Orvo PDFs" / "JOB-00001-Job-Card.pdf";
