@@ -14,9 +14,7 @@ const shopAddress =
 const customerName = 'Anantha Padmanabhan Krishnamoorthy Venkatasubramanian Iyer R';
 const device = { brand: 'Samsung', model: 'Galaxy S24 Ultra 5G Enterprise Edition 512 GB', deviceType: 'Mobile' };
 
-const settings = {
-  business_name: shopName,
-  business_address: shopAddress,
+const shopSettings = {
   business_tagline: 'Genuine spare parts, doorstep pick-up and warranty on every repair we do',
   business_phone: '9447000000, 0431 2560000',
   business_email: 'service@srivenkateswaramobile.example.in',
@@ -27,8 +25,7 @@ const settings = {
   service_disclaimer: 'Devices not collected within 30 days are disposed of. Data backup is the customer’s own.',
 };
 
-const customer = {
-  customerName,
+const shopCustomer = {
   phone: '9876500000',
   address: 'Flat 12B, Sai Krupa Apartments, 4th Cross, Anna Nagar West, Tiruchirappalli 620018',
   ...device,
@@ -101,12 +98,39 @@ const choose = (app, select, value) =>
     [select, value],
   );
 
-test('long owner texts print whole on the A5 and A4 invoice and estimate, the job card and the delivery report', async (t) => {
-  const deviceLine = `${device.brand} ${device.model} ${device.deviceType}`;
+const deviceLine = `${device.brand} ${device.model} ${device.deviceType}`;
+
+// The shops whose texts print: in English at the lengths above, and with the name and the customer in
+// Hindi and the address in Tamil, whose letters take taller lines.
+const shops = [
+  { label: 'English', shopName, shopAddress, customerName },
+  {
+    label: 'Hindi and Tamil',
+    shopName: 'श्री वेंकटेश्वर मोबाइल, लैपटॉप और टैबलेट सर्विस सेंटर',
+    shopAddress:
+      'கடை எண் 14, தரைத்தளம், ஸ்ரீ லட்சுமி வளாகம், அரசு மருத்துவமனை எதிரில், காந்தி நகர் பேருந்து ' +
+      'நிறுத்தம் அருகில், நேரு சாலை, திருச்சிராப்பள்ளி, தமிழ்நாடு 620017',
+    customerName: 'अनंत पद्मनाभन कृष्णमूर्ति वेंकटसुब्रमण्यम अय्यर',
+  },
+];
+
+test('the English texts are as long as the owner types them: 60, 150, 60 and 60 characters', () => {
   assert.deepEqual(
     [shopName, shopAddress, customerName, deviceLine].map((text) => text.length),
     [60, 150, 60, 60],
   );
+});
+
+for (const shop of shops) {
+  test(`long owner texts in ${shop.label} print whole on the A5 and A4 invoice and estimate, the job card and the delivery report`, async (t) => {
+    await printsWhole(t, shop);
+  });
+}
+
+async function printsWhole(t, { label: language, shopName, shopAddress, customerName }) {
+  const settings = { ...shopSettings, business_name: shopName, business_address: shopAddress };
+  const customer = { ...shopCustomer, customerName };
+  const pictures = language === 'English' ? 'english' : 'scripts';
   const app = await openBillingShop(t, { settings, viewport: { width: 1366, height: 768 } });
   const invoice = await createInvoice(
     app,
@@ -131,7 +155,7 @@ test('long owner texts print whole on the A5 and A4 invoice and estimate, the jo
   await app.page.evaluate((record) => window.billing.openInvoiceDialog(record), invoice);
   await app.page.waitForSelector('.invoice-modal .saved-invoice-model');
   await assertWhole(app, 'A5 invoice', [...whole, shopAddress, customer.address]);
-  await app.screenshot('owner-texts-invoice-a5-1366x768');
+  await app.screenshot(`owner-texts-${pictures}-invoice-a5-1366x768`);
   await choose(app, 'invoice-model-layout', 'a4-portrait');
   await app.page.waitForSelector('.invoice-modal .sales-a4-flow');
   await assertWhole(app, 'A4 invoice', [...whole, shopAddress]);
@@ -164,7 +188,7 @@ test('long owner texts print whole on the A5 and A4 invoice and estimate, the jo
   for (const paper of ['a5-landscape', 'a5-portrait', 'thermal-80', 'thermal-58']) {
     await choose(app, 'job-card-paper', paper);
     await assertWhole(app, `job card ${paper}`, [...whole, deviceLine]);
-    if (paper === 'a5-portrait') await app.screenshot('owner-texts-job-card-a5-portrait-1366x768');
+    if (paper === 'a5-portrait') await app.screenshot(`owner-texts-${pictures}-job-card-a5-portrait-1366x768`);
   }
   await closeAll(app);
 
@@ -176,4 +200,4 @@ test('long owner texts print whole on the A5 and A4 invoice and estimate, the jo
   await app.page.waitForSelector('.delivery-report');
   await assertWhole(app, 'delivery report', [...whole, shopAddress, deviceLine]);
   assert.deepEqual(app.pageErrors, []);
-});
+}
