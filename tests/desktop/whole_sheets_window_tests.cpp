@@ -57,6 +57,14 @@ bool has_word(const std::vector<Word>& words, const std::string& text) {
   return std::any_of(words.begin(), words.end(), [&](const Word& word) { return word.text == text; });
 }
 
+// The words of a print in the order of their texts.
+std::vector<std::string> sorted_texts(const std::vector<Word>& words) {
+  std::vector<std::string> texts;
+  for (const Word& word : words) texts.push_back(word.text);
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
 // Two words drawn over each other: their boxes share more than a sliver (a line's boxes touch, lines of
 // small type may graze).
 void expect_none_over_another(const std::vector<Word>& words, const std::string& name) {
@@ -222,6 +230,15 @@ TEST_F(WholeSheetsWindow, TheA5TaxInvoicePrintsFourMillimetresLowOnOnePageAdding
     EXPECT_TRUE(has_word(words, carried)) << carried << "\n" << text;
   for (const std::string& word : split_words(kShopAddress)) EXPECT_TRUE(has_word(words, word)) << word;
   expect_none_over_another(words, "A5 invoice");
+
+  // Shared, the sheet holds the same words: the address whole, none over another.
+  const auto pdf = home / "Documents" / "Orvo PDFs" / (number + "-Invoice.pdf");
+  script("document.getElementById('invoice-whatsapp').click();");
+  wait_for("document.getElementById('invoice-whatsapp').textContent === 'WhatsApp'");
+  ASSERT_TRUE(std::filesystem::exists(pdf)) << script("return document.querySelector('#notice')?.textContent;");
+  const std::vector<Word> shared = words_of_pdf(pdf, artifact("whole-invoice-a5-chromium.pdf"));
+  EXPECT_EQ(sorted_texts(shared), sorted_texts(words));
+  expect_none_over_another(shared, "shared A5 invoice");
 }
 
 TEST_F(WholeSheetsWindow, TheA4EstimatePrintsOnOnePage) {
@@ -293,13 +310,7 @@ TEST_F(WholeSheetsWindow, TheJobCardsWhatsAppPdfHoldsTheWordsOfThePrintedCard) {
     EXPECT_TRUE(has_word(shared, word)) << "shared: " << word;
     EXPECT_TRUE(has_word(card, word)) << "printed: " << word;
   }
-  const auto texts = [](const std::vector<Word>& words) {
-    std::vector<std::string> texts;
-    for (const Word& word : words) texts.push_back(word.text);
-    std::sort(texts.begin(), texts.end());
-    return texts;
-  };
-  EXPECT_EQ(texts(shared), texts(card));
+  EXPECT_EQ(sorted_texts(shared), sorted_texts(card));
   expect_none_over_another(shared, "shared job card");
   expect_none_over_another(card, "printed job card");
 }
