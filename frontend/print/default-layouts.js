@@ -40,14 +40,16 @@ export const defaultJobCardLayout = {
   zoom: 1,
   elements: numbered('job-card', [
     ['text', [10, 10, 30, 20], 'business.logo', size(13)],
-    ['text', [115, 12, 72, 7], 'business.name', size(20, right)],
-    ['text', [115, 21, 72, 5], 'business.address', size(13, right)],
+    // The shop's name and address take the width beside the logo: a long name wraps onto a second line and
+    // an address of a few lines in smaller type, each inside its own box.
+    ['text', [45, 8, 142, 11], 'business.name', size(20, right)],
+    ['text', [45, 19, 142, 8], 'business.address', size(13, right)],
     ['text', [115, 27, 72, 5], 'business.phone', size(13, right)],
-    ['text', [10, 36, 45, 5], 'customer.name'],
+    ['text', [10, 36, 150, 5], 'customer.name'],
     ['text', [10, 42, 45, 5], 'customer.phone'],
     ['text', [10, 30, 45, 6], 'job.number', size(13)],
     ['text', [165, 40, 21.5, 5], 'job.date', right],
-    ['text', [10, 58, 45, 7], 'job.device', size(13)],
+    ['text', [10, 58, 55, 7], 'job.device', size(13)],
     ['text', [10, 65, 40, 6], 'job.serial'],
     ['text', [70.85, 58.65, 72, 16], 'job.issue'],
     ['text', [10, 97.5, 65, 24], 'document.terms'],
@@ -76,9 +78,10 @@ export const defaultInvoiceLayout = {
   height: 297,
   zoom: 0.75,
   elements: numbered('a4-invoice', [
-    ['text', [135.27, 10, 66.5, 10], 'business.name', size(26, right)],
-    // The business lines are 6 mm apart: each box ends where the next begins, so none draws over another.
-    ['text', [134.5, 20, 60, 6], 'business.address', size(12, right)],
+    // The name and the address take the width beside the logo, so a long one wraps in readable type. The
+    // business lines are 6 mm apart: each box ends where the next begins, so none draws over another.
+    ['text', [60, 10, 135, 10], 'business.name', size(26, right)],
+    ['text', [60, 20, 134.5, 6], 'business.address', size(12, right)],
     ['text', [150, 26, 45, 6], 'business.phone', size(12, right)],
     ['text', [134.5, 32, 60, 6], 'business.email', size(12, right)],
     ['text', [134.5, 38, 60, 8], 'business.gstin', size(13, { ...bold, ...right })],
@@ -110,9 +113,12 @@ export const defaultInvoiceLayout = {
     ['text', [82.5, 40, 45, 7], { text: 'Estimate' }, size(20, { ...bold, align: 'center' })],
     ['line', [15, 212, 180, 0.5], null],
     ['box', [15, 230.5, 180, 34], null, { rows: 7 }],
-    ['text', [117.5, 213.5, 20.5, 6], 'invoice.total', { ...right, content: '{{estimate.total}}' }],
-    ['text', [142, 213.5, 26, 6], 'invoice.tax_total', { ...right, content: '{{estimate.tax_total}}' }],
-    ['text', [163.5, 213.5, 29.61, 6], 'invoice.amount_payable', { ...right, content: '{{estimate.amount_payable}}' }],
+    // The totals row, the table's last 7.5 mm, each figure between the rules of the column it sums: the
+    // taxable amount under Net rate, the tax under GST, the amount payable under Total (the standard item
+    // columns an invoice or estimate prints).
+    ['text', [145, 213, 17.2, 6], 'invoice.total', { ...right, content: '{{estimate.total}}' }],
+    ['text', [163, 213, 13.6, 6], 'invoice.tax_total', { ...right, content: '{{estimate.tax_total}}' }],
+    ['text', [177.4, 213, 17.2, 6], 'invoice.amount_payable', { ...right, content: '{{estimate.amount_payable}}' }],
     ['text', [153, 257, 40, 8], 'estimate.amount_payable', size(12, { ...bold, ...right })],
     ['text', [82, 231, 52, 24], 'payment.bank', size(13)],
     ['image', [55, 231, 22, 22], 'payment.qr', { borderWidth: 0 }],

@@ -69,7 +69,7 @@ export function drawLayout(layout, fields, items, options = {}) {
     tables && element.type === 'table' ? { ...element, ...tables } : element,
   );
   const drawn = elements.map((element) => drawElement(element, fields, items, compact, sourceOf));
-  const style = `width:${sheet.width}mm;height:${sheet.height}mm`;
+  const style = `width:${sheet.width}mm;height:${sheet.height}mm;--sheet-height:${sheet.height}mm`;
   const page = html`<div class="custom-print-sheet ${sheet.orientation}" style="${style}">${drawn}</div>`;
   const terms = fieldValue(fields, 'document.terms');
   const termsPlaced = elements.some((element) => element.field === 'document.terms');

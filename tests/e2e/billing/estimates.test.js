@@ -269,3 +269,38 @@ test('the form fills the phone and the price, searches, and refuses lines it can
   await app.screenshot('estimates-800x600');
   assert.deepEqual(app.pageErrors, []);
 });
+
+test('the A4 estimate: each figure of its totals row between the rules of the column it sums', async (t) => {
+  const app = await openBillingShop(t);
+  const estimate = await saveEstimate(app, [item('Display assembly', 3, 3333333), item('Battery', 1, 150000)]);
+  await app.page.evaluate((record) => window.billing.openEstimateDialog(record), estimate);
+  await app.page.selectOption('#estimate-layout', 'a4');
+  await app.page.waitForSelector('#estimate-preview .custom-print-sheet');
+  const figures = await app.page.evaluate(() => {
+    const sheet = document.querySelector('#estimate-preview .custom-print-sheet');
+    const rows = sheet.querySelectorAll('.custom-print-table tr');
+    const last = rows[rows.length - 1].getBoundingClientRect();
+    const columns = [...sheet.querySelectorAll('.custom-print-table th')].map((th) => {
+      const rect = th.getBoundingClientRect();
+      return [th.textContent, rect.left, rect.right];
+    });
+    return [...sheet.querySelectorAll('.custom-print-text')]
+      .filter((box) => {
+        const rect = box.getBoundingClientRect();
+        return box.textContent.trim() !== '' && rect.top >= last.top && rect.bottom <= last.bottom + 1;
+      })
+      .map((box) => {
+        const range = document.createRange();
+        range.selectNodeContents(box);
+        const text = range.getBoundingClientRect();
+        const column = columns.find(([, left, right]) => text.left >= left && text.right <= right);
+        return [box.textContent.trim(), column?.[0] ?? 'across a column line'];
+      });
+  });
+  const total = formatMoney(estimate.totalMinor);
+  assert.deepEqual(figures, [
+    [total, 'Net rate'],
+    [formatMoney(0), 'GST'],
+    [total, 'Total'],
+  ]);
+});

@@ -174,8 +174,10 @@ async function pageRows(file, count) {
       );
       const headers = words.filter((word) => word.text === 'Description');
       const below = headers[0]?.y0 ?? Infinity;
+      // Top to bottom: poppler's reading order may take a tall row's cells after the row below it.
       const numbers = words
         .filter((word) => word.x0 < 21 && word.y0 > below && /^\d+$/.test(word.text) && Number(word.text) <= count)
+        .sort((one, other) => one.y0 - other.y0)
         .map((word) => Number(word.text));
       return { first: numbers[0] ?? null, last: numbers.at(-1) ?? null, headers: headers.length };
     });
@@ -393,4 +395,49 @@ test('an estimate of 25 lines on A4 prints every line: the built-in A4 form take
   assert.ok((await pdfText(file, pages)).includes(formatMoney(10_000_000_000)), 'the total is on the last page');
   assert.ok(pages >= 2, `${pages} page(s)`);
   await assertPageMargins(file, 'estimate of 25 lines on A4');
+});
+
+// The figure printed beside a label of the A5 totals box (the label's last word, between 144 and 175 mm from
+// the left), in paise.
+function printedFigure(words, label) {
+  const at = words.find((word) => word.text === label && word.x0 > 144 && word.x0 < 175);
+  assert.ok(at, `no ${label} on the sheet`);
+  const figure = words.find((word) => word.x0 > 175 && Math.abs(word.y0 - at.y0) < 1.5);
+  assert.ok(figure, `no figure beside ${label}`);
+  return Math.round(Number(figure.text.replace(/[₹,]/g, '')) * 100);
+}
+
+test('A5 tax invoices with round-offs of -₹0.49, ₹0.01 and none: the printed Taxable, Tax and Round Off make the Amount Payable', async (t) => {
+  const app = await openBillingShop(t, { settings: shopSettings });
+  const address = 'Flat 12B, Sai Krupa Apartments, Anna Nagar West, Tiruchirappalli 620018';
+  const rows = [
+    { item: 'Display assembly', hsn: '85177090', qty: 1, rateMinor: 1271186, gstMinor: 228814, totalMinor: 1500000 },
+    { item: 'Tempered glass', hsn: '70071900', qty: 1, rateMinor: 47571, gstMinor: 2378, totalMinor: 49949 },
+  ];
+  for (const roundOffMinor of [-49, 1, 0]) {
+    const invoice = await createInvoice(
+      app,
+      { description: JSON.stringify(rows), subtotalMinor: 1318757, roundOffMinor },
+      { customerName: 'Anita Rao', address },
+    );
+    await openInvoice(app, invoice);
+    await app.page.waitForSelector('.invoice-modal .saved-invoice-model');
+    const file = await printedPdf(app, `printed-a5-round-off-${roundOffMinor}`);
+    assert.equal(await pdfPages(file), 1);
+    const boxes = (await run('pdftotext', ['-bbox', file, '-'])).stdout;
+    const words = [...boxes.matchAll(/<word xMin="([\d.]+)" yMin="([\d.]+)" [^>]*>([^<]*)</g)].map(
+      ([, x0, y0, text]) => ({ x0: mm(x0), y0: mm(y0), text }),
+    );
+    const [taxable, tax, roundOff, payable] = ['Taxable', 'Tax', 'Off', 'Payable'].map((label) =>
+      printedFigure(words, label),
+    );
+    const label = `round-off ${roundOffMinor}`;
+    assert.deepEqual([roundOff, payable], [invoice.roundOffMinor, invoice.totalMinor], label);
+    assert.equal(taxable + tax + roundOff, payable, label);
+    const text = (await pdfText(file)).replace(/\s+/g, ' ');
+    for (const carried of ['18.00%', '5.00%', address, 'Authorised Signatory']) {
+      assert.ok(text.includes(carried), `${label}: ${carried}`);
+    }
+    await app.page.click('.invoice-modal .icon-button');
+  }
 });

@@ -92,8 +92,8 @@ test('seven lines: the A5 form draws five and its fill row, the A4 form all seve
   assert.match(a5Text, /Part 5/);
   assert.doesNotMatch(a5Text, /Part 6/);
   assert.match(a5Text, /SN1A, SN1B/, 'serials on one line');
-  // Price, discount per unit, net rate, GST and total of a line.
-  assert.match(a5Text, /2 ₹600\.00 ₹50\.00 ₹466\.10 ₹167\.80 ₹1,100\.00/);
+  // Price, discount per unit, net rate, GST with its rate and total of a line.
+  assert.match(a5Text, /2 ₹600\.00 ₹50\.00 ₹466\.10 ₹167\.80 18\.00% ₹1,100\.00/);
 
   const a4 = renderA4Invoice(document, {}, lines, 'words');
   assert.equal(itemRows(a4, 'sales-print-table').length, 1 + 7 + 1);
@@ -107,7 +107,7 @@ test('a plain-text description prints one row made of the document on each form'
   const document = invoice();
   const a5Text = markupText(renderA5Invoice(document, {}, [], 'words'));
   // The A5 row totals the invoice, round-off included.
-  assert.match(a5Text, /1 Screen replacement 1 ₹1,061\.80 ₹0\.00 ₹899\.80 ₹162\.00 ₹1,061\.80/);
+  assert.match(a5Text, /1 Screen replacement 1 ₹1,061\.80 ₹0\.00 ₹899\.80 ₹162\.00 18\.00% ₹1,061\.80/);
   const a4Text = markupText(renderA4Invoice(document, {}, [], 'words'));
   // The A4 row totals the taxable amount and the tax; the round-off shows among the totals.
   assert.match(a4Text, /1 Screen replacement 1 ₹1,062\.00/);
@@ -115,30 +115,72 @@ test('a plain-text description prints one row made of the document on each form'
   assert.match(a4Text, /Discount ₹100\.00 Taxable ₹900\.00 GST ₹162\.00 Round Off -₹0\.20 Grand Total ₹1,061\.80/);
 });
 
-test('the A5 totals and split equal the record; the model places them in millimetres', () => {
+// "₹1,23,456.78" or "-₹0.49" in paise.
+const paise = (money) => Math.round(Number(money.replace(/[₹,]/g, '')) * 100);
+
+test('the A5 totals and split equal the record; Taxable, Tax and Round Off add up to the Amount Payable', () => {
   const settings = { business_state: 'Kerala' };
-  const document = invoice({ placeOfSupply: 'kerala ', taxMinor: 16201, totalMinor: 106181 });
-  const model = a5InvoiceModel(document, settings, [], 'Words', '');
-  const value = (field) => model.find((element) => element.field === field);
-  assert.deepEqual(
-    ['invoice.total', 'invoice.tax_total', 'invoice.discount', 'invoice.amount_payable', 'invoice.tax_split'].map(
-      (field) => value(field).value,
-    ),
-    ['₹900.00', '₹162.01', '₹100.00', '₹1,061.81', 'CGST: ₹81.01 · SGST: ₹81.00'],
+  for (const roundOffMinor of [-49, 1, 0]) {
+    // Taxable 900.00 and tax 162.01, rounded to whole rupees by the round-off.
+    const document = invoice({
+      placeOfSupply: 'kerala ',
+      taxMinor: 16201,
+      roundOffMinor,
+      totalMinor: 106201 + roundOffMinor,
+    });
+    const model = a5InvoiceModel(document, settings, [], 'Words', '');
+    const value = (field) => model.find((element) => element.field === field).value;
+    assert.deepEqual(['invoice.total', 'invoice.tax_total', 'invoice.tax_split'].map(value), [
+      '₹900.00',
+      '₹162.01',
+      'CGST: ₹81.01 · SGST: ₹81.00',
+    ]);
+    const printed = ['invoice.total', 'invoice.tax_total', 'invoice.round_off'].map((field) => paise(value(field)));
+    assert.equal(printed[2], roundOffMinor);
+    assert.equal(printed[0] + printed[1] + printed[2], paise(value('invoice.amount_payable')), `${roundOffMinor}`);
+    assert.equal(paise(value('invoice.amount_payable')), document.totalMinor);
+  }
+});
+
+test('the A5 totals box reads down Discount, Taxable, Tax, Round Off, Amount Payable, each figure beside its label', () => {
+  const model = a5InvoiceModel(invoice(), {}, [], 'Words', '');
+  const labels = ['discount', 'taxable', 'tax', 'round-off', 'amount-payable'].map((label) =>
+    model.find((element) => element.label === label),
   );
-  assert.deepEqual(value('invoice.amount_payable'), {
-    kind: 'text',
-    x: 175.585,
-    y: 130,
-    w: 18.884,
-    h: 6,
-    fontSize: 12,
-    align: 'right',
-    bold: true,
-    field: 'invoice.amount_payable',
-    value: '₹1,061.81',
-  });
-  assert.equal(model.length, 34);
+  const figures = [
+    'invoice.discount',
+    'invoice.total',
+    'invoice.tax_total',
+    'invoice.round_off',
+    'invoice.amount_payable',
+  ].map((field) => model.find((element) => element.field === field));
+  for (const [index, label] of labels.entries()) {
+    assert.equal(figures[index].y, label.y, label.value);
+    if (index > 0)
+      assert.equal(label.y, labels[index - 1].y + labels[index - 1].h, `${label.value} under the row above`);
+  }
+  assert.deepEqual(
+    labels.map((label) => label.value),
+    ['Discount', 'Taxable', 'Tax', 'Round Off', 'Amount Payable'],
+  );
+  assert.ok(figures[4].bold && labels[4].bold);
+});
+
+test("the A5 tax invoice carries the buyer's address, each row's rate and the signatory, all above its 144 mm", () => {
+  const address = '12 Temple Street, Near Railway Station, Gandhipuram, Coimbatore 641012';
+  const lines = [line(1), { ...line(2), gstMinor: 5238, totalMinor: 110000 }];
+  const document = invoice({ address, description: JSON.stringify(lines) });
+  const model = a5InvoiceModel(document, {}, lines, 'Words', '');
+  assert.equal(model.find((element) => element.field === 'customer.address').value, address);
+  assert.ok(model.some((element) => element.value === 'Authorised Signatory'));
+  const signature = model.find((element) => element.value === 'Authorised Signatory');
+  const rule = model.find((element) => element.kind === 'line' && element.y === signature.y);
+  assert.ok(rule && rule.x >= signature.x && rule.x + rule.w <= signature.x + signature.w, 'its line over it');
+  for (const element of model)
+    assert.ok(element.y + element.h <= 144, `${element.field ?? element.label ?? element.kind}`);
+  const text = markupText(renderA5Invoice(document, {}, lines, 'Words'));
+  assert.match(text, /₹167\.80 18\.00%/);
+  assert.match(text, /₹52\.38 5\.00%/);
 });
 
 test('titles: each sheet names the kind of document, a proforma never reading as a bill', () => {

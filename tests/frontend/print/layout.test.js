@@ -165,7 +165,7 @@ test('elements are drawn in millimetres inside a sheet of the document size, in 
   );
   const { sheet, all } = drawn(text, { 'customer.name': 'Anita', 'business.tagline': 'Repairs' });
   assert.equal(sheet.attributes.class, 'custom-print-sheet landscape');
-  assert.deepEqual(styleOf(sheet), { width: '210mm', height: '148mm' });
+  assert.deepEqual(styleOf(sheet), { width: '210mm', height: '148mm', '--sheet-height': '148mm' });
   const boxes = all.slice(1);
   assert.deepEqual(
     boxes.map((box) => box.attributes.class),

@@ -15,7 +15,7 @@ import {
 } from '../../../print/index.js';
 import { multiline } from '../../../print/appendices.js';
 import { html } from '../../../ui/markup.js';
-import { a4Rows, gstRateText, rowCells, rowsTotalMinor } from './form-lines.js';
+import { a4Rows, rowCells, rowsTotalMinor, withGstRate } from './form-lines.js';
 import { gstSplitText } from './gst-split.js';
 import { isPresentText, paymentQrSource } from './payment-details.js';
 
@@ -43,7 +43,7 @@ function itemTable(rows) {
   const head = itemTableColumns.map((header) => html`<th>${header}</th>`);
   const body = rows.map((item, index) => {
     const cells = rowCells(item, index);
-    cells[8] = html`${cells[8]}<small class="sales-print-gst-rate">${gstRateText(item)}</small>`;
+    cells[8] = withGstRate(cells[8], item, 'sales-print-gst-rate');
     const drawn = cells.map((cell, column) => bodyCell(itemTableColumns[column], cell));
     return html`<tr class="invoice-table-row">${drawn}</tr>`;
   });

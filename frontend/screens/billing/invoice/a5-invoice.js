@@ -15,7 +15,7 @@ import {
 } from '../../../print/index.js';
 import { multiline } from '../../../print/appendices.js';
 import { html } from '../../../ui/markup.js';
-import { a5Rows, joinedSerials, rowCells } from './form-lines.js';
+import { a5Rows, joinedSerials, rowCells, withGstRate } from './form-lines.js';
 import { gstSplitText } from './gst-split.js';
 import { bankLines, isPresentText, paymentQrSource } from './payment-details.js';
 
@@ -43,6 +43,7 @@ function a5Fields(document, settings, words, terms) {
     'business.gstin': gstin ? `GSTIN: ${gstin}` : '',
     'customer.name': textOf(document.customerName),
     'customer.phone': textOf(document.phone),
+    'customer.address': textOf(document.address),
     'customer.gstin': isPresentText(document.customerGstin) ? `GSTIN: ${document.customerGstin}` : '',
     'invoice.place_of_supply': placeOfSupplyText(document),
     'invoice.number': textOf(document.invoiceNumber),
@@ -50,6 +51,7 @@ function a5Fields(document, settings, words, terms) {
     'invoice.tax_split': gstSplitText(settings, document),
     'invoice.total': formatMoney(subtotal - discount),
     'invoice.tax_total': formatMoney(document.taxMinor ?? 0),
+    'invoice.round_off': formatMoney(document.roundOffMinor ?? 0),
     'invoice.amount_payable': formatMoney(document.totalMinor ?? 0),
     'invoice.words': textOf(words),
     'document.terms': textOf(terms),
@@ -58,30 +60,26 @@ function a5Fields(document, settings, words, terms) {
 }
 
 // [kind, x, y, w, h, field or {text}, font size, align, bold]
+// Every text the owner enters has room to wrap: the shop's address takes up to three lines beside the
+// name, the customer's two under the phone. No box's text reaches into another's, and nothing lies below
+// 144 mm: the sheet prints 4 mm low, and only its empty foot may pass the paper's edge.
 const placements = [
   ['text', 15, 3, 180, 5, 'business.tagline', 10, 'center'],
   ['text', 135.275, 10, 66.5, 10, 'business.name', 26, 'right'],
-  // The address is drawn at 10 px on one line, smaller where it is long.
   ['text', 130, 20, 65, 10, 'business.address', 10, 'right'],
-  ['text', 150, 26, 45, 10, 'business.phone', 12, 'right'],
-  ['text', 150, 32, 45, 10, 'business.email', 12, 'right'],
-  ['text', 135, 38, 60, 10, 'business.gstin', 12, 'right'],
-  ['text', 15, 34.432, 50, 6, 'customer.name', 13],
-  ['text', 15, 40.432, 37, 6, 'customer.phone', 12],
-  ['text', 15, 45.5, 58, 5, 'customer.gstin', 9],
-  ['text', 75, 45.5, 60, 5, 'invoice.place_of_supply', 9],
+  ['text', 130, 30, 65, 5.8, 'business.phone', 12, 'right'],
+  ['text', 130, 35.8, 65, 5.8, 'business.email', 12, 'right'],
+  ['text', 135, 41.6, 60, 5.8, 'business.gstin', 12, 'right'],
+  ['text', 15, 34.432, 65, 6, 'customer.name', 13],
+  ['text', 15, 40.432, 37, 5.068, 'customer.phone', 12],
+  ['text', 15, 45.5, 65, 5, 'customer.address', 9],
+  ['text', 81, 45.5, 24, 5, 'customer.gstin', 9],
+  ['text', 105, 45.5, 25, 5, 'invoice.place_of_supply', 9],
   ['text', 15, 24, 60, 7, 'invoice.number', 13],
   ['text', 15, 29.5, 35, 5, 'invoice.date', 12],
-  ['text', 15, 130, 98, 14, 'document.terms', 10],
+  ['text', 15, 130, 98, 13.5, 'document.terms', 10],
   ['text', 81, 34, 45, 10, 'document.title', 26, 'center'],
-  ['line', 144, 104, 51, 0.5],
-  ['line', 144.237, 112, 50.233, 0.5],
-  ['line', 144.237, 120, 50.233, 0.5],
-  ['line', 144.237, 128, 50.233, 0.5],
-  ['line', 144.237, 136, 50.233, 0.5],
-  ['vline', 144.237, 104, 0.5, 32],
-  ['vline', 175.585, 104, 0.5, 32],
-  ['vline', 194.469, 104, 0.5, 32],
+  ...totalsGrid(),
   ['text', 15, 114, 'room', 6, 'invoice.tax_split', 10],
   [
     'text',
@@ -92,17 +90,41 @@ const placements = [
     { label: 'rate-basis', text: 'Price and Discount include GST; Net rate excludes GST.' },
     8,
   ],
-  ['text', 175.585, 105.5, 18.884, 6.5, 'invoice.total', 11, 'right'],
-  ['text', 175.585, 114.5, 18.884, 5.5, 'invoice.tax_total', 11, 'right'],
-  ['text', 175.585, 121.5, 18.884, 6.5, 'invoice.discount', 11, 'right'],
-  ['text', 145, 106.5, 19.5, 6, { label: 'taxable', text: 'Taxable' }, 11],
-  ['text', 145, 114.099, 15, 6, { label: 'tax', text: 'Tax' }, 11],
-  ['text', 145, 123, 20, 6, { label: 'discount', text: 'Discount' }, 11],
-  ['text', 145, 130.5, 27, 6.5, { label: 'amount-payable', text: 'Amount Payable' }, 12, 'left', true],
-  ['text', 175.585, 130, 18.884, 6, 'invoice.amount_payable', 12, 'right', true],
   ['text', 15, 103, 'room', 7, 'invoice.words', 14],
   ['image', 15, 8, 40, 15, 'business.logo'],
+  ['line', 150, 139, 45, 0.5],
+  ['text', 144, 139, 51, 5, { label: 'signatory', text: 'Authorised Signatory' }, 9, 'right'],
 ];
+
+// The totals box: one row each for the savings, the taxable amount, the tax, the round-off and the amount
+// payable, so that the printed Taxable, Tax and Round Off add up to the printed Amount Payable.
+function totalsGrid() {
+  const rows = [
+    ['discount', 'Discount', 'invoice.discount', 5.5, 11],
+    ['taxable', 'Taxable', 'invoice.total', 5.5, 11],
+    ['tax', 'Tax', 'invoice.tax_total', 5.5, 11],
+    ['round-off', 'Round Off', 'invoice.round_off', 5.5, 11],
+    ['amount-payable', 'Amount Payable', 'invoice.amount_payable', 6.5, 12, true],
+  ];
+  const elements = [];
+  let top = 104;
+  for (const [label, text, field, height, size, bold = false] of rows) {
+    elements.push(
+      ['line', 144.237, top, 50.233, 0.5],
+      ['text', 145, top, 30.5, height, { label, text }, size, 'left', bold],
+      ['text', 175.585, top, 18.884, height, field, size, 'right', bold],
+    );
+    top += height;
+  }
+  const height = top - 104;
+  elements.push(
+    ['line', 144.237, top, 50.233, 0.5],
+    ['vline', 144.237, 104, 0.5, height],
+    ['vline', 175.585, 104, 0.5, height],
+    ['vline', 194.469, 104, 0.5, height],
+  );
+  return elements;
+}
 
 // The sheet's elements with their values: {kind, x, y, w, h, field?, label?, value, fontSize, align, bold}.
 // Sizes are millimetres, font sizes CSS pixels. The logo's value is its image source, empty when unset.
@@ -120,7 +142,13 @@ export function a5InvoiceModel(document, settings, items, words, terms) {
 }
 
 // Figures print whole on one line.
-const figureFields = new Set(['invoice.total', 'invoice.tax_total', 'invoice.discount', 'invoice.amount_payable']);
+const figureFields = new Set([
+  'invoice.total',
+  'invoice.tax_total',
+  'invoice.discount',
+  'invoice.round_off',
+  'invoice.amount_payable',
+]);
 
 const box = ({ x, y, w, h }) => `left:${x}mm;top:${y}mm;width:${w}mm;height:${h}mm`;
 
@@ -147,6 +175,7 @@ function itemTable(document, items) {
   const rows = a5Rows(document, items).map((item, index) => {
     const cells = rowCells(item, index);
     cells[2] = joinedSerials(item);
+    cells[8] = withGstRate(cells[8], item, 'saved-gst-rate');
     const drawn = cells.map((cell, column) => bodyCell(itemTableColumns[column], cell));
     return html`<tr class="invoice-table-row">${drawn}</tr>`;
   });

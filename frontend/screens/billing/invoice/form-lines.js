@@ -3,6 +3,7 @@
 
 import { itemTableColumns } from '../../../print/index.js';
 import { itemCell } from '../../../print/item-table.js';
+import { html } from '../../../ui/markup.js';
 
 // The A5 form has room for five rows. It draws no more; with more lines the dialogs keep it from printing
 // and offer the A4 form, which prints them all.
@@ -47,5 +48,7 @@ export function joinedSerials(item) {
 // tables show them.
 export const rowCells = (item, index) => itemTableColumns.map((header) => itemCell(header, item, index));
 
-// The line's GST rate in per cent with two decimals and "%".
-export const gstRateText = (item) => itemCell('GST %', item, 0);
+// A GST cell's amount with the line's rate (per cent, two decimals, "%") under it, in a `small` of the
+// form's class.
+export const withGstRate = (amount, item, className) =>
+  html`${amount}<small class="${className}">${itemCell('GST %', item, 0)}</small>`;

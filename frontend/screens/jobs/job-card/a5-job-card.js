@@ -1,4 +1,6 @@
 // The built-in A5 portrait job card: a fixed form of boxes placed in millimetres on a 148 × 210 mm sheet.
+// Every text is fitted to its box once the card is shown (fitText): the shop's name and address take the
+// width beside the logo and wrap there, and a long name or device prints whole in smaller type.
 
 import { imageSource } from '../../../domain/image-source.js';
 import { multiline } from '../../../print/index.js';
@@ -8,14 +10,14 @@ import { deviceText, estimateText, printedStatus, receivedDate } from './job-tex
 // [type, x, y, width, height, field, font size, alignment]
 const form = [
   ['text', 10, 10, 30, 20, 'business.logo'],
-  ['text', 63, 29, 72, 7, 'business.name', 20, 'right'],
-  ['text', 63, 36, 72, 5, 'business.address', 11, 'right'],
-  ['text', 63, 40, 72, 5, 'business.phone', 11, 'right'],
-  ['text', 10, 46, 45, 5, 'customer.name'],
+  ['text', 45, 10, 90, 13, 'business.name', 20, 'right'],
+  ['text', 45, 23, 90, 12, 'business.address', 11, 'right'],
+  ['text', 63, 35, 72, 5, 'business.phone', 11, 'right'],
+  ['text', 10, 46, 100, 5, 'customer.name'],
   ['text', 10, 51, 45, 5, 'customer.phone'],
   ['text', 10, 40, 45, 6, 'job.number', 13],
   ['text', 113.5, 51, 21.5, 5, 'job.date', 11, 'right'],
-  ['text', 10, 72, 45, 7, 'job.device', 13],
+  ['text', 10, 72, 49, 8, 'job.device', 13],
   ['text', 10, 80, 40, 6, 'job.serial'],
   ['text', 62.385, 72, 72, 16, 'job.issue'],
   ['text', 62.385, 89, 72, 11, 'job.condition', 10],
@@ -63,7 +65,7 @@ function formElement([type, x, y, width, height, field, fontSize = 11, align = '
   if (field === 'business.logo')
     return html`<div class="jobcard-a5-logo" style="${at}">${logo ? html`<img src="${logo}" alt="Business logo">` : ''}</div>`;
   const style = `${at};font-size:${fontSize}px;text-align:${align}`;
-  return html`<div class="jobcard-a5-text" style="${style}">${multiline(values[field])}</div>`;
+  return html`<div class="jobcard-a5-text" data-fit="text" style="${style}">${multiline(values[field])}</div>`;
 }
 
 function paymentQr(settings) {

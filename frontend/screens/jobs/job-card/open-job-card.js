@@ -25,8 +25,10 @@ function renderJobCard(preview, job, settings, value) {
   if (rendering.kind === 'layout') {
     setMarkup(preview.pages, renderJobCardLayout(rendering.text, job, settings));
     fitText(preview.pages);
-  } else if (rendering.kind === 'a5-form') setMarkup(preview.pages, renderA5JobCard(job, settings));
-  else {
+  } else if (rendering.kind === 'a5-form') {
+    setMarkup(preview.pages, renderA5JobCard(job, settings));
+    fitText(preview.pages);
+  } else {
     setMarkup(preview.pages, flowingJobCardSheet(job, settings));
     const sheet = preview.pages.querySelector('.print-sheet');
     sheet.classList.add(rendering.choice.value);
