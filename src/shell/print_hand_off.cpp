@@ -130,13 +130,38 @@ constexpr auto kWebKitsOwnCapabilities = static_cast<GtkPrintCapabilities>(
     GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
     GTK_PRINT_CAPABILITY_SCALE);
 
+// The page setup the owner chose, as WebKit prints it whole through a printer's queue: WebKit lays a
+// landscape page out upright on the turned paper and the queue turns it once more, off the paper, so a
+// landscape page goes as a paper of its own in its proportions, upright, and nothing is turned.
+GtkPageSetup* upright_page_setup(GtkPageSetup* chosen) {
+  GtkPageSetup* upright = gtk_page_setup_copy(chosen);
+  if (gtk_page_setup_get_orientation(chosen) == GTK_PAGE_ORIENTATION_PORTRAIT) return upright;
+  GtkPaperSize* chosen_size = gtk_page_setup_get_paper_size(chosen);
+  const std::string name = std::string(gtk_paper_size_get_name(chosen_size)) + "_upright";
+  GtkPaperSize* size = gtk_paper_size_new_custom(name.c_str(), gtk_paper_size_get_display_name(chosen_size),
+                                                 gtk_page_setup_get_paper_width(chosen, GTK_UNIT_MM),
+                                                 gtk_page_setup_get_paper_height(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  gtk_page_setup_set_paper_size(upright, size);
+  gtk_paper_size_free(size);
+  gtk_page_setup_set_orientation(upright, GTK_PAGE_ORIENTATION_PORTRAIT);
+  // The margins stay on the sides of the page they were given for.
+  gtk_page_setup_set_top_margin(upright, gtk_page_setup_get_top_margin(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(upright, gtk_page_setup_get_right_margin(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(upright, gtk_page_setup_get_bottom_margin(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(upright, gtk_page_setup_get_left_margin(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  return upright;
+}
+
 void on_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
   auto* operation = WEBKIT_PRINT_OPERATION(data);
   auto* chooser = GTK_PRINT_UNIX_DIALOG(dialog);
   if (response == GTK_RESPONSE_OK) {
     const GObjectPtr<GtkPrintSettings> settings(gtk_print_unix_dialog_get_settings(chooser));
+    const GObjectPtr<GtkPageSetup> setup(upright_page_setup(gtk_print_unix_dialog_get_page_setup(chooser)));
+    gtk_print_settings_set_orientation(settings.get(), GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_print_settings_set_paper_size(settings.get(), gtk_page_setup_get_paper_size(setup.get()));
     webkit_print_operation_set_print_settings(operation, settings.get());
-    webkit_print_operation_set_page_setup(operation, gtk_print_unix_dialog_get_page_setup(chooser));
+    webkit_print_operation_set_page_setup(operation, setup.get());
     webkit_print_operation_print(operation);
   }
   gtk_widget_destroy(GTK_WIDGET(dialog));

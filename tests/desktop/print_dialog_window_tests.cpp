@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtkunixprint.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,8 +138,11 @@ bool name_output_file(GtkPrintUnixDialog* dialog, const std::filesystem::path& p
       std::chrono::seconds(10));
 }
 
+// Presses the dialog's button of `response` once it takes a press (Print waits for the printer's details).
 void press(GtkPrintUnixDialog* dialog, GtkResponseType response) {
-  gtk_button_clicked(GTK_BUTTON(gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response)));
+  GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+  EXPECT_TRUE(spin_until([&] { return gtk_widget_is_sensitive(button); }, std::chrono::seconds(20)));
+  gtk_button_clicked(GTK_BUTTON(button));
 }
 
 // What a printed PDF shows: its pages' size in millimetres and each page's text.
@@ -157,6 +166,22 @@ PrintedPages read_printed(const std::filesystem::path& pdf) {
   return printed;
 }
 
+// The share of a page's pixels that are ink, from its picture in grey at 20 dpi.
+double ink_on_page(const std::filesystem::path& pdf, int page) {
+  const std::string number = std::to_string(page);
+  const std::string pgm =
+      command_output("pdftoppm -r 20 -gray -f " + number + " -l " + number + " '" + pdf.string() + "'");
+  std::istringstream header(pgm);
+  std::string magic;
+  int width = 0, height = 0, top = 0;
+  header >> magic >> width >> height >> top;
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  if (magic != "P5" || width <= 0 || height <= 0 || pgm.size() < start + width * height) return 0;
+  const auto dark = std::count_if(pgm.begin() + start, pgm.begin() + start + width * height,
+                                  [](char pixel) { return static_cast<unsigned char>(pixel) < 128; });
+  return static_cast<double>(dark) / (width * height);
+}
+
 // Waits for the print dialog, answers it as the owner does with "Print to File" into `pdf`, and waits for the
 // page to hear that the print is over.
 class DialogAnswers {
@@ -175,10 +200,14 @@ class DialogAnswers {
   void print_to_file(GtkPrintUnixDialog* dialog, const std::filesystem::path& pdf) {
     ASSERT_TRUE(spin_until([&] { return select_printer(dialog, "Print to File"); })) << "no Print to File";
     ASSERT_TRUE(name_output_file(dialog, pdf)) << "the file could not be chosen";
+    print(dialog);
+    EXPECT_TRUE(spin_until([&] { return pdf_pages(pdf).count > 0; })) << pdf;
+  }
+
+  void print(GtkPrintUnixDialog* dialog) {
     const Json over = script_("return window.printsOver;");
     press(dialog, GTK_RESPONSE_OK);
     EXPECT_TRUE(spin_until([&] { return script_("return window.printsOver;") != over; })) << "the print never ended";
-    EXPECT_TRUE(spin_until([&] { return pdf_pages(pdf).count > 0; })) << pdf;
   }
 
   void cancel(GtkPrintUnixDialog* dialog) {
@@ -191,6 +220,90 @@ class DialogAnswers {
  private:
   std::function<Json(const std::string&)> script_;
 };
+
+// A CUPS server of the test's own, on a socket in a folder of its own, with one queue of the CUPS-PDF
+// driver that writes what it is sent to a file: the PostScript that the driver's own backend would make a
+// PDF of with Ghostscript, as the test does. The dialog's CUPS backend finds the server by CUPS_SERVER,
+// which libcups reads once, so it is named before anything runs; with no server there the dialog lists no
+// CUPS printer, as on a machine without one.
+class CupsQueue {
+ public:
+  static constexpr const char* kQueue = "orvo-pdf";
+  static const std::filesystem::path& folder() {
+    static const auto path = std::filesystem::temp_directory_path() / ("orvo-cups-" + std::to_string(getpid()));
+    return path;
+  }
+  static std::string socket() { return (folder() / "cups.sock").string(); }
+  std::filesystem::path output() const { return folder() / "out" / "printed.ps"; }
+
+  CupsQueue() = default;
+  CupsQueue(const CupsQueue&) = delete;
+  CupsQueue& operator=(const CupsQueue&) = delete;
+  ~CupsQueue() {
+    if (server_ > 0) {
+      kill(server_, SIGTERM);
+      waitpid(server_, nullptr, 0);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder(), ignored);
+  }
+
+  // Starts the server and adds the queue; why not, when it cannot.
+  std::string start() {
+    constexpr const char* kPpd = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd";
+    if (!std::filesystem::exists("/usr/sbin/cupsd") || !std::filesystem::exists(kPpd))
+      return "cups or printer-driver-cups-pdf is not installed";
+    for (const char* sub : {"etc", "spool", "tmp", "cache", "state", "log", "out"}) {
+      std::filesystem::create_directories(folder() / sub);
+      // The server's own user (lp, when run as root) writes in them too.
+      std::filesystem::permissions(folder() / sub, std::filesystem::perms::all);
+    }
+    std::ofstream(folder() / "etc" / "cupsd.conf")
+        << "Listen " << socket() << "\nLogLevel warn\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
+        << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+        << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+    std::ofstream files(folder() / "etc" / "cups-files.conf");
+    for (const auto& [key, sub] : {std::pair{"ServerRoot", "etc"},
+                                   {"RequestRoot", "spool"},
+                                   {"TempDir", "tmp"},
+                                   {"CacheDir", "cache"},
+                                   {"StateDir", "state"}})
+      files << key << " " << (folder() / sub).string() << "\n";
+    for (const char* log : {"ErrorLog", "AccessLog", "PageLog"})
+      files << log << " " << (folder() / "log" / log).string() << "\n";
+    files << "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\nFileDevice Yes\nSandboxing Relaxed\n";
+    if (getuid() == 0) files << "User lp\nGroup lp\nSystemGroup root\n";
+    files.close();
+    const std::string conf = (folder() / "etc" / "cupsd.conf").string();
+    const std::string files_conf = (folder() / "etc" / "cups-files.conf").string();
+    const char* argv[] = {"/usr/sbin/cupsd", "-f", "-c", conf.c_str(), "-s", files_conf.c_str(), nullptr};
+    GError* error = nullptr;
+    if (!g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                       &server_, &error)) {
+      const std::string why = error->message;
+      g_error_free(error);
+      return "cupsd could not start: " + why;
+    }
+    if (!spin_until([&] { return std::filesystem::exists(socket()); }, std::chrono::seconds(10)))
+      return "cupsd did not listen: " + command_output("cat '" + (folder() / "log" / "ErrorLog").string() + "'");
+    command_output("lpadmin -h '" + socket() + "' -p " + kQueue + " -E -v 'file://" + output().string() + "' -P " +
+                   kPpd + " 2>&1");
+    const std::string queues = command_output("lpstat -h '" + socket() + "' -v 2>&1");
+    if (queues.find(kQueue) == std::string::npos) return "the queue could not be added: " + queues;
+    return "";
+  }
+
+  // True once the queue has nothing left to print and its file is written.
+  bool printed() const {
+    return command_output("lpstat -h '" + socket() + "' -o " + kQueue + " 2>&1").empty() &&
+           std::filesystem::exists(output()) && std::filesystem::file_size(output()) > 0;
+  }
+
+ private:
+  GPid server_ = 0;
+};
+
+const bool kCupsServerNamed = setenv("CUPS_SERVER", CupsQueue::socket().c_str(), 1) == 0;
 
 // One sheet: how its preview is opened, its Print button, its paper (a height of 0: a roll as long as the
 // sheet), the words it must print and how many of its first pages must hold text (0: every page).
@@ -339,17 +452,21 @@ class PrintDialogWindow : public PageWindow {
 
   // Prints the sheet on show through the dialog and checks the PDF: the sheet's paper, no page empty, every
   // word there.
-  void expect_printed_whole(const Sheet& sheet, const std::string& kept_as) {
+  void expect_printed_whole(const Sheet& sheet, const std::string& kept_as, const CupsQueue* queue = nullptr) {
     click_print(sheet);
     GtkPrintUnixDialog* dialog = answers.await_dialog();
     ASSERT_TRUE(dialog);
-    expect_whole(dialog, sheet, kept_as);
+    expect_whole(dialog, sheet, kept_as, queue);
   }
 
-  // Prints through the open dialog and checks the PDF.
-  void expect_whole(GtkPrintUnixDialog* dialog, const Sheet& sheet, const std::string& kept_as) {
+  // Prints through the open dialog, to a file or through the queue, and checks the PDF.
+  void expect_whole(GtkPrintUnixDialog* dialog, const Sheet& sheet, const std::string& kept_as,
+                    const CupsQueue* queue = nullptr) {
     const auto pdf = temp.path() / (kept_as + ".pdf");
-    answers.print_to_file(dialog, pdf);
+    if (queue)
+      print_through(dialog, *queue, pdf);
+    else
+      answers.print_to_file(dialog, pdf);
     ASSERT_FALSE(HasFatalFailure());
     keep(pdf, kept_as);
     const PrintedPages printed = read_printed(pdf);
@@ -360,11 +477,22 @@ class PrintDialogWindow : public PageWindow {
     }
     const std::size_t filled = sheet.filled_pages ? sheet.filled_pages : printed.pages.size();
     for (std::size_t page = 0; page < filled; ++page)
-      EXPECT_NE(printed.pages[page].find_first_not_of(" \n\f"), std::string::npos) << "page " << page + 1 << " empty";
+      EXPECT_GT(ink_on_page(pdf, static_cast<int>(page) + 1), 0.002) << "page " << page + 1 << " empty";
+    // The queue's driver makes its type into glyphs of its own, without their letters: its words are read in
+    // the print to a file.
+    if (queue) return;
     std::vector<std::string> words = sheet.words;
     if (sheet.name.starts_with("estimate")) words.push_back(estimate_number);
     const std::string text = printed.text();
     for (const std::string& word : words) EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
+  }
+
+  void print_through(GtkPrintUnixDialog* dialog, const CupsQueue& queue, const std::filesystem::path& pdf) {
+    std::filesystem::remove(queue.output());
+    ASSERT_TRUE(spin_until([&] { return select_printer(dialog, CupsQueue::kQueue); })) << "the queue is not listed";
+    answers.print(dialog);
+    ASSERT_TRUE(spin_until([&] { return queue.printed(); })) << "the queue printed nothing";
+    command_output("ps2pdf '" + queue.output().string() + "' '" + pdf.string() + "'");
   }
 
   // What the owner sees of the sheet's page: its Print button on show, no print rules in force, the panel in
@@ -424,6 +552,16 @@ TEST_F(PrintDialogWindow, ACancelledPrintGivesThePageBackAtOnceAndTheNextPrintIs
     for (const char* seen : {"shown", "printRules", "returns", "drawing"}) EXPECT_EQ(after[seen], before[seen]) << seen;
     keep_picture("dialog-cancelled-" + sheet.name);
     expect_printed_whole(sheet, "dialog-after-cancel-" + sheet.name);
+  }
+}
+
+TEST_F(PrintDialogWindow, EverySheetPrintsWholeOnItsPaperThroughACupsQueue) {
+  CupsQueue queue;
+  if (const std::string failed = queue.start(); !failed.empty()) GTEST_SKIP() << "no CUPS queue: " << failed;
+  for (const Sheet& sheet : sheets()) {
+    SCOPED_TRACE(sheet.name);
+    sheet.open();
+    expect_printed_whole(sheet, "cups-" + sheet.name, &queue);
   }
 }
 
