@@ -5,7 +5,8 @@
 // has returned, so the page keeps its printing state until the shell says the print is over
 // ("orvo-print-over" on the document, whether printed, failed or cancelled) and only then ends it with
 // "afterprint". WebKit's own "afterprint", which comes as window.print() returns, is held back meanwhile.
-// In a browser nobody listens, and the browser's own events begin and end the print.
+// In a browser nobody listens, and the browser's own events begin and end the print. The whole exchange:
+// src/shell/README.md, "The paper hand-off".
 
 import { documentPageRules, printPaper } from './print-paper.js';
 

@@ -34,6 +34,7 @@ using PrintRunner = std::function<void(WebKitPrintOperation*)>;
 // paper. It is answered in the main loop, as the window's other events are, and not in a loop of its own.
 PrintRunner print_dialog(GtkWidget* parent);
 
+// How the page and the shell pass the paper and the print's end: src/shell/README.md, "The paper hand-off".
 // WebKitGTK prints on GTK's default paper (the locale's, A4) whatever the page's print rules say. The page
 // tells the paper just before it prints; the view's next print operation takes it, and `run` carries it
 // out from the main loop once WebKit's print request has returned. The page keeps its printing state until

@@ -1,8 +1,9 @@
 // Every sheet printed as the owner prints it: the Print button, GTK's print dialog answered through its own
 // widgets ("Print to File" chosen, its file named, Print pressed, nothing else changed), and the PDF read
-// page by page. A print cancelled in the dialog gives the page back and the next print is whole; a close
-// request and a command reply that come while the dialog is open are handled and the print goes on. The
-// PDFs and their pages as PNG go to test-artifacts/desktop/.
+// page by page; the same through a CUPS queue of the test's own where cupsd can run. A print cancelled in
+// the dialog gives the page back and the next print is whole; a close request and a command reply that come
+// while the dialog is open are handled and the print goes on. The PDFs and their pages as PNG go to
+// test-artifacts/desktop/.
 
 #include <gtest/gtest.h>
 #include <gtk/gtkunixprint.h>
@@ -111,11 +112,12 @@ GtkButton* file_button(GtkPrintUnixDialog* dialog) {
 // in the file chooser it opens, then its Select button.
 bool name_output_file(GtkPrintUnixDialog* dialog, const std::filesystem::path& pdf) {
   GtkButton* button = nullptr;
-  if (!spin_until([&] { return (button = file_button(dialog)) != nullptr; }, std::chrono::seconds(10))) return false;
+  if (!spin_until([&] { return (button = file_button(dialog)) != nullptr; }, machine_bound(std::chrono::seconds(10))))
+    return false;
   gtk_button_clicked(button);
   GtkWidget* chooser = nullptr;
   if (!spin_until([&] { return (chooser = shown_window(GTK_TYPE_FILE_CHOOSER_DIALOG)) != nullptr; },
-                  std::chrono::seconds(10)))
+                  machine_bound(std::chrono::seconds(10))))
     return false;
   gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), pdf.parent_path().c_str());
   gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), pdf.filename().c_str());
@@ -123,7 +125,7 @@ bool name_output_file(GtkPrintUnixDialog* dialog, const std::filesystem::path& p
     shell::GCharPtr name(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)));
     return name && pdf == name.get();
   };
-  if (!spin_until(chosen, std::chrono::seconds(10))) return false;
+  if (!spin_until(chosen, machine_bound(std::chrono::seconds(10)))) return false;
   GtkWidget* select = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
   if (!select) select = gtk_dialog_get_widget_for_response(GTK_DIALOG(chooser), GTK_RESPONSE_OK);
   if (!select) return false;
@@ -135,13 +137,13 @@ bool name_output_file(GtkPrintUnixDialog* dialog, const std::filesystem::path& p
         const std::string label = shown ? gtk_button_get_label(shown) : "";
         return label.starts_with("...") && pdf.string().ends_with(label.substr(3));
       },
-      std::chrono::seconds(10));
+      machine_bound(std::chrono::seconds(10)));
 }
 
 // Presses the dialog's button of `response` once it takes a press (Print waits for the printer's details).
 void press(GtkPrintUnixDialog* dialog, GtkResponseType response) {
   GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
-  EXPECT_TRUE(spin_until([&] { return gtk_widget_is_sensitive(button); }, std::chrono::seconds(20)));
+  EXPECT_TRUE(spin_until([&] { return gtk_widget_is_sensitive(button); }, machine_bound(std::chrono::seconds(20))));
   gtk_button_clicked(GTK_BUTTON(button));
 }
 
@@ -284,7 +286,7 @@ class CupsQueue {
       g_error_free(error);
       return "cupsd could not start: " + why;
     }
-    if (!spin_until([&] { return std::filesystem::exists(socket()); }, std::chrono::seconds(10)))
+    if (!spin_until([&] { return std::filesystem::exists(socket()); }, machine_bound(std::chrono::seconds(10))))
       return "cupsd did not listen: " + command_output("cat '" + (folder() / "log" / "ErrorLog").string() + "'");
     command_output("lpadmin -h '" + socket() + "' -p " + kQueue + " -E -v 'file://" + output().string() + "' -P " +
                    kPpd + " 2>&1");
@@ -321,8 +323,8 @@ class PrintDialogWindow : public PageWindow {
   void SetUp() override {
     register_shop();
     const Json job = ok("create_job", {{"request",
-                                        {{"customerName", "Anita Rao"},
-                                         {"phone", "9876500000"},
+                                        {{"customerName", "Kavya Menon"},
+                                         {"phone", "9847012345"},
                                          {"deviceType", "Laptop"},
                                          {"brand", "Dell"},
                                          {"model", "Inspiron 15"},
@@ -330,6 +332,21 @@ class PrintDialogWindow : public PageWindow {
                                          {"priority", "normal"}}}});
     job_number = job["jobNumber"].get<std::string>();
     invoice_number = invoice_of(job["id"]);
+    Json items = Json::array();
+    for (const auto& [item, qty] : {std::pair{"Battery", 1}, {"Screen guard", 2}})
+      items.push_back({{"item", item},
+                       {"hsn", ""},
+                       {"qty", qty},
+                       {"rateMinor", 50000},
+                       {"gstMinor", 0},
+                       {"totalMinor", 50000 * qty}});
+    estimate_number = ok("create_estimate", {{"request",
+                                              {{"customerName", "Meera Nair"},
+                                               {"phone", "9876511111"},
+                                               {"itemsJson", items.dump()},
+                                               {"totalMinor", 150000},
+                                               {"gstEnabled", false}}}})["estimateNumber"]
+                          .get<std::string>();
     open_window();
   }
 
@@ -391,29 +408,18 @@ class PrintDialogWindow : public PageWindow {
     choose("invoice-model-layout", paper);
   }
 
-  // A new estimate written on the Estimates page, its dialog open on `paper`; answers its number.
+  // The estimate's dialog on `paper`, opened as the owner opens a saved one: picked from the Estimates
+  // page's list and saved again.
   void open_estimate(const std::string& paper) {
     reload();
     script("document.querySelector('.nav-item[data-page=add-sale]').click();");
     wait_for("document.querySelector('[data-page=estimates]')");
     script("document.querySelector('[data-page=estimates]').click();");
-    wait_for("document.getElementById('estimate-form')");
-    script(R"(
-      const form = document.getElementById('estimate-form');
-      const type = (input, value) => { input.value = value; input.dispatchEvent(new Event('input', { bubbles: true })); };
-      type(form.customerName, 'Meera Nair');
-      type(form.phone, '9876511111');
-      const rows = document.querySelectorAll('#estimate-item-rows .estimate-item-row');
-      [['Battery', '1', '900'], ['Screen guard', '2', '250']].forEach(([item, qty, rate], index) => {
-        type(rows[index].querySelector("[data-estimate='item']"), item);
-        type(rows[index].querySelector("[data-estimate='qty']"), qty);
-        type(rows[index].querySelector("[data-estimate='rate']"), rate);
-      });
-      form.querySelector("button[type='submit']").click();
-    )");
+    wait_for("document.querySelector('[data-edit-estimate]')");
+    script("document.querySelector('[data-edit-estimate]').click();");
+    wait_for("document.getElementById('estimate-form').customerName.value === 'Meera Nair'");
+    script("document.querySelector(\"#estimate-form button[type='submit']\").click();");
     wait_for("document.getElementById('estimate-layout')");
-    estimate_number = script("return document.querySelector('.invoice-modal h2').textContent.replace('Estimate ', '');")
-                          .get<std::string>();
     choose("estimate-layout", paper);
   }
 
@@ -423,9 +429,9 @@ class PrintDialogWindow : public PageWindow {
   }
 
   std::vector<Sheet> sheets() {
-    const std::vector<std::string> job{"Anita Rao", "Inspiron 15", "Hinge cracked"};
-    const std::vector<std::string> invoice{"Anita Rao", kItems[0], kItems[1], kItems[2]};
-    const std::vector<std::string> estimate{"Meera Nair", "Battery", "Screen guard"};
+    const std::vector<std::string> job{"Kavya Menon", "Inspiron 15", "Hinge cracked"};
+    const std::vector<std::string> invoice{"Kavya Menon", kItems[0], kItems[1], kItems[2]};
+    const std::vector<std::string> estimate{"Meera Nair", "Battery", "Screen guard", estimate_number};
     const auto with = [](std::vector<std::string> words, const std::string& number) {
       words.push_back(number);
       return words;
@@ -439,7 +445,6 @@ class PrintDialogWindow : public PageWindow {
          with(job, job_number)},
         {"invoice-a5", [this] { open_invoice("a5-landscape"); }, "#print", 210, 148, with(invoice, invoice_number)},
         {"invoice-a4", [this] { open_invoice("a4-portrait"); }, "#print", 210, 297, with(invoice, invoice_number)},
-        // The estimate's number is known once it is written: checked by the sheet's own name below.
         {"estimate-a5", [this] { open_estimate("a5"); }, "#print", 210, 148, estimate},
         // Its empty second page is mended with the A4 estimate's layout; here its first page is held.
         {"estimate-a4", [this] { open_estimate("a4"); }, "#print", 210, 297, estimate, 1},
@@ -481,8 +486,7 @@ class PrintDialogWindow : public PageWindow {
     // The queue's driver makes its type into glyphs of its own, without their letters: its words are read in
     // the print to a file.
     if (queue) return;
-    std::vector<std::string> words = sheet.words;
-    if (sheet.name.starts_with("estimate")) words.push_back(estimate_number);
+    const std::vector<std::string>& words = sheet.words;
     const std::string text = printed.text();
     for (const std::string& word : words) EXPECT_NE(text.find(word), std::string::npos) << word << " in\n" << text;
   }
