@@ -380,10 +380,10 @@ class PrintDialogWindow : public PageWindow {
         .get<std::string>();
   }
 
+  // The page loaded afresh: the old one, marked, has gone before the new one counts.
   void reload() {
-    script("setTimeout(() => location.reload());");
-    spin_for(std::chrono::milliseconds(200));
-    wait_for("document.getElementById('view') !== null && document.readyState === 'complete'");
+    script("window.reloading = true; setTimeout(() => location.reload());");
+    wait_for("!window.reloading && document.getElementById('view') !== null && document.readyState === 'complete'");
     answers.listen();
   }
 
