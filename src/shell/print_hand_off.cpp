@@ -1,8 +1,10 @@
 #include "shell/print_hand_off.hpp"
 
-#include <chrono>
+#include <gtk/gtkunixprint.h>
+
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/json.hpp"
 #include "shell/glib_ptr.hpp"
@@ -14,14 +16,15 @@ namespace {
 constexpr const char* kHandlerName = "orvoPrintPaper";
 constexpr const char* kPrintWorld = "orvo-print";
 
-// Runs in a script world of the shell's own: relays the paper the page announces to the shell.
+// Runs in a script world of the shell's own: relays the paper the page announces to the shell, and
+// cancels the announcement to tell the page that the shell carries the print out and tells its end.
 constexpr const char* kRelayScript = R"(
-document.addEventListener('orvo-print-paper', (event) =>
-  window.webkit.messageHandlers.orvoPrintPaper.postMessage(String(event.detail)));
+document.addEventListener('orvo-print-paper', (event) => {
+  event.preventDefault();
+  window.webkit.messageHandlers.orvoPrintPaper.postMessage(String(event.detail));
+});
 )";
-
-// How long a print waits for the page's paper; a print the page announced nothing for waits this long.
-constexpr std::chrono::microseconds kPaperWait{200'000};
+constexpr const char* kPrintOverScript = "document.dispatchEvent(new CustomEvent('orvo-print-over'));";
 
 // Bounds of a paper a printer takes: a thermal roll's width to a large poster, in millimetres.
 constexpr double kSmallestSide = 20;
@@ -37,11 +40,47 @@ constexpr NamedPaper kNamedPapers[] = {
 
 bool near(double a, double b) { return std::abs(a - b) < 1; }
 
+void on_operation_gone(gpointer data, GObject* operation);
+
+// One print at a time: asked for, waiting for the main loop (`start`), then carried out (`running`) until it
+// has finished or gone unprinted.
 struct HandOff {
   WebKitWebView* view;
   PrintRunner run;
   std::optional<SheetPaper> announced;
+  guint start = 0;
+  WebKitPrintOperation* running = nullptr;
+
+  HandOff(WebKitWebView* view, PrintRunner run) : view(view), run(std::move(run)) {}
+  HandOff(const HandOff&) = delete;
+  HandOff& operator=(const HandOff&) = delete;
+  ~HandOff() {
+    if (start) g_source_remove(start);
+    forget_running();
+  }
+
+  void forget_running() {
+    if (!running) return;
+    g_signal_handlers_disconnect_by_data(running, this);
+    g_object_weak_unref(G_OBJECT(running), on_operation_gone, this);
+    running = nullptr;
+  }
+
+  // The page ends its printing state: the print was made, failed, or was cancelled.
+  void end_print() {
+    forget_running();
+    const char* page = webkit_web_view_get_uri(view);
+    if (!page || !is_own_page_uri(page)) return;
+    webkit_web_view_evaluate_javascript(view, kPrintOverScript, -1, kPrintWorld, nullptr, nullptr, nullptr, nullptr);
+  }
 };
+
+void on_operation_gone(gpointer data, GObject*) {
+  auto& hand_off = *static_cast<HandOff*>(data);
+  // Gone already: nothing to let go of.
+  hand_off.running = nullptr;
+  hand_off.end_print();
+}
 
 void on_paper(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto& hand_off = *static_cast<HandOff*>(data);
@@ -52,25 +91,80 @@ void on_paper(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointe
   hand_off.announced = parse_sheet_paper(text.get());
 }
 
-// The page sends its paper before it asks to print, but WebKit may hand the print request over first; the
-// paper is then among the events waiting, and comes within a moment.
-void await_paper(const HandOff& hand_off) {
-  const gint64 deadline = g_get_monotonic_time() + kPaperWait.count();
-  while (!hand_off.announced && g_get_monotonic_time() < deadline)
-    if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(1000);
-}
-
-gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
+gboolean start_print(gpointer data) {
   auto& hand_off = *static_cast<HandOff*>(data);
-  await_paper(hand_off);
+  hand_off.start = 0;
+  // An operation of its own: WebKit's, printed after its request has returned, left the page in print mode,
+  // drawing nothing more, as WebKit ends that mode only with the request.
+  const GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(hand_off.view));
   // Taken once: the next print asks anew.
   if (auto paper = std::exchange(hand_off.announced, std::nullopt)) {
-    GtkPageSetup* setup = sheet_page_setup(*paper);
-    webkit_print_operation_set_page_setup(operation, setup);
-    g_object_unref(setup);
+    const GObjectPtr<GtkPageSetup> setup(sheet_page_setup(*paper));
+    webkit_print_operation_set_page_setup(operation.get(), setup.get());
   }
-  hand_off.run(operation);
+  hand_off.running = operation.get();
+  g_object_weak_ref(G_OBJECT(hand_off.running), on_operation_gone, &hand_off);
+  const auto ended = +[](WebKitPrintOperation*, gpointer data) { static_cast<HandOff*>(data)->end_print(); };
+  g_signal_connect(hand_off.running, "finished", G_CALLBACK(ended), &hand_off);
+  g_signal_connect(hand_off.running, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError*, gpointer data) {
+                     static_cast<HandOff*>(data)->end_print();
+                   }),
+                   &hand_off);
+  hand_off.run(operation.get());
+  return G_SOURCE_REMOVE;
+}
+
+// WebKit holds the page's script until this handler returns, and may hand over the page's paper only
+// after it: the print is carried out from the main loop, with the paper, once the page goes on. A print
+// asked for while another is under way is let go.
+gboolean on_print(WebKitWebView*, WebKitPrintOperation*, gpointer data) {
+  auto& hand_off = *static_cast<HandOff*>(data);
+  if (hand_off.start || hand_off.running) return TRUE;
+  hand_off.start = g_idle_add(start_print, &hand_off);
   return TRUE;
+}
+
+// What WebKit lays out itself, as its own print dialog tells GTK.
+constexpr auto kWebKitsOwnCapabilities = static_cast<GtkPrintCapabilities>(
+    GTK_PRINT_CAPABILITY_NUMBER_UP | GTK_PRINT_CAPABILITY_NUMBER_UP_LAYOUT | GTK_PRINT_CAPABILITY_PAGE_SET |
+    GTK_PRINT_CAPABILITY_REVERSE | GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+    GTK_PRINT_CAPABILITY_SCALE);
+
+// The page setup the owner chose, as WebKit prints it whole through a printer's queue: WebKit lays a
+// landscape page out upright on the turned paper and the queue turns it once more, off the paper, so a
+// landscape page goes as a paper of its own in its proportions, upright, and nothing is turned.
+GtkPageSetup* upright_page_setup(GtkPageSetup* chosen) {
+  GtkPageSetup* upright = gtk_page_setup_copy(chosen);
+  if (gtk_page_setup_get_orientation(chosen) == GTK_PAGE_ORIENTATION_PORTRAIT) return upright;
+  GtkPaperSize* chosen_size = gtk_page_setup_get_paper_size(chosen);
+  const std::string name = std::string(gtk_paper_size_get_name(chosen_size)) + "_upright";
+  GtkPaperSize* size = gtk_paper_size_new_custom(name.c_str(), gtk_paper_size_get_display_name(chosen_size),
+                                                 gtk_page_setup_get_paper_width(chosen, GTK_UNIT_MM),
+                                                 gtk_page_setup_get_paper_height(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  gtk_page_setup_set_paper_size(upright, size);
+  gtk_paper_size_free(size);
+  gtk_page_setup_set_orientation(upright, GTK_PAGE_ORIENTATION_PORTRAIT);
+  // The margins stay on the sides of the page they were given for.
+  gtk_page_setup_set_top_margin(upright, gtk_page_setup_get_top_margin(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  gtk_page_setup_set_right_margin(upright, gtk_page_setup_get_right_margin(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  gtk_page_setup_set_bottom_margin(upright, gtk_page_setup_get_bottom_margin(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  gtk_page_setup_set_left_margin(upright, gtk_page_setup_get_left_margin(chosen, GTK_UNIT_MM), GTK_UNIT_MM);
+  return upright;
+}
+
+void on_dialog_response(GtkDialog* dialog, gint response, gpointer data) {
+  auto* operation = WEBKIT_PRINT_OPERATION(data);
+  auto* chooser = GTK_PRINT_UNIX_DIALOG(dialog);
+  if (response == GTK_RESPONSE_OK) {
+    const GObjectPtr<GtkPrintSettings> settings(gtk_print_unix_dialog_get_settings(chooser));
+    const GObjectPtr<GtkPageSetup> setup(upright_page_setup(gtk_print_unix_dialog_get_page_setup(chooser)));
+    gtk_print_settings_set_orientation(settings.get(), GTK_PAGE_ORIENTATION_PORTRAIT);
+    gtk_print_settings_set_paper_size(settings.get(), gtk_page_setup_get_paper_size(setup.get()));
+    webkit_print_operation_set_print_settings(operation, settings.get());
+    webkit_print_operation_set_page_setup(operation, setup.get());
+    webkit_print_operation_print(operation);
+  }
+  gtk_widget_destroy(GTK_WIDGET(dialog));
 }
 
 }  // namespace
@@ -132,13 +226,26 @@ GtkPageSetup* sheet_page_setup(const SheetPaper& paper) {
 
 PrintRunner print_dialog(GtkWidget* parent) {
   return [parent](WebKitPrintOperation* operation) {
-    webkit_print_operation_run_dialog(operation, parent ? GTK_WINDOW(parent) : nullptr);
+    GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, parent ? GTK_WINDOW(parent) : nullptr);
+    auto* chooser = GTK_PRINT_UNIX_DIALOG(dialog);
+    gtk_print_unix_dialog_set_manual_capabilities(chooser, kWebKitsOwnCapabilities);
+    gtk_print_unix_dialog_set_embed_page_setup(chooser, TRUE);
+    if (GtkPrintSettings* settings = webkit_print_operation_get_print_settings(operation))
+      gtk_print_unix_dialog_set_settings(chooser, settings);
+    if (GtkPageSetup* setup = webkit_print_operation_get_page_setup(operation))
+      gtk_print_unix_dialog_set_page_setup(chooser, setup);
+    gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+    gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+    g_signal_connect_data(
+        dialog, "response", G_CALLBACK(on_dialog_response), g_object_ref(operation),
+        +[](gpointer operation, GClosure*) { g_object_unref(operation); }, GConnectFlags{});
+    gtk_widget_show(dialog);
   };
 }
 
 void install_print_hand_off(WebKitWebView* view, PrintRunner run) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  auto* hand_off = new HandOff{view, std::move(run), std::nullopt};
+  auto* hand_off = new HandOff(view, std::move(run));
   g_object_set_data_full(G_OBJECT(view), "orvo-print-hand-off", hand_off,
                          [](gpointer owned) { delete static_cast<HandOff*>(owned); });
 

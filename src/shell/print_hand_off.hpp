@@ -26,16 +26,20 @@ std::optional<SheetPaper> parse_sheet_paper(std::string_view json);
 // size as a paper of its own; the sheet's margins. The caller unrefs it.
 GtkPageSetup* sheet_page_setup(const SheetPaper& paper);
 
-// Carries out a print operation that already has its page setup: the print dialog in the program.
+// Carries out a print operation that already has its page setup: the print dialog in the program. The
+// print is over when the operation has finished or failed, or, unprinted, when the runner lets it go.
 using PrintRunner = std::function<void(WebKitPrintOperation*)>;
 
-// The print dialog over `parent`, opened on the sheet's paper; the owner may still change printer and paper.
+// GTK's print dialog over `parent`, opened on the sheet's paper; the owner may still change printer and
+// paper. It is answered in the main loop, as the window's other events are, and not in a loop of its own.
 PrintRunner print_dialog(GtkWidget* parent);
 
+// How the page and the shell pass the paper and the print's end: src/shell/README.md, "The paper hand-off".
 // WebKitGTK prints on GTK's default paper (the locale's, A4) whatever the page's print rules say. The page
 // tells the paper just before it prints; the view's next print operation takes it, and `run` carries it
-// out. A print the page announced nothing for keeps GTK's default. Only the application's own page is
-// heard.
+// out from the main loop once WebKit's print request has returned. The page keeps its printing state until
+// the shell tells it the print is over. A print the page announced nothing for keeps GTK's default. Only
+// the application's own page is heard.
 void install_print_hand_off(WebKitWebView* view, PrintRunner run);
 
 }  // namespace orvo::shell
