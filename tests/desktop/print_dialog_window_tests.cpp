@@ -308,14 +308,13 @@ class CupsQueue {
 const bool kCupsServerNamed = setenv("CUPS_SERVER", CupsQueue::socket().c_str(), 1) == 0;
 
 // One sheet: how its preview is opened, its Print button, its paper (a height of 0: a roll as long as the
-// sheet), the words it must print and how many of its first pages must hold text (0: every page).
+// sheet) and the words it must print. Every page it prints must hold ink.
 struct Sheet {
   std::string name;
   std::function<void()> open;
   std::string button;
   double width, height;
   std::vector<std::string> words;
-  std::size_t filled_pages = 0;
 };
 
 class PrintDialogWindow : public PageWindow {
@@ -446,8 +445,7 @@ class PrintDialogWindow : public PageWindow {
         {"invoice-a5", [this] { open_invoice("a5-landscape"); }, "#print", 210, 148, with(invoice, invoice_number)},
         {"invoice-a4", [this] { open_invoice("a4-portrait"); }, "#print", 210, 297, with(invoice, invoice_number)},
         {"estimate-a5", [this] { open_estimate("a5"); }, "#print", 210, 148, estimate},
-        // Its empty second page is mended with the A4 estimate's layout; here its first page is held.
-        {"estimate-a4", [this] { open_estimate("a4"); }, "#print", 210, 297, estimate, 1},
+        {"estimate-a4", [this] { open_estimate("a4"); }, "#print", 210, 297, estimate},
     };
   }
 
@@ -480,8 +478,7 @@ class PrintDialogWindow : public PageWindow {
     if (sheet.height > 0) {
       EXPECT_NEAR(printed.height, sheet.height, 1);
     }
-    const std::size_t filled = sheet.filled_pages ? sheet.filled_pages : printed.pages.size();
-    for (std::size_t page = 0; page < filled; ++page)
+    for (std::size_t page = 0; page < printed.pages.size(); ++page)
       EXPECT_GT(ink_on_page(pdf, static_cast<int>(page) + 1), 0.002) << "page " << page + 1 << " empty";
     // The queue's driver makes its type into glyphs of its own, without their letters: its words are read in
     // the print to a file.
