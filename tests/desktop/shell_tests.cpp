@@ -347,9 +347,15 @@ TEST(ReplyText, CutsOnlyALongListIntoSlicesEachAJsonLine) {
     EXPECT_LE(piece.size(), 1024u * 1024u);
     EXPECT_TRUE(g_utf8_validate(piece.data(), static_cast<gssize>(piece.size()), nullptr));
     pieces += piece;
+    return true;
   });
   EXPECT_GT(pieces.size(), 3'000'000u);
   EXPECT_EQ(pieces + rest, shell::reply_text({true, list}));
+
+  // Once the pieces are no longer taken (the page has gone), nothing more is made.
+  int offered = 0;
+  EXPECT_EQ(shell::reply_text({true, list}, [&](const std::string&) { return ++offered < 2; }), "");
+  EXPECT_EQ(offered, 2);
 
   for (const commands::Reply& whole : {commands::Reply{false, Json("No \n cut")}, commands::Reply{true, Json::array()},
                                        commands::Reply{true, Json{{"rows", list}}}})
