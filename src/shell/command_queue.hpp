@@ -46,8 +46,8 @@ class CommandQueue {
   void push(std::unique_ptr<Job> job);
   // Lets the worker go on after a job that held the queue.
   void resume();
-  // Interrupts the job in progress, waits for it and runs nothing more. Every job not yet delivered is destroyed here, on
-  // the main thread, without its outcome. Later pushes are destroyed at once.
+  // Interrupts the job in progress, waits for it and runs nothing more. Every job not yet delivered is destroyed here,
+  // on the main thread, without its outcome. Later pushes are destroyed at once.
   void stop();
 
   // On the worker, from the job in progress: `step` runs on the main thread in its turn, after the events

@@ -149,7 +149,7 @@ using ParsedRequest = std::expected<Json, std::string>;
 
 // The message, parsed, when it comes from the application's page; otherwise it is refused here.
 std::optional<ParsedRequest> request_of_our_page(const Bridge& bridge, JSCValue* message,
-                                                WebKitScriptMessageReply* reply) {
+                                                 WebKitScriptMessageReply* reply) {
   const char* page = webkit_web_view_get_uri(bridge.view);
   if (!page || !is_own_page_uri(page) || !jsc_value_is_string(message)) {
     webkit_script_message_reply_return_error_message(reply,
