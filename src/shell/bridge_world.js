@@ -15,7 +15,7 @@
     const held = Number(first.slice(1, split));
     let piece = first.slice(split + 1);
     try {
-      for (let more = true; more; ) {
+      for (let more = true; more;) {
         // Asked for before this piece goes on, so that the shell hands it over as soon as it is made.
         const next = pieces.postMessage(JSON.stringify({ piece: held }));
         hand(id, piece, 'orvo-bridge-piece');

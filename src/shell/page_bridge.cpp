@@ -326,8 +326,11 @@ void install_page_bridge(WebKitWebView* view, RequestHandler handler) {
   g_object_set_data_full(G_OBJECT(manager), "orvo-bridge", bridge,
                          [](gpointer owned) { delete static_cast<Bridge*>(owned); });
 
-  const std::string page_side =
-      std::string(page_interface_script()) + "(" + std::string(world_transport_script()) + ");";
+  // Each of the two is one expression; the installer is called with the transport, both out of the page's
+  // own names.
+  const std::string page_side = "(() => {\nconst install =\n" + std::string(page_interface_script()) +
+                                "\nconst transport =\n" + std::string(world_transport_script()) +
+                                "\ninstall(transport);\n})();";
   add_script(manager, page_side, nullptr);
   add_script(manager, std::string(bridge_world_script()), kBridgeWorld);
 

@@ -9,11 +9,11 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
-#include <string_view>
 
 #include "../backend/data_safety/data_safety_support.hpp"
 #include "../backend/platform/fakes.hpp"
 #include "data_safety/locations.hpp"
+#include "process_memory.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "view_driver.hpp"
@@ -274,15 +274,6 @@ TEST_F(DesktopWindow, AReloadLetsTheCommandThatBeganFinishAndDropsTheRequestsBeh
   EXPECT_EQ(setting_in(data_safety::mirror_path(usb), "probe"), "before reload") << "the begun write's save is whole";
   EXPECT_THAT(gate.copies(), ElementsAre("zarn_data")) << "the queued write never ran";
 }
-
-// The process's resident memory: now, and at its peak since the last reset of the peak to now.
-std::size_t memory_kb(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.starts_with(field)) return std::stoul(line.substr(field.size()));
-  return 0;
-}
-void reset_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Settings of a kilobyte each, some 30 MB: get_settings is then a reply longer than the large shop's
 // purchases.

@@ -39,7 +39,7 @@ function pageWith(answers, { lost = Infinity } = {}) {
   // The relay is a script that runs; the other two are expressions.
   const run = (source, names, values) =>
     // eslint-disable-next-line no-new-func
-    new Function(...names, `return (\n${source}\n);`)(...values);
+    new Function(...names, `const value =\n${source}\nreturn value;`)(...values);
   // eslint-disable-next-line no-new-func
   new Function('window', 'document', relay)(window, document);
   const send = run(transport, ['document'], [document]);
