@@ -310,7 +310,7 @@ class LongReplies : public DesktopWindow {
 
 // The worker makes a long reply only a few pieces ahead of the page, and frees its value as soon as the last
 // piece is made, so replies waiting their turn hold nothing yet. Made at full speed and held until read,
-// sixteen of these raised the peak by some 360 MB.
+// sixteen of these raised the peak by some 550 MB.
 TEST_F(LongReplies, SixteenInFlightRaiseTheProcesssPeakByLessThanTwoOfThem) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the sanitizer keeps freed memory quarantined, so the peak says nothing of what is held";
