@@ -25,9 +25,11 @@ constexpr std::size_t kSliceBytes = 256 * 1024;
 // (bench/reply_handoff), and stopped the loop no less.
 constexpr std::size_t kPieceBytes = 1024 * 1024;
 constexpr const char* kBridgeWorld = "orvo-bridge";
-// The pieces a reply's maker may be ahead of the page: the page asks for the next as soon as it has one, so
-// with a few made ahead it never waits for the maker, while the memory they hold stays a few megabytes.
-constexpr int kLeadPieces = 3;
+// The pieces that the makers of long replies may be ahead of the page, all replies together: more than the
+// large shop's longest reply (its purchases, some 20 MB), so that the worker goes on to the page's next
+// command while the page takes that reply, as the page's screens expect when they ask for their longest
+// list first.
+constexpr int kLeadPieces = 24;
 
 }  // namespace
 
@@ -61,40 +63,59 @@ struct PageReply::HeldPieces {
   };
   std::map<std::uint64_t, Reply> replies;
   std::uint64_t last_id = 0;
-  // Counts the pages loaded, read on the worker too: a request of a page since gone is not run, and holds
-  // no pieces that nobody will ask for.
-  std::shared_ptr<std::atomic<std::uint64_t>> page = std::make_shared<std::atomic<std::uint64_t>>(0);
+  // Shared with the worker: a request of a page since gone is not run, and holds no pieces that nobody will
+  // ask for.
+  std::shared_ptr<PieceLead::Shared> lead = std::make_shared<PieceLead::Shared>();
 };
 
-bool PieceLead::gone_locked() const { return given_up_ || current_page_->load() != page_; }
+void PieceLead::Shared::page_gone() {
+  {
+    std::lock_guard lock(mutex);
+    ++page;
+  }
+  changed.notify_all();
+}
+
+PieceLead::PieceLead(std::shared_ptr<Shared> shared)
+    : shared_(std::move(shared)), page_([&] {
+        std::lock_guard lock(shared_->mutex);
+        return shared_->page;
+      }()) {}
+
+bool PieceLead::gone_locked() const { return given_up_ || shared_->page != page_; }
 
 bool PieceLead::make_room() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return gone_locked() || ahead_ < kLeadPieces; });
+  std::unique_lock lock(shared_->mutex);
+  shared_->changed.wait(lock, [&] { return gone_locked() || shared_->ahead < kLeadPieces; });
   if (gone_locked()) return false;
   ++ahead_;
+  ++shared_->ahead;
   return true;
 }
 
 void PieceLead::sent() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(shared_->mutex);
     // A text made whole goes in pieces that no maker counted.
-    if (ahead_ > 0) --ahead_;
+    if (ahead_ == 0) return;
+    --ahead_;
+    --shared_->ahead;
   }
-  changed_.notify_one();
+  shared_->changed.notify_all();
 }
 
 void PieceLead::give_up() {
   {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(shared_->mutex);
     given_up_ = true;
+    shared_->ahead -= ahead_;
+    ahead_ = 0;
   }
-  changed_.notify_one();
+  shared_->changed.notify_all();
 }
 
 bool PieceLead::page_gone() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(shared_->mutex);
   return gone_locked();
 }
 
@@ -195,7 +216,7 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 }
 
 void forget_page(PageReply::HeldPieces& held) {
-  ++*held.page;
+  held.lead->page_gone();
   held.replies.clear();
 }
 
@@ -216,7 +237,7 @@ PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* context, std::
     : reply_(webkit_script_message_reply_ref(reply)),
       context_(JSC_CONTEXT(g_object_ref(context))),
       held_(std::move(held)),
-      lead_(std::make_shared<PieceLead>(held_->page, held_->page->load())) {}
+      lead_(std::make_shared<PieceLead>(held_->lead)) {}
 
 PageReply::PageReply(PageReply&& other) noexcept
     : reply_(other.reply_),

@@ -2,7 +2,6 @@
 
 #include <webkit2/webkit2.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -27,14 +26,25 @@ namespace orvo::shell {
 // of thousands of records takes some 65 ms to free, which would otherwise hold back what comes next.
 std::string reply_text(commands::Reply reply, const std::function<bool(std::string)>& hand_piece = {});
 
-// How far the maker of a long reply, on the worker, may run ahead of the page that reads it: it makes a
-// piece only while fewer than a few are made and not yet sent, so what waits to be read stays bounded
-// however many long replies are in flight. It stops for good once the page that asked has gone, or the
-// reply is given up (the application stops). Shared by the worker and the main thread.
+// How far the makers of long replies, on the worker, may run ahead of the page that reads them: a piece is
+// made only while fewer than a few megabytes of pieces, of all the page's replies together, are made and not
+// yet sent, so what waits to be read stays bounded however many long replies are in flight, while one long
+// reply may still be made whole as the page takes the one before. A reply's maker stops for good once the
+// page that asked has gone, or the reply is given up (the application stops). Used on the worker and on the
+// main thread.
 class PieceLead {
  public:
-  PieceLead(std::shared_ptr<const std::atomic<std::uint64_t>> current_page, std::uint64_t page)
-      : current_page_(std::move(current_page)), page_(page) {}
+  // What the replies to one view have made and not yet sent, and the count of the pages it has loaded.
+  struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int ahead = 0;
+    std::uint64_t page = 0;
+    // A load or a web process that ended: the page's replies make no more pieces.
+    void page_gone();
+  };
+
+  explicit PieceLead(std::shared_ptr<Shared> shared);
 
   // On the worker: waits until one more piece may be made; false once nobody will read it.
   bool make_room();
@@ -48,11 +58,9 @@ class PieceLead {
  private:
   bool gone_locked() const;
 
-  const std::shared_ptr<const std::atomic<std::uint64_t>> current_page_;
+  const std::shared_ptr<Shared> shared_;
   const std::uint64_t page_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  int ahead_ = 0;  // pieces made and not yet sent
+  int ahead_ = 0;  // this reply's pieces among the shared ones
   bool given_up_ = false;
 };
 
