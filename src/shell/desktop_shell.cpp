@@ -27,9 +27,9 @@ class DesktopShell::Request : public CommandQueue::Job {
     if (lead_->page_gone()) return;
     auto reply = commands::invoke_handler(shell_.app_, shell_.database_, command_, arguments_);
     // The text too is made here: for a long list it takes longer than the main thread may stand still. Its
-    // pieces go to the page as they are made, a few ahead of what the page has taken, so that the page
-    // parses one while this makes the next and no more waits to be read. The two branches stay apart: a
-    // conditional of the reply and a fresh one would copy a long list whole.
+    // pieces go to the page as they are made, no more than the bridge's lead ahead of what the page has
+    // taken, so that the page parses one while this makes the next and no more waits to be read. The two
+    // branches stay apart: a conditional of the reply and a fresh one would copy a long list whole.
     const auto hand_piece = [this](std::string piece) {
       if (!lead_->make_room()) return false;
       shell_.queue_.hand_over([this, piece = std::move(piece)]() mutable { reply_.answer_piece(std::move(piece)); });

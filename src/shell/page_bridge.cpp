@@ -68,7 +68,7 @@ struct PageReply::HeldPieces {
   std::shared_ptr<PieceLead::Shared> lead = std::make_shared<PieceLead::Shared>();
 };
 
-void PieceLead::Shared::page_gone() {
+void PieceLead::Shared::new_page() {
   {
     std::lock_guard lock(mutex);
     ++page;
@@ -216,7 +216,7 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 }
 
 void forget_page(PageReply::HeldPieces& held) {
-  held.lead->page_gone();
+  held.lead->new_page();
   held.replies.clear();
 }
 

@@ -27,9 +27,9 @@ namespace orvo::shell {
 std::string reply_text(commands::Reply reply, const std::function<bool(std::string)>& hand_piece = {});
 
 // How far the makers of long replies, on the worker, may run ahead of the page that reads them: a piece is
-// made only while fewer than a few megabytes of pieces, of all the page's replies together, are made and not
-// yet sent, so what waits to be read stays bounded however many long replies are in flight, while one long
-// reply may still be made whole as the page takes the one before. A reply's maker stops for good once the
+// made only while fewer than a lead of pieces (some 24 MB), of all the page's replies together, are made and
+// not yet sent, so what waits to be read stays bounded however many long replies are in flight, while one
+// long reply may still be made whole as the page takes the one before. A reply's maker stops for good once the
 // page that asked has gone, or the reply is given up (the application stops). Used on the worker and on the
 // main thread.
 class PieceLead {
@@ -40,8 +40,8 @@ class PieceLead {
     std::condition_variable changed;
     int ahead = 0;
     std::uint64_t page = 0;
-    // A load or a web process that ended: the page's replies make no more pieces.
-    void page_gone();
+    // The view's page went away (a load, or its web process ended): its replies make no more pieces.
+    void new_page();
   };
 
   explicit PieceLead(std::shared_ptr<Shared> shared);

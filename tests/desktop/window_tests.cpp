@@ -308,15 +308,15 @@ class LongReplies : public DesktopWindow {
   }
 };
 
-// The worker makes a long reply only a few pieces ahead of the page, and frees its value as soon as the last
-// piece is made, so replies waiting their turn hold nothing yet. Made at full speed and held until read,
-// sixteen of these raised the peak by some 550 MB.
+// The worker makes long replies only a lead of pieces ahead of the page, all replies together, and frees a
+// list's records as their text is made, so replies waiting their turn hold nothing yet. Made at full speed
+// and held until read, sixteen of these raised the peak by some 550 MB.
 TEST_F(LongReplies, SixteenInFlightRaiseTheProcesssPeakByLessThanTwoOfThem) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "the sanitizer keeps freed memory quarantined, so the peak says nothing of what is held";
 #endif
-  // At any time: the value of the one reply being made, about its text's length, and a lead of pieces of a
-  // megabyte.
+  // At any time: the value of the one reply being made, about its text's length, and the lead of pieces
+  // that all replies share (24 MB, less than one of these).
   const double bound_kb = 2 * kLongReplyKb;
   peak_growth_kb(1);  // the first also makes what the allocator and WebKit keep for the next ones
   EXPECT_LT(peak_growth_kb(16), bound_kb);
