@@ -263,13 +263,13 @@ void PageReply::release() {
   context_ = nullptr;
 }
 
-std::string reply_text(commands::Reply reply, const std::function<bool(std::string)>& hand_piece) {
+std::string reply_text(const commands::Reply& reply, const std::function<bool(std::string)>& hand_piece) {
   if (!reply.ok || !reply.value.is_array()) return dump_json(Json{{reply.ok ? "ok" : "error", reply.value}});
   std::string text = "{\"ok\":[";
   std::size_t line_bytes = text.size();
   bool first_line = true;
   bool line_empty = true;
-  for (Json& element : reply.value) {
+  for (const Json& element : reply.value) {
     if (line_bytes >= kSliceBytes) {
       text += first_line ? "]}\n[" : "]\n[";
       line_bytes = 1;
@@ -279,7 +279,6 @@ std::string reply_text(commands::Reply reply, const std::function<bool(std::stri
     if (!line_empty) text += ',';
     const std::size_t before = text.size();
     text += dump_json(element);
-    element = Json();
     line_bytes += text.size() - before + (line_empty ? 0 : 1);
     line_empty = false;
     if (hand_piece && text.size() > kPieceBytes) {

@@ -22,9 +22,8 @@ namespace orvo::shell {
 // wherever the reply is made (the command queue's worker), never on the main thread for a long list.
 // Given `hand_piece`, the text goes to it a piece (a megabyte) at a time as it is made, and the rest is
 // answered; without, the whole text is. Once `hand_piece` answers false nothing more is made, and what is
-// answered is no whole reply. Each element of a list is freed as soon as its text is made: a list of tens
-// of thousands of records takes some 65 ms to free, which would otherwise hold back what comes next.
-std::string reply_text(commands::Reply reply, const std::function<bool(std::string)>& hand_piece = {});
+// answered is no whole reply.
+std::string reply_text(const commands::Reply& reply, const std::function<bool(std::string)>& hand_piece = {});
 
 // How far the makers of long replies, on the worker, may run ahead of the page that reads them: a piece is
 // made only while fewer than a lead of pieces (some 24 MB), of all the page's replies together, are made and
@@ -80,7 +79,7 @@ class PageReply {
   // the bridge's world asks for each further one, so the main loop never makes and sends more than one
   // piece's string at a stretch (a few milliseconds).
   void answer(std::string text);
-  void answer(commands::Reply reply) { answer(reply_text(std::move(reply))); }
+  void answer(const commands::Reply& reply) { answer(reply_text(reply)); }
   // A long text made elsewhere as it goes: a piece that more follow, each handed over as soon as it is
   // made, so that the page parses one while the next is made; `answer` then gives the last.
   void answer_piece(std::string piece);

@@ -309,7 +309,7 @@ class LongReplies : public DesktopWindow {
 };
 
 // The worker makes long replies only a lead of pieces ahead of the page, all replies together, and frees a
-// list's records as their text is made, so replies waiting their turn hold nothing yet. Made at full speed
+// reply's value once its text is made, so replies waiting their turn hold nothing yet. Made at full speed
 // and held until read, sixteen of these raised the peak by some 550 MB.
 TEST_F(LongReplies, SixteenInFlightRaiseTheProcesssPeakByLessThanTwoOfThem) {
 #ifdef __SANITIZE_ADDRESS__
