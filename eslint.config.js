@@ -1,4 +1,4 @@
-// The page's and the tests' JavaScript: ESLint's recommended rules, no code made from text, markup
+// The page's, the shell's and the tests' JavaScript: ESLint's recommended rules, no code made from text, markup
 // written into the page only by the markup helper (frontend/ui/markup.js), which escapes every value, the
 // page's layers as frontend/README.md's folder table states them, and functions short enough to read.
 import path from 'node:path';
@@ -49,6 +49,10 @@ export default [
     },
   },
   { files: ['frontend/ui/markup.js'], rules: { 'no-restricted-syntax': 'off' } },
+  // The shell's scripts that it puts into the page before the page runs: plain scripts, not modules, each one
+  // function that holds its parts out of the page's names, so the page's bound on a function's length would
+  // measure the file.
+  { files: ['src/shell/*.js'], languageOptions: { sourceType: 'script', globals: globals.browser } },
   // The tests run in node and hand functions to the browser page, and build page fixtures as they like.
   {
     files: ['tests/**/*.js', 'scripts/*.js', 'eslint.config.js'],

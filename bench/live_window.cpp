@@ -28,6 +28,7 @@
 #include "host_process.hpp"
 #include "large_shop.hpp"
 #include "loop_ticks.hpp"
+#include "process_memory.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "view_driver.hpp"
@@ -333,6 +334,19 @@ std::string measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Act
   return "";
 }
 
+// How far the process's peak rose above what was resident while the page had `count` list_purchases in
+// flight at once: what the replies waiting to be read hold.
+double peak_in_flight_mb(WebKitWebView* view, int count) {
+  const double before = static_cast<double>(orvo::testing::memory_kb("VmRSS:"));
+  orvo::testing::reset_peak();
+  const Json done = run_long(view,
+                             "await Promise.all(Array.from({ length: " + std::to_string(count) +
+                                 " }, () => window.__ORVO_SHELL__.invoke('list_purchases'))); return true;",
+                             "list_purchases in flight");
+  if (done.is_object()) give_up("list_purchases in flight: " + done["failure"].get<std::string>());
+  return (static_cast<double>(orvo::testing::memory_kb("VmHWM:")) - before) / 1024;
+}
+
 struct Scale {
   const char* label;
   orvo::bench::LargeShopOptions shop;
@@ -410,6 +424,11 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
                 spread(figures.frame_gap).c_str());
     std::fflush(stdout);
     window_medians.push_back(median(figures.window));
+  }
+  if (std::string_view("list_purchases in flight").find(only) != std::string_view::npos) {
+    const double one = peak_in_flight_mb(shell->view(), 1);
+    const double sixteen = peak_in_flight_mb(shell->view(), 16);
+    std::printf("process peak above resident, list_purchases in flight: one %.0f MB, sixteen %.0f MB\n", one, sixteen);
   }
   std::printf("load average at the end: %s\n", load_average().c_str());
   shell->request_close();

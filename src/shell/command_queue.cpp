@@ -27,14 +27,14 @@ struct CommandQueue::State : std::enable_shared_from_this<State> {
       if (stopped) return;
       std::unique_ptr<Job> job = std::move(waiting.front());
       waiting.pop_front();
-      job_running = true;
+      running = job.get();
       lock.unlock();
 
       job->run();
       const bool holds = job->holds_queue();
 
       lock.lock();
-      job_running = false;
+      running = nullptr;
       // Even after a stop the job goes to the main thread, which alone may destroy it.
       finished.push_back({std::move(job), std::move(raised)});
       raised.clear();
@@ -83,7 +83,7 @@ struct CommandQueue::State : std::enable_shared_from_this<State> {
   std::deque<std::unique_ptr<Job>> waiting;
   std::deque<Finished> finished;
   std::vector<Event> raised;  // by the job in progress
-  bool job_running = false;
+  Job* running = nullptr;     // the job in progress, owned by the worker meanwhile
   bool held = false;
   bool stopped = false;
   bool delivery_scheduled = false;
@@ -117,6 +117,7 @@ void CommandQueue::stop() {
   {
     std::lock_guard lock(state_->mutex);
     state_->stopped = true;
+    if (state_->running) state_->running->interrupt();
   }
   state_->wake.notify_one();
   if (state_->worker.joinable()) state_->worker.join();
@@ -144,7 +145,7 @@ bool CommandQueue::collect(std::string_view name, const Json& payload) {
   if (std::this_thread::get_id() == state.main_thread) return false;
   std::lock_guard lock(state.mutex);
   if (state.stopped) return true;  // nobody is left to see it
-  if (state.job_running) {
+  if (state.running) {
     state.raised.push_back({std::string(name), payload});
   } else {
     state.finished.push_back({nullptr, {{std::string(name), payload}}});

@@ -30,6 +30,10 @@ class CommandQueue {
     virtual void deliver() = 0;
     // True when nothing more may run until the main thread has seen the outcome and called resume() or stop().
     virtual bool holds_queue() const { return false; }
+    // On the main thread while `run` is in progress, when the queue stops: a job whose run waits for the
+    // main thread (a long reply waiting for the page to take its pieces) stops waiting, since the main
+    // thread now waits for it.
+    virtual void interrupt() {}
   };
 
   // `emit` delivers an event on the main thread.
@@ -42,8 +46,8 @@ class CommandQueue {
   void push(std::unique_ptr<Job> job);
   // Lets the worker go on after a job that held the queue.
   void resume();
-  // Waits for the job in progress and runs nothing more. Every job not yet delivered is destroyed here, on
-  // the main thread, without its outcome. Later pushes are destroyed at once.
+  // Interrupts the job in progress, waits for it and runs nothing more. Every job not yet delivered is destroyed here,
+  // on the main thread, without its outcome. Later pushes are destroyed at once.
   void stop();
 
   // On the worker, from the job in progress: `step` runs on the main thread in its turn, after the events

@@ -9,20 +9,6 @@
 
 namespace orvo::shell {
 
-// Beyond this many records, a reply's value is freed after its delivery rather than before.
-constexpr std::size_t kLongList = 1000;
-
-// A value no longer needed, freed on the worker: the main loop would stand still while a long one goes.
-class DesktopShell::Release : public CommandQueue::Job {
- public:
-  explicit Release(Json value) : value_(std::move(value)) {}
-  void run() override { value_ = Json(); }
-  void deliver() override {}
-
- private:
-  Json value_;
-};
-
 class DesktopShell::Request : public CommandQueue::Job {
  public:
   Request(DesktopShell& shell, std::string command, Json arguments, PageReply reply)
@@ -30,38 +16,48 @@ class DesktopShell::Request : public CommandQueue::Job {
         command_(std::move(command)),
         arguments_(std::move(arguments)),
         reply_(std::move(reply)),
+        lead_(reply_.lead()),
         dialog_(commands::shows_modal_dialog(command_)) {
     if (dialog_) shell_.hold_input();
   }
 
+  // A request whose page has gone by the time its turn comes is not run: a reload with long replies in
+  // flight would otherwise have the new page wait for all of them.
   void run() override {
+    if (lead_->page_gone()) return;
     auto reply = commands::invoke_handler(shell_.app_, shell_.database_, command_, arguments_);
     // The text too is made here: for a long list it takes longer than the main thread may stand still. Its
-    // pieces go to the page as they are made, so that the page parses one while this makes the next. The
-    // two branches stay apart: a conditional of the reply and a fresh one would copy a long list whole.
+    // pieces go to the page as they are made, no more than the bridge's lead ahead of what the page has
+    // taken, so that the page parses one while this makes the next and no more waits to be read. The two
+    // branches stay apart: a conditional of the reply and a fresh one would copy a long list whole.
     const auto hand_piece = [this](std::string piece) {
+      if (!lead_->make_room()) return false;
       shell_.queue_.hand_over([this, piece = std::move(piece)]() mutable { reply_.answer_piece(std::move(piece)); });
+      return true;
     };
-    text_ = reply ? reply_text(*reply, hand_piece) : reply_text(commands::command_not_found(command_));
-    // Freeing a list of tens of thousands of records takes some 65 ms: done here, it would hold the last
-    // piece back, so the value is kept and freed by the worker after this delivery.
-    if (reply && reply->value.size() > kLongList) spent_ = std::move(reply->value);
+    std::string text = reply ? reply_text(*reply, hand_piece) : reply_text(commands::command_not_found(command_));
+    if (lead_->page_gone()) return;
+    shell_.queue_.hand_over([this, text = std::move(text)]() mutable { reply_.answer(std::move(text)); });
+    answered_ = true;
+    // Leaving, the reply's value is freed here, after its last piece went, while the page reads it: a list
+    // of tens of thousands of records takes some 65 ms.
   }
 
   void deliver() override {
-    reply_.answer(std::move(text_));
+    if (!answered_) reply_.answer({false, Json("The page that sent the command has gone")});
     if (dialog_) shell_.release_input();
-    if (!spent_.is_null()) shell_.queue_.push(std::make_unique<Release>(std::move(spent_)));
   }
+
+  void interrupt() override { lead_->give_up(); }
 
  private:
   DesktopShell& shell_;
   std::string command_;
   Json arguments_;
   PageReply reply_;
+  std::shared_ptr<PieceLead> lead_;
   bool dialog_;
-  std::string text_;
-  Json spent_;
+  bool answered_ = false;  // by a step the worker handed over
 };
 
 class DesktopShell::Close : public CommandQueue::Job {

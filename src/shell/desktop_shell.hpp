@@ -41,7 +41,6 @@ class DesktopShell {
   class Request;
   class Close;
   class Exit;
-  class Release;
 
   void take_request(std::string command, Json arguments, PageReply reply);
   void hold_input();

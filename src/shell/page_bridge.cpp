@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,14 @@
 #include "shell/glib_ptr.hpp"
 #include "shell/page_origin.hpp"
 
+// The protocol this file speaks with the bridge's world (bridge_world.js): src/shell/README.md.
 namespace orvo::shell {
 namespace {
 
+// The bridge's world posts the page's requests to the first and asks for the pieces of a long reply through
+// the second, which nothing of the page's own world can make it post to.
 constexpr const char* kHandlerName = "orvo";
+constexpr const char* kPieceHandlerName = "orvo-piece";
 // About the text the page parses within one frame's budget.
 constexpr std::size_t kSliceBytes = 256 * 1024;
 // The most of a reply's text the main loop makes into a string and sends at a stretch: about 2 ms of the
@@ -20,6 +25,11 @@ constexpr std::size_t kSliceBytes = 256 * 1024;
 // (bench/reply_handoff), and stopped the loop no less.
 constexpr std::size_t kPieceBytes = 1024 * 1024;
 constexpr const char* kBridgeWorld = "orvo-bridge";
+// The pieces that the makers of long replies may be ahead of the page, all replies together: more than the
+// large shop's longest reply (its purchases, some 20 MB), so that the worker goes on to the page's next
+// command while the page takes that reply, as the page's screens expect when they ask for their longest
+// list first.
+constexpr int kLeadPieces = 24;
 
 }  // namespace
 
@@ -28,11 +38,13 @@ constexpr const char* kBridgeWorld = "orvo-bridge";
 // is still being made. On the main thread only.
 struct PageReply::HeldPieces {
   struct Reply {
-    Reply() = default;
+    explicit Reply(std::shared_ptr<PieceLead> lead) : lead(std::move(lead)) {}
     Reply(const Reply&) = delete;
     Reply& operator=(const Reply&) = delete;
-    // A page that goes away, or a reply that ends unmade, leaves no request for a piece unanswered.
+    // A page that goes away, or a reply that ends unmade, leaves no request for a piece unanswered, and
+    // its maker makes no more.
     ~Reply() {
+      lead->give_up();
       if (asking) webkit_script_message_reply_return_error_message(asking, "The reply is no longer held");
       forget_asking();
     }
@@ -43,6 +55,7 @@ struct PageReply::HeldPieces {
       context = nullptr;
     }
 
+    std::shared_ptr<PieceLead> lead;
     std::deque<std::string> made;
     bool complete = false;  // the last piece is among those made
     WebKitScriptMessageReply* asking = nullptr;
@@ -50,9 +63,61 @@ struct PageReply::HeldPieces {
   };
   std::map<std::uint64_t, Reply> replies;
   std::uint64_t last_id = 0;
-  // Counts the pages loaded: a request of a page since gone holds no pieces that nobody will ask for.
-  std::uint64_t page = 0;
+  // Shared with the worker: a request of a page since gone is not run, and holds no pieces that nobody will
+  // ask for.
+  std::shared_ptr<PieceLead::Shared> lead = std::make_shared<PieceLead::Shared>();
 };
+
+void PieceLead::Shared::new_page() {
+  {
+    std::lock_guard lock(mutex);
+    ++page;
+  }
+  changed.notify_all();
+}
+
+PieceLead::PieceLead(std::shared_ptr<Shared> shared)
+    : shared_(std::move(shared)), page_([&] {
+        std::lock_guard lock(shared_->mutex);
+        return shared_->page;
+      }()) {}
+
+bool PieceLead::gone_locked() const { return given_up_ || shared_->page != page_; }
+
+bool PieceLead::make_room() {
+  std::unique_lock lock(shared_->mutex);
+  shared_->changed.wait(lock, [&] { return gone_locked() || shared_->ahead < kLeadPieces; });
+  if (gone_locked()) return false;
+  ++ahead_;
+  ++shared_->ahead;
+  return true;
+}
+
+void PieceLead::sent() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    // A text made whole goes in pieces that no maker counted.
+    if (ahead_ == 0) return;
+    --ahead_;
+    --shared_->ahead;
+  }
+  shared_->changed.notify_all();
+}
+
+void PieceLead::give_up() {
+  {
+    std::lock_guard lock(shared_->mutex);
+    given_up_ = true;
+    shared_->ahead -= ahead_;
+    ahead_ = 0;
+  }
+  shared_->changed.notify_all();
+}
+
+bool PieceLead::page_gone() const {
+  std::lock_guard lock(shared_->mutex);
+  return gone_locked();
+}
 
 namespace {
 
@@ -69,15 +134,16 @@ void return_text(WebKitScriptMessageReply* reply, JSCContext* context, std::stri
   webkit_script_message_reply_return_value(reply, value.get());
 }
 
-// Hands `text` on a piece at a time while more than a piece of it is left; answers where the rest begins.
-// A piece never ends inside a character, since each is decoded from UTF-8 on its own.
+// Hands `text` on a piece at a time while more than a piece of it is left and `hand` takes them (answers
+// true); answers where the rest begins. A piece never ends inside a character, since each is decoded from
+// UTF-8 on its own.
 template <class Hand>
 std::size_t hand_pieces(std::string_view text, Hand&& hand) {
   std::size_t start = 0;
   while (text.size() - start > kPieceBytes) {
     std::size_t end = start + kPieceBytes;
     while ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    hand(std::string(text.substr(start, end - start)));
+    if (!hand(std::string(text.substr(start, end - start)))) break;
     start = end;
   }
   return start;
@@ -96,35 +162,49 @@ void send_if_asked(PageReply::HeldPieces& held, std::map<std::uint64_t, PageRepl
   reply.made.pop_front();
   return_text(reply.asking, reply.context, text);
   reply.forget_asking();
-  if (last) held.replies.erase(entry);
+  if (last) return void(held.replies.erase(entry));
+  reply.lead->sent();
 }
 
-// A request of the bridge's world for the next piece of a long reply: {"piece": id}.
-bool answer_next_piece(Bridge& bridge, const Json& request, WebKitScriptMessageReply* reply, JSCContext* context) {
-  if (!request.is_object() || !request.contains("piece") || !request["piece"].is_number_unsigned()) return false;
-  auto& replies = bridge.held->replies;
-  const auto held = replies.find(request["piece"].get<std::uint64_t>());
-  if (held == replies.end() || held->second.asking) {
-    webkit_script_message_reply_return_error_message(reply, "The reply is no longer held");
-    return true;
-  }
-  held->second.asking = webkit_script_message_reply_ref(reply);
-  held->second.context = JSC_CONTEXT(g_object_ref(context));
-  send_if_asked(*bridge.held, held);
-  return true;
-}
+using ParsedRequest = std::expected<Json, std::string>;
 
-gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
-  auto& bridge = *static_cast<Bridge*>(data);
+// The message, parsed, when it comes from the application's page; otherwise it is refused here.
+std::optional<ParsedRequest> request_of_our_page(const Bridge& bridge, JSCValue* message,
+                                                 WebKitScriptMessageReply* reply) {
   const char* page = webkit_web_view_get_uri(bridge.view);
   if (!page || !is_own_page_uri(page) || !jsc_value_is_string(message)) {
     webkit_script_message_reply_return_error_message(reply,
                                                      "Request refused: it does not come from the application's page");
-    return TRUE;
+    return std::nullopt;
   }
   GCharPtr text(jsc_value_to_string(message));
-  auto request = parse_request(text.get());
-  if (request && answer_next_piece(bridge, *request, reply, jsc_value_get_context(message))) return TRUE;
+  return parse_request(text.get());
+}
+
+// The bridge's world asking for the next piece of a long reply: {"piece": id}.
+gboolean on_piece_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                          gpointer data) {
+  auto& bridge = *static_cast<Bridge*>(data);
+  const auto request = request_of_our_page(bridge, message, reply);
+  if (!request) return TRUE;
+  auto& replies = bridge.held->replies;
+  const Json id = *request && (*request)->is_object() ? (*request)->value("piece", Json()) : Json();
+  const auto held = id.is_number_unsigned() ? replies.find(id.get<std::uint64_t>()) : replies.end();
+  if (held == replies.end() || held->second.asking) {
+    webkit_script_message_reply_return_error_message(reply, "The reply is no longer held");
+    return TRUE;
+  }
+  held->second.asking = webkit_script_message_reply_ref(reply);
+  held->second.context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+  send_if_asked(*bridge.held, held);
+  return TRUE;
+}
+
+gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
+  auto& bridge = *static_cast<Bridge*>(data);
+  auto parsed = request_of_our_page(bridge, message, reply);
+  if (!parsed) return TRUE;
+  auto& request = *parsed;
   PageReply pending(reply, jsc_value_get_context(message), bridge.held);
   if (!request || !request->is_object() || !request->contains("cmd") || !(*request)["cmd"].is_string()) {
     pending.answer({false, Json("The request is not a command")});
@@ -133,6 +213,11 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   Json arguments = request->contains("args") ? std::move((*request)["args"]) : Json::object();
   bridge.handler(std::move((*request)["cmd"].get_ref<std::string&>()), std::move(arguments), std::move(pending));
   return TRUE;
+}
+
+void forget_page(PageReply::HeldPieces& held) {
+  held.lead->new_page();
+  held.replies.clear();
 }
 
 void add_script(WebKitUserContentManager* manager, const std::string& source, const char* world) {
@@ -152,13 +237,13 @@ PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* context, std::
     : reply_(webkit_script_message_reply_ref(reply)),
       context_(JSC_CONTEXT(g_object_ref(context))),
       held_(std::move(held)),
-      page_(held_->page) {}
+      lead_(std::make_shared<PieceLead>(held_->lead)) {}
 
 PageReply::PageReply(PageReply&& other) noexcept
     : reply_(other.reply_),
       context_(other.context_),
       held_(std::move(other.held_)),
-      page_(other.page_),
+      lead_(std::move(other.lead_)),
       streaming_(other.streaming_) {
   other.reply_ = nullptr;
   other.context_ = nullptr;
@@ -178,7 +263,7 @@ void PageReply::release() {
   context_ = nullptr;
 }
 
-std::string reply_text(const commands::Reply& reply, const std::function<void(std::string)>& hand_piece) {
+std::string reply_text(const commands::Reply& reply, const std::function<bool(std::string)>& hand_piece) {
   if (!reply.ok || !reply.value.is_array()) return dump_json(Json{{reply.ok ? "ok" : "error", reply.value}});
   std::string text = "{\"ok\":[";
   std::size_t line_bytes = text.size();
@@ -196,7 +281,11 @@ std::string reply_text(const commands::Reply& reply, const std::function<void(st
     text += dump_json(element);
     line_bytes += text.size() - before + (line_empty ? 0 : 1);
     line_empty = false;
-    if (hand_piece && text.size() > kPieceBytes) text.erase(0, hand_pieces(text, hand_piece));
+    if (hand_piece && text.size() > kPieceBytes) {
+      const std::size_t handed = hand_pieces(text, hand_piece);
+      if (text.size() - handed > kPieceBytes) return {};  // nobody takes the rest
+      text.erase(0, handed);
+    }
   }
   text += first_line ? "]}" : "]";
   return text;
@@ -215,23 +304,28 @@ void PageReply::answer(std::string text) {
     return;
   }
   // A long text made whole: it goes in the same pieces as one made a piece at a time.
-  const std::size_t rest = hand_pieces(text, [this](std::string piece) { answer_piece(std::move(piece)); });
+  const std::size_t rest = hand_pieces(text, [this](std::string piece) {
+    answer_piece(std::move(piece));
+    return true;
+  });
   answer(text.substr(rest));
 }
 
 void PageReply::answer_piece(std::string piece) {
   if (!streaming_) {
     if (!reply_) return;
-    if (page_ != held_->page) {
-      // The page that asked is gone: its request fails, and the rest of the reply is dropped as it comes.
+    if (lead_->page_gone()) {
+      // The page that asked is gone: its request fails, and the rest of the reply is made no further.
       webkit_script_message_reply_return_error_message(reply_, "The reply is no longer held");
       release();
+      lead_->give_up();
       return;
     }
     streaming_ = ++held_->last_id;
-    held_->replies.try_emplace(streaming_);
+    held_->replies.try_emplace(streaming_, lead_);
     return_text(reply_, context_, "*" + std::to_string(streaming_) + "\n" + piece);
     release();
+    lead_->sent();
     return;
   }
   hold_piece(std::move(piece), false);
@@ -253,21 +347,29 @@ void install_page_bridge(WebKitWebView* view, RequestHandler handler) {
   g_object_set_data_full(G_OBJECT(manager), "orvo-bridge", bridge,
                          [](gpointer owned) { delete static_cast<Bridge*>(owned); });
 
-  const std::string page_side =
-      std::string(page_interface_script()) + "(" + std::string(world_transport_script()) + ");";
+  // Each of the two is one expression; the installer is called with the transport, both out of the page's
+  // own names.
+  const std::string page_side = "(() => {\nconst install =\n" + std::string(page_interface_script()) +
+                                "\nconst transport =\n" + std::string(world_transport_script()) +
+                                "\ninstall(transport);\n})();";
   add_script(manager, page_side, nullptr);
   add_script(manager, std::string(bridge_world_script()), kBridgeWorld);
 
   g_signal_connect(manager, "script-message-with-reply-received::orvo", G_CALLBACK(on_request), bridge);
-  // A page that goes away asks for no more pieces.
+  g_signal_connect(manager, "script-message-with-reply-received::orvo-piece", G_CALLBACK(on_piece_request), bridge);
+  // A page that goes away, by a load or with its web process, asks for no more pieces and has nothing more
+  // run: its requests still waiting are dropped.
   g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-                     if (event != WEBKIT_LOAD_STARTED) return;
-                     auto& held = *static_cast<Bridge*>(data)->held;
-                     held.replies.clear();
-                     ++held.page;
+                     if (event == WEBKIT_LOAD_STARTED) forget_page(*static_cast<Bridge*>(data)->held);
+                   }),
+                   bridge);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                     forget_page(*static_cast<Bridge*>(data)->held);
                    }),
                    bridge);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, kBridgeWorld);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kPieceHandlerName, kBridgeWorld);
 }
 
 void emit_to_page(WebKitWebView* view, std::string_view event, const Json& payload) {

@@ -1,9 +1,10 @@
 // The page-side interface of the desktop shell, defined before any page script runs. This file is one
-// function expression: the host calls it with its transport, a function that sends one request text and
-// resolves with the reply text ({"ok":value} or {"error":value}), or for a long reply with an async iterable of
-// the text's pieces, which rejects with the error text if the reply fails midway. A long list may come cut
-// into slices: the first line holds the reply with the list's first slice, each further line a JSON array of
-// the elements that follow. The desktop shell and the browser-test harness use the same file with different transports.
+// function expression, which a host takes as a value (`const install = <this file>`) and calls with its
+// transport: a function that sends one request text and resolves with the reply text ({"ok":value} or
+// {"error":value}), or for a long reply with an async iterable of the text's pieces, which rejects with the
+// error text if the reply fails midway. A long list may come cut into slices, one per line
+// (src/shell/README.md, "The bridge's protocol"). The desktop shell and the browser-test harness use the
+// same file with different transports.
 (function installOrvoShell(transport) {
   'use strict';
 
@@ -126,4 +127,4 @@
     writable: false,
     configurable: false,
   });
-})
+});

@@ -1,9 +1,7 @@
-// The desktop shell's transport for the page-side interface. The script message handler lives in a
-// separate script world that only the application's own top-level page receives; the page reaches it
-// through document events, each carrying one text: "<id>\n<request>" out, "<id>\n<reply>" back. A long
-// reply comes back in pieces: "orvo-bridge-piece" events ("<id>\n<piece>") while more follow, then its one
-// reply event, "<id>\n<piece>" for the last or "<id>!\n<error>" when it fails midway; its request resolves
-// at the first piece with the pieces to come.
+// The desktop shell's transport for the page-side interface: one expression, whose value is the transport.
+// The script message handlers live in a separate script world that only the application's own top-level
+// page receives; the page reaches it through document events, the page's half of the bridge's protocol
+// (src/shell/README.md). A long reply's request resolves at its first piece, with the pieces to come.
 (function worldTransport() {
   'use strict';
   const pending = new Map();
@@ -61,4 +59,4 @@
       pending.set(id, { resolve, reader: null });
       document.dispatchEvent(new CustomEvent('orvo-bridge-request', { detail: `${id}\n${request}` }));
     });
-})()
+})();

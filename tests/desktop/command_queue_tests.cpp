@@ -90,32 +90,35 @@ TEST(CommandQueue, AStepHandedOverRunsOnTheMainThreadInItsTurnWhileItsJobGoesOn)
   EXPECT_THAT(log.threads, Each(std::this_thread::get_id()));
 }
 
-// A stop while a job is handing steps over: no step runs after it, whether handed before or after, and the job
-// is destroyed undelivered, on the main thread.
-TEST(CommandQueue, AStopWhileAJobHandsStepsOverRunsNoneOfThem) {
+// A stop while a job is handing steps over and waits for the main thread (a long reply waiting for the
+// page to take its pieces): the stop interrupts the wait rather than waiting for it for ever, no step runs
+// after it, whether handed before or after, and the job is destroyed undelivered, on the main thread.
+TEST(CommandQueue, AStopInterruptsAJobWaitingForTheMainThreadAndRunsNoneOfItsSteps) {
   struct Handing : Job {
-    Handing(shell::CommandQueue& queue, Log& log, std::atomic<bool>& stopping)
-        : Job(queue, log, "handing", false), queue_(queue), log_(log), stopping_(stopping) {}
+    Handing(shell::CommandQueue& queue, Log& log) : Job(queue, log, "handing", false), queue_(queue), log_(log) {}
     void run() override {
       queue_.hand_over([this] { log_.add("step before the stop"); });
       handed_ = true;
-      while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (!interrupted_ && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
       queue_.hand_over([this] { log_.add("step after the stop"); });
     }
+    void interrupt() override { interrupted_ = true; }
     shell::CommandQueue& queue_;
     Log& log_;
-    std::atomic<bool>& stopping_;
     std::atomic<bool> handed_ = false;
+    std::atomic<bool> interrupted_ = false;
   };
   Log log;
-  std::atomic<bool> stopping = false;
   shell::CommandQueue queue([&](const shell::CommandQueue::Event&) {});
-  auto job = std::make_unique<Handing>(queue, log, stopping);
+  auto job = std::make_unique<Handing>(queue, log);
   const auto& handed = job->handed_;
   queue.push(std::move(job));
   while (!handed) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the main loop never turns
-  stopping = true;
+  const auto stopping = std::chrono::steady_clock::now();
   queue.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopping, std::chrono::seconds(5));
   spin_for(std::chrono::milliseconds(50));
   EXPECT_THAT(log.seen, ElementsAre("destroyed handing"));
   EXPECT_THAT(log.threads, Each(std::this_thread::get_id()));

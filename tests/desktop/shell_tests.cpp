@@ -347,9 +347,15 @@ TEST(ReplyText, CutsOnlyALongListIntoSlicesEachAJsonLine) {
     EXPECT_LE(piece.size(), 1024u * 1024u);
     EXPECT_TRUE(g_utf8_validate(piece.data(), static_cast<gssize>(piece.size()), nullptr));
     pieces += piece;
+    return true;
   });
   EXPECT_GT(pieces.size(), 3'000'000u);
   EXPECT_EQ(pieces + rest, shell::reply_text({true, list}));
+
+  // Once the pieces are no longer taken (the page has gone), nothing more is made.
+  int offered = 0;
+  EXPECT_EQ(shell::reply_text({true, list}, [&](const std::string&) { return ++offered < 2; }), "");
+  EXPECT_EQ(offered, 2);
 
   for (const commands::Reply& whole : {commands::Reply{false, Json("No \n cut")}, commands::Reply{true, Json::array()},
                                        commands::Reply{true, Json{{"rows", list}}}})
@@ -402,6 +408,38 @@ TEST_F(ShellView, ALongReplyMadeWhileThePageWaitsArrivesWholeOrFailsIfItEndsUnma
   half_made.reset();
   EXPECT_EQ(script("return await window.halfMade;"), Json({{"error", "The reply is no longer held"}}));
   EXPECT_EQ(script("return await window.__ORVO_SHELL__.invoke('get_settings').then(() => 'answered');"), "answered");
+}
+
+// A script of the page's own world that asks for the pieces of a long reply in flight, by every number a
+// held reply may have, each time a piece arrives: while pieces are made ahead of the page, such a request
+// used to take the next piece, and the page's reply then failed. It gets no piece, and the page has its
+// reply whole.
+TEST_F(ShellView, AScriptOfThePageAskingForPiecesOfAReplyInFlightGetsNoneAndTheReplyArrivesWhole) {
+  open_our_page();
+  script(R"(
+    window.stolen = [];
+    window.handlers = typeof window.webkit?.messageHandlers?.['orvo-piece'];
+    document.addEventListener('orvo-bridge-reply', (event) => {
+      if (event.detail.startsWith('thief')) stolen.push(event.detail.slice(event.detail.indexOf('\n') + 1));
+    });
+    document.addEventListener('orvo-bridge-piece', () => {
+      for (const piece of [1, 2, 3])
+        document.dispatchEvent(new CustomEvent('orvo-bridge-request', { detail: `thief\n{"piece":${piece}}` }));
+    });
+    window.halfMade = window.__ORVO_SHELL__.invoke('half_made_reply').then((value) => ({ value }), (error) => ({ error }));
+  )");
+  ASSERT_TRUE(spin_until([&] { return half_made.has_value(); }));
+  spin_for(std::chrono::milliseconds(200));
+  // Two at once, so that the page's request for the next is answered at once and another could wait.
+  half_made->answer_piece("2,");
+  half_made->answer_piece("3,");
+  spin_for(std::chrono::milliseconds(300));
+  half_made->answer("4]}");
+  EXPECT_EQ(script("return await window.halfMade;"), Json({{"value", {1, 2, 3, 4}}}));
+  // Three for each of the three pieces that more followed.
+  ASSERT_TRUE(spin_until([&] { return script("return stolen.length;") == 9; })) << script("return stolen;");
+  EXPECT_EQ(script("return [...new Set(stolen)];"), Json::array({R"({"error":"The request is not a command"})"}));
+  EXPECT_EQ(script("return handlers;"), "undefined");
 }
 
 // Text from outside (a restored database, an imported file) that holds markup stays text; and markup that a

@@ -13,6 +13,7 @@
 #include "../backend/data_safety/data_safety_support.hpp"
 #include "../backend/platform/fakes.hpp"
 #include "data_safety/locations.hpp"
+#include "process_memory.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "view_driver.hpp"
@@ -255,17 +256,97 @@ TEST_F(DesktopWindow, ACloseDuringAWriteWaitsForTheWriteAndItsSaveThenSavesOnceA
   EXPECT_EQ(setting_in(working_db(), "probe"), "before close") << "what was sent after the close never ran";
 }
 
-TEST_F(DesktopWindow, RequestsQueuedBeforeAReloadStillRunAndTheNewPageIsAnswered) {
+// Nobody is left to read what a page that has gone asked for: its requests that have not begun are
+// dropped, while one that began finishes with its save, so the new page is answered as soon as that one ends.
+TEST_F(DesktopWindow, AReloadLetsTheCommandThatBeganFinishAndDropsTheRequestsBehindIt) {
   set_backup_paths({usb.string()});
   open();
   send_probe("before reload");
   ASSERT_TRUE(spin_until([&] { return !gate.copies().empty(); }));
+  send_probe("queued");
   script("window.__ORVO_SHELL__.invoke('get_settings'); setTimeout(() => location.reload());");
   ASSERT_TRUE(page_loaded());
 
   gate.open();
   EXPECT_EQ(script("return (await window.__ORVO_SHELL__.invoke('get_settings')).find((s) => s.key === 'probe').value;"),
             "before reload");
+  EXPECT_EQ(setting_in(working_db(), "probe"), "before reload");
+  EXPECT_EQ(setting_in(data_safety::mirror_path(usb), "probe"), "before reload") << "the begun write's save is whole";
+  EXPECT_THAT(gate.copies(), ElementsAre("zarn_data")) << "the queued write never ran";
+}
+
+// Settings of a kilobyte each, some 30 MB: get_settings is then a reply longer than the large shop's
+// purchases.
+constexpr int kLongSettings = 30'000;
+constexpr double kLongReplyKb = kLongSettings * 1000 / 1024.0;
+
+class LongReplies : public DesktopWindow {
+ protected:
+  void SetUp() override {
+    Json settings = Json::array();
+    for (int i = 0; i < kLongSettings; ++i)
+      settings.push_back({{"key", "long " + std::to_string(i)}, {"value", std::string(1000, 'x')}});
+    ok("save_settings", {{"settings", settings}});
+    open();
+  }
+
+  // How much the process's peak rose above what was resident while the page had `count` long replies in
+  // flight at once.
+  double peak_growth_kb(int count) {
+    const double before = static_cast<double>(memory_kb("VmRSS:"));
+    reset_peak();
+    script("await Promise.all(Array.from({ length: " + std::to_string(count) +
+           " }, () => window.__ORVO_SHELL__.invoke('get_settings')));");
+    return static_cast<double>(memory_kb("VmHWM:")) - before;
+  }
+
+  // What the worker spends on one long reply: the command and its text.
+  double long_reply_ms() {
+    const auto start = std::chrono::steady_clock::now();
+    shell::reply_text({true, ok("get_settings")});
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+};
+
+// The worker makes long replies only a lead of pieces ahead of the page, all replies together, and frees a
+// reply's value once its text is made, so replies waiting their turn hold nothing yet. Made at full speed
+// and held until read, sixteen of these raised the peak by some 550 MB.
+TEST_F(LongReplies, SixteenInFlightRaiseTheProcesssPeakByLessThanTwoOfThem) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer keeps freed memory quarantined, so the peak says nothing of what is held";
+#endif
+  // At any time: the value of the one reply being made, about its text's length, and the lead of pieces
+  // that all replies share (24 MB, less than one of these).
+  const double bound_kb = 2 * kLongReplyKb;
+  peak_growth_kb(1);  // the first also makes what the allocator and WebKit keep for the next ones
+  EXPECT_LT(peak_growth_kb(16), bound_kb);
+}
+
+// A reload with eight long replies in flight: the one being made stops with the page, and the rest never
+// start, so the new page's first command answers within a second of the time one long reply takes the
+// worker. Run one after another, the new page waited for all eight.
+TEST_F(LongReplies, AReloadWithManyInFlightAnswersTheNewPageWithinASecondOfTheOneRunning) {
+  const double one_ms = long_reply_ms();
+  WebKitUserScript* first_reply = webkit_user_script_new(
+      "document.addEventListener('orvo-bridge-reply', () => (window.firstReplyAt ??= Date.now()));",
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(window->view()), first_reply);
+  webkit_user_script_unref(first_reply);
+  script(R"(
+    for (let i = 0; i < 8; ++i) window.__ORVO_SHELL__.invoke('get_settings');
+    await new Promise((resolve) => document.addEventListener('orvo-bridge-piece', resolve, { once: true }));
+  )");
+  const auto epoch_ms = [] {
+    return std::chrono::duration<double, std::milli>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  const double reloaded = epoch_ms();
+  webkit_web_view_reload(window->view());
+  Json answered;
+  ASSERT_TRUE(spin_until([&] {
+    answered = run_script(window->view(), "return window.firstReplyAt ?? null;").value_or(Json());
+    return answered.is_number();
+  }));
+  EXPECT_LT(answered.get<double>() - reloaded, one_ms + machine_bound(std::chrono::seconds(1)).count());
 }
 
 TEST_F(DesktopWindow, AFileDialogKeepsInputFromTheWindowAndLaterCommandsWaitWhileTheWindowDraws) {

@@ -261,7 +261,8 @@ class App {
     await routePage(this.context, options.screens && (await fixtureApp(options.screens)));
     await this.context.exposeBinding('__orvoHostTransport', (_source, text, inFlight) => this.#forward(text, inFlight));
     const pageInterface = await readFile(path.join(repo, 'src/shell/page_interface.js'), 'utf8');
-    await this.context.addInitScript({ content: `${pageInterface}(${transport});` });
+    // The interface's file is one expression: the installer, called with the transport.
+    await this.context.addInitScript({ content: `{\nconst install =\n${pageInterface}\ninstall(${transport});\n}` });
     this.page = await this.context.newPage();
     this.page.on('pageerror', (error) => this.pageErrors.push(error));
     if (options.load !== false) await this.load();

@@ -8,7 +8,7 @@ const source = await readFile(new URL('../../../src/shell/page_interface.js', im
 // evaluates, not a module, so it is made into a function here.
 const load = (window, timer = setTimeout) =>
   // eslint-disable-next-line no-new-func
-  new Function('window', 'setTimeout', `return (\n${source}\n);`)(window, timer);
+  new Function('window', 'setTimeout', `const install =\n${source}\nreturn install;`)(window, timer);
 
 // A fresh interface over a transport that records each request and answers with `reply(request)`.
 function installWith(reply) {

@@ -1,6 +1,7 @@
 // The desktop shell's two halves of the page's road to the back end: the transport in the page's world and
-// the relay in the bridge's own world, joined by document events, over a stand-in for the script message
-// handler that answers as the shell does, a long reply in held pieces asked for one after the other.
+// the relay in the bridge's own world, joined by document events, over stand-ins for the two script message
+// handlers that answer as the shell does: commands through one, and through the other, which only the relay
+// posts to, the held pieces of a long reply asked for one after the other.
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { test } from 'node:test';
@@ -16,33 +17,36 @@ function pageWith(answers, { lost = Infinity } = {}) {
   const document = new EventTarget();
   const held = new Map();
   let lastHeld = 0;
-  const postMessage = async (text) => {
+  const command = async (text) => {
     const request = JSON.parse(text);
-    if ('piece' in request) {
-      const pieces = held.get(request.piece);
-      if (!pieces || pieces.given >= lost) throw new Error('The reply is no longer held');
-      // Each piece as though it were still being made when asked for.
-      await new Promise((resolve) => setTimeout(resolve, 1));
-      const last = pieces.given === pieces.list.length - 1;
-      return `${last ? '=' : '+'}${pieces.list[pieces.given++]}`;
-    }
+    if (typeof request.cmd !== 'string') return JSON.stringify({ error: 'The request is not a command' });
     const answer = answers[request.cmd];
     if (typeof answer === 'string') return answer;
     held.set(++lastHeld, { list: answer, given: 1 });
     return `*${lastHeld}\n${answer[0]}`;
   };
-  const window = { webkit: { messageHandlers: { orvo: { postMessage } } } };
+  const piece = async (text) => {
+    const pieces = held.get(JSON.parse(text).piece);
+    if (!pieces || pieces.given >= lost) throw new Error('The reply is no longer held');
+    // Each piece as though it were still being made when asked for.
+    await new Promise((resolve) => setTimeout(resolve, 1));
+    const last = pieces.given === pieces.list.length - 1;
+    return `${last ? '=' : '+'}${pieces.list[pieces.given++]}`;
+  };
+  const window = {
+    webkit: { messageHandlers: { orvo: { postMessage: command }, 'orvo-piece': { postMessage: piece } } },
+  };
   // The relay is a script that runs; the other two are expressions.
   const run = (source, names, values) =>
     // eslint-disable-next-line no-new-func
-    new Function(...names, `return (\n${source}\n);`)(...values);
+    new Function(...names, `const value =\n${source}\nreturn value;`)(...values);
   // eslint-disable-next-line no-new-func
   new Function('window', 'document', relay)(window, document);
   const send = run(transport, ['document'], [document]);
   run(pageInterface, ['window'], [window])(send);
   const replyEvents = [];
   document.addEventListener('orvo-bridge-reply', (event) => replyEvents.push(event.detail.split('\n')[0]));
-  return Object.assign(Object.create(window.__ORVO_SHELL__), { replyEvents });
+  return Object.assign(Object.create(window.__ORVO_SHELL__), { replyEvents, document });
 }
 
 const rows = Array.from({ length: 9 }, (_, id) => ({ id, item: `charger ₹${id}\nline two` }));
@@ -66,4 +70,21 @@ test('a long reply whose pieces are lost midway rejects with why, and the page g
   const shell = pageWith({ list_purchases: cut(listText, 30, 90), get_settings: '{"ok":null}' }, { lost: 2 });
   await assert.rejects(shell.invoke('list_purchases'), (error) => error === 'The reply is no longer held');
   assert.equal(await shell.invoke('get_settings'), null);
+});
+
+test("a script of the page's world that asks for a piece of a reply in flight gets no piece of it", async () => {
+  const shell = pageWith({ list_purchases: cut(listText, 30, 90, 150) });
+  const stolen = [];
+  shell.document.addEventListener('orvo-bridge-reply', (event) => {
+    if (event.detail.startsWith('thief')) stolen.push(event.detail.slice(event.detail.indexOf('\n') + 1));
+  });
+  const list = shell.invoke('list_purchases');
+  for (let round = 0; round < 3; round += 1) {
+    shell.document.dispatchEvent(
+      new CustomEvent('orvo-bridge-request', { detail: `thief\n${JSON.stringify({ piece: 1 })}` }),
+    );
+    await new Promise((resolve) => setTimeout(resolve, 1));
+  }
+  assert.deepEqual(await list, rows);
+  assert.deepEqual(stolen, Array(3).fill(JSON.stringify({ error: 'The request is not a command' })));
 });
