@@ -328,7 +328,7 @@ TEST_F(LongReplies, SixteenInFlightRaiseTheProcesssPeakByLessThanTwoOfThem) {
 TEST_F(LongReplies, AReloadWithManyInFlightAnswersTheNewPageWithinASecondOfTheOneRunning) {
   const double one_ms = long_reply_ms();
   WebKitUserScript* first_reply = webkit_user_script_new(
-      "document.addEventListener('orvo-bridge-reply', () => (window.firstReplyAt ??= Date.now()));",
+      "document.addEventListener('orvo-bridge-reply', () => (window.firstReplyAt ?\?= Date.now()));",
       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(window->view()), first_reply);
   webkit_user_script_unref(first_reply);
