@@ -11,7 +11,7 @@ build-checked:
 run: build
 	scripts/run
 
-# Every test: the back end (also built with the sanitizers), the page, the browser, the window and the lint.
+# Every test: the back end and the window (also built with the sanitizers), the page, the browser and the lint.
 test: build-checked
 	cd build && ctest --output-on-failure -j"$$(nproc)"
 

@@ -1,8 +1,8 @@
 # Lists the tests of a GoogleTest program as CTest entries, one per test, each labelled with the area folder
 # of the file that holds it (tests/backend/<area>/...; a file at the top is the dispatcher's own), so that
 # `ctest -L <area>` finds it without a list kept by hand. CTest includes this with PROGRAM, OUTPUT (the list
-# written), NAME_PREFIX, KIND_LABELS (joined by ","), TIMEOUT and CMAKE (the cmake program) set; each
-# entry's environment is `backend_test_environment` as the including file sets it.
+# written), NAME_PREFIX, KIND_LABELS (joined by ","), AREAS (joined by ","; empty for every area), TIMEOUT
+# and CMAKE (the cmake program) set.
 # GoogleTest gives each test's file only in its listing written as XML, which is read line by line here.
 
 set(listing "${OUTPUT}.xml")
@@ -18,6 +18,7 @@ if(NOT status EQUAL 0 OR NOT EXISTS "${listing}")
 endif()
 
 string(REPLACE "," ";" KIND_LABELS "${KIND_LABELS}")
+string(REPLACE "," ";" AREAS "${AREAS}")
 # Bracket arguments keep a test's name as it is, whatever characters it holds.
 set(script "")
 set(suite "")
@@ -33,10 +34,14 @@ foreach(line IN LISTS lines)
     else()
       set(area "dispatcher")
     endif()
+    list(FIND AREAS "${area}" listed)
+    if(AREAS AND listed EQUAL -1)
+      continue()
+    endif()
     string(APPEND script
       "add_test([==[${NAME_PREFIX}${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${test}]==])\n"
       "set_tests_properties([==[${NAME_PREFIX}${test}]==] PROPERTIES LABELS [==[${KIND_LABELS};${area}]==]"
-      " TIMEOUT ${TIMEOUT} ENVIRONMENT \"\${backend_test_environment}\")\n")
+      " TIMEOUT ${TIMEOUT})\n")
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")

@@ -1,19 +1,41 @@
 #include "core/app_error.hpp"
 
 #include <locale.h>
+#include <cerrno>
 #include <cstring>
 
 #include <fmt/format.h>
 
 namespace orvo {
 
-AppError AppError::sqlite(std::string message) { return {Kind::Sqlite, std::move(message)}; }
+namespace {
+
+AppError::Cause cause_of_errno(int errno_value) {
+  switch (errno_value) {
+    case EIO:
+      return AppError::Cause::DiskIo;
+    case ENOSPC:
+    case EDQUOT:
+      return AppError::Cause::DiskFull;
+    default:
+      return AppError::Cause::Other;
+  }
+}
+
+}  // namespace
+
+AppError AppError::sqlite(std::string message, Cause cause) { return {Kind::Sqlite, std::move(message), cause}; }
 
 AppError AppError::app_data_unavailable() { return {Kind::AppDataUnavailable, {}}; }
 
-AppError AppError::invalid_request(std::string text) { return {Kind::InvalidRequest, std::move(text)}; }
+AppError AppError::invalid_request(std::string text, Cause cause) {
+  return {Kind::InvalidRequest, std::move(text), cause};
+}
 
-AppError AppError::os_error(int errno_value) { return invalid_request(os_error_text(errno_value)); }
+AppError AppError::os_error(int errno_value, std::string_view context) {
+  std::string text = context.empty() ? std::string() : fmt::format("{}: ", context);
+  return invalid_request(text + os_error_text(errno_value), cause_of_errno(errno_value));
+}
 
 AppError AppError::os_error(const std::error_code& code) {
   if (code.category() == std::system_category() || code.category() == std::generic_category())

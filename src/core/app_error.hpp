@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace orvo {
@@ -10,15 +11,22 @@ namespace orvo {
 class AppError {
  public:
   enum class Kind { Sqlite, AppDataUnavailable, InvalidRequest };
+  // What gave way beneath the error, for a caller that answers a failing disk otherwise than a refused
+  // request or a damaged file. It is set where the error is made, from SQLite's result code or the system's
+  // errno value, and never changes the display text.
+  enum class Cause { Other, DiskIo, DiskFull, Busy };
 
   // The database library's message for a failed call.
-  static AppError sqlite(std::string message);
+  static AppError sqlite(std::string message, Cause cause = Cause::Other);
   static AppError app_data_unavailable();
-  static AppError invalid_request(std::string text);
-  // A failed operating-system call: the system's English description and " (os error N)".
-  static AppError os_error(int errno_value);
+  static AppError invalid_request(std::string text, Cause cause = Cause::Other);
+  // A failed operating-system call: the system's English description and " (os error N)", after `context`
+  // and ": " when one is given.
+  static AppError os_error(int errno_value, std::string_view context = {});
   static AppError os_error(const std::error_code& code);
 
+  Cause cause() const { return cause_; }
+  bool is_disk_failure() const { return cause_ == Cause::DiskIo || cause_ == Cause::DiskFull; }
   // The database message or the carried sentence, without the display prefix.
   const std::string& message() const { return message_; }
   std::string display() const;
@@ -26,9 +34,11 @@ class AppError {
   bool operator==(const AppError&) const = default;
 
  private:
-  AppError(Kind kind, std::string message) : kind_(kind), message_(std::move(message)) {}
+  AppError(Kind kind, std::string message, Cause cause = Cause::Other)
+      : kind_(kind), cause_(cause), message_(std::move(message)) {}
 
   Kind kind_;
+  Cause cause_;
   std::string message_;
 };
 

@@ -24,7 +24,7 @@ std::chrono::milliseconds longest_busy_wait = std::chrono::seconds(30);
 
 AppError backup_error(int rc) {
   const char* message = sqlite3_errstr(rc);
-  return AppError::sqlite(message ? message : "backup failed");
+  return sqlite::error_for(rc, message ? message : "backup failed");
 }
 
 // ".zarn-<...>.tmp", or one of its SQLite companions.
@@ -144,12 +144,12 @@ Result<void> copy_to_location(const std::filesystem::path& snapshot, const Sourc
   if (folder.empty() || destination.filename().empty()) return invalid("Invalid copy destination");
   auto& ops = file_ops();
   if (auto created = create_folders(folder, true); !created)
-    return invalid(fmt::format("Cannot create copy folder {}: {}", folder.string(), created.error().text()));
+    return fail(created.error().app_error(fmt::format("Cannot create copy folder {}", folder.string())));
 
   const auto temporary = folder / (".zarn-" + unique_temp_suffix() + ".tmp");
   auto outcome = [&]() -> Result<void> {
     if (auto copied = with_retry([&] { return ops.copy_file(snapshot, temporary); }); !copied)
-      return invalid(fmt::format("Cannot write temporary copy in {}: {}", folder.string(), copied.error().text()));
+      return fail(copied.error().app_error(fmt::format("Cannot write temporary copy in {}", folder.string())));
     // The flush waits for the disk and the check for the processor, so they run side by side; the copy takes
     // the destination's place only once both have succeeded, and a failed flush is told first.
     auto flushed_and_checked = side_by_side(2, [&](std::size_t step) -> Result<void> {
@@ -160,12 +160,12 @@ Result<void> copy_to_location(const std::filesystem::path& snapshot, const Sourc
     for (auto& outcome : flushed_and_checked) ORVO_CHECK(std::move(outcome));
     ORVO_CHECK(snapshot_check.outcome());
     if (auto replaced = replace_with_retry(temporary, destination); !replaced)
-      return invalid(fmt::format("Cannot replace {}: {}", destination.string(), replaced.error().text()));
+      return fail(replaced.error().app_error(fmt::format("Cannot replace {}", destination.string())));
     // The rename has happened: the new copy is whole, but until its folder is flushed a power cut can lose it.
     if (auto flushed = flush_folder_where_possible(folder); !flushed)
-      return invalid(fmt::format(
-          "The new copy is in place at {}, but its folder could not be flushed, so it may not survive a power cut: {}",
-          destination.string(), flushed.error().text()));
+      return fail(flushed.error().app_error(fmt::format(
+          "The new copy is in place at {}, but its folder could not be flushed, so it may not survive a power cut",
+          destination.string())));
     return {};
   }();
   // After a successful rename this removes only stray companions.

@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/app_error.hpp"
@@ -21,7 +22,10 @@ struct FileError {
 
   // The system's English description and " (os error N)".
   std::string text() const { return os_error_text(code); }
+  // The same as an error, its cause told by the value.
   AppError app_error() const { return AppError::os_error(code); }
+  // The same, told after `context` and ": ".
+  AppError app_error(std::string_view context) const { return AppError::os_error(code, context); }
 };
 
 template <class T>

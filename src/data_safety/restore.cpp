@@ -100,12 +100,6 @@ Result<void> remove_triggers_and_views(sqlite::Connection& copy) {
   return {};
 }
 
-// An error that SQLite words as the disk's: a failed read, write or flush, or a full disk.
-bool is_disk_error(const AppError& error) {
-  return error == AppError::sqlite(sqlite3_errstr(SQLITE_IOERR)) ||
-         error == AppError::sqlite(sqlite3_errstr(SQLITE_FULL));
-}
-
 // Runs the schema and migrations on the copy, as the next connection to the working database would: a file
 // they fail on must never become the working database, or every later command would fail.
 Result<void> bring_up_to_date(sqlite::Connection& copy) {
@@ -117,10 +111,11 @@ Result<void> bring_up_to_date(sqlite::Connection& copy) {
   if (applied) return {};
   // The copy is this program's own file in its own folder: a disk that fails while it is written there says
   // nothing about the chosen file.
-  if (is_disk_error(applied.error()))
-    return invalid("The file could not be restored: the disk reported an error: " + applied.error().display());
-  return invalid("This file cannot be restored because its data could not be brought up to date: " +
-                 applied.error().display());
+  const AppError& error = applied.error();
+  if (error.is_disk_failure())
+    return fail(AppError::invalid_request(
+        "The file could not be restored: the disk reported an error: " + error.display(), error.cause()));
+  return invalid("This file cannot be restored because its data could not be brought up to date: " + error.display());
 }
 
 using StatementHandle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
@@ -207,7 +202,9 @@ Result<std::optional<std::string>> keep_current_data(const std::filesystem::path
   auto current = WorkingSnapshot::take(working);
   auto kept = current ? current->save_to({local}, true) : fail(current.error());
   if (!kept)
-    return invalid("Restore cancelled: the local safety backup could not be created. " + kept.error().display());
+    return fail(AppError::invalid_request(
+        "Restore cancelled: the local safety backup could not be created. " + kept.error().display(),
+        kept.error().cause()));
   std::vector<std::filesystem::path> secondary;
   for (const auto& location : locations)
     if (location_key(location.string()) != location_key(local.string())) secondary.push_back(location);

@@ -66,8 +66,8 @@ Result<void> prune_snapshots(const std::filesystem::path& backup_root, const std
   for (std::size_t i = kSnapshotsKept; i < candidates.size(); ++i) {
     const auto folder = backup_root / candidates[i];
     if (auto removed = with_retry([&] { return ops.remove_file(folder / kSnapshotFileName); }); !removed)
-      return invalid(fmt::format("Backup was created but the older backup in {} could not be removed: {}",
-                                 folder.string(), removed.error().text()));
+      return fail(removed.error().app_error(
+          fmt::format("Backup was created but the older backup in {} could not be removed", folder.string())));
     removed = true;
     (void)ops.remove_empty_folder(folder);  // a folder that also holds other files stays
   }

@@ -24,11 +24,29 @@ const char* type_name(int type) {
   }
 }
 
+AppError::Cause cause_of(int result_code) {
+  switch (result_code & 0xFF) {
+    case SQLITE_IOERR:
+      return AppError::Cause::DiskIo;
+    case SQLITE_FULL:
+      return AppError::Cause::DiskFull;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return AppError::Cause::Busy;
+    default:
+      return AppError::Cause::Other;
+  }
+}
+
 }  // namespace
+
+AppError error_for(int result_code, std::string message) {
+  return AppError::sqlite(std::move(message), cause_of(result_code));
+}
 
 AppError last_error(sqlite3* db) {
   if (!db) return AppError::sqlite("out of memory");
-  return AppError::sqlite(sqlite3_errmsg(db));
+  return error_for(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
 }
 
 AppError no_rows_error() { return AppError::sqlite("Query returned no rows"); }
@@ -164,7 +182,7 @@ Result<Connection> Connection::open(const std::filesystem::path& path, int flags
   Connection connection(db);
   if (rc != SQLITE_OK) {
     AppError error = last_error(db);
-    if ((rc & 0xFF) == SQLITE_CANTOPEN) error = AppError::sqlite(error.message() + ": " + name);
+    if ((rc & 0xFF) == SQLITE_CANTOPEN) error = error_for(rc, error.message() + ": " + name);
     return fail(std::move(error));
   }
   sqlite3_extended_result_codes(db, 1);
@@ -174,8 +192,8 @@ Result<Connection> Connection::open(const std::filesystem::path& path, int flags
 
 Result<void> Connection::execute_batch(const char* sql) {
   char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-    AppError error = AppError::sqlite(message ? message : sqlite3_errmsg(db_));
+  if (const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message); rc != SQLITE_OK) {
+    AppError error = error_for(rc, message ? message : sqlite3_errmsg(db_));
     sqlite3_free(message);
     return fail(std::move(error));
   }

@@ -2,7 +2,8 @@
 
 // A small RAII layer over the SQLite C API: a connection, a statement prepared for each use with numbered
 // parameters, a row reader with strict column types, and a deferred transaction that rolls back unless
-// committed. Every failure is an AppError of kind Sqlite carrying SQLite's own message.
+// committed. Every failure is an AppError of kind Sqlite carrying SQLite's own message, and as its cause a
+// failing disk, a full one or a busy database when SQLite's result code says so.
 
 #include <sqlite3.h>
 
@@ -20,6 +21,8 @@ namespace orvo::sqlite {
 
 class Connection;
 
+// The error of a failed call that answered `result_code` (primary or extended), its cause told by the code.
+AppError error_for(int result_code, std::string message);
 // The error of the last failed call on a connection.
 AppError last_error(sqlite3* db);
 AppError no_rows_error();

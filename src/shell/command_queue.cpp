@@ -7,7 +7,28 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace orvo::shell {
+namespace {
+
+// GLib hands an idle source's data from the worker to the main thread under locks of its own, which
+// ThreadSanitizer cannot see in the uninstrumented library; its build is told of the hand-off here.
+void handing_to_main_loop([[maybe_unused]] void* data) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(data);
+#endif
+}
+
+void taken_from_main_loop([[maybe_unused]] void* data) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(data);
+#endif
+}
+
+}  // namespace
 
 struct CommandQueue::State : std::enable_shared_from_this<State> {
   // A job's outcome with the events raised while it ran; or events alone, raised while no job ran; or a
@@ -50,14 +71,17 @@ struct CommandQueue::State : std::enable_shared_from_this<State> {
     delivery_scheduled = true;
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    g_source_set_callback(source, &State::deliver_finished, new std::shared_ptr<State>(shared_from_this()),
+    auto* data = new std::shared_ptr<State>(shared_from_this());
+    g_source_set_callback(source, &State::deliver_finished, data,
                           [](gpointer data) { delete static_cast<std::shared_ptr<State>*>(data); });
+    handing_to_main_loop(data);
     g_source_attach(source, g_main_context_default());
     g_source_unref(source);
   }
 
   // On the main thread: every finished job in order, each after its events. A delivery may stop the queue.
   static gboolean deliver_finished(gpointer data) {
+    taken_from_main_loop(data);
     State& state = **static_cast<std::shared_ptr<State>*>(data);
     for (;;) {
       Finished next;

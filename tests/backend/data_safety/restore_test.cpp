@@ -236,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](FaultyVfs& disk) {
                       disk.fail(FaultyVfs::Op::Sync, ".zarn-restore-", ".tmp-journal", SQLITE_IOERR_FSYNC);
                     }},
+        RefusedFile{
+            "TheDiskFillsUnderTheCopysJournal", [](const auto& file) { make_business_file(file, "sound"); },
+            "Invalid request: The file could not be restored: the disk reported an error: Database error: "
+            "database or disk is full",
+            [](FaultyVfs& disk) { disk.fail(FaultyVfs::Op::Sync, ".zarn-restore-", ".tmp-journal", SQLITE_FULL); }},
         RefusedFile{"Missing", [](const auto&) {}, "Database error: unable to open database file: {}"},
         RefusedFile{"AFolder", [](const auto& file) { std::filesystem::create_directories(file); },
                     "Invalid request: The file to restore is not a regular file"},
