@@ -35,10 +35,7 @@ class DocumentsWindow : public PageWindow {
 };
 
 TEST_F(DocumentsWindow, AnEstimateBecomesAnInvoiceThatPrintsOnItsChosenPaper) {
-  script("document.querySelector('.nav-item[data-page=add-sale]').click();");
-  wait_for("document.querySelector('[data-page=estimates]')");
-  script("document.querySelector('[data-page=estimates]').click();");
-  wait_for("document.getElementById('estimate-form')");
+  open_estimates();
   script(R"(
     const form = document.getElementById('estimate-form');
     const type = (input, value) => { input.value = value; input.dispatchEvent(new Event('input', { bubbles: true })); };

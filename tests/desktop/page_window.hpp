@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
@@ -47,7 +49,25 @@ class PageWindow : public BackendTest {
                             {"gstEnabled", gst_enabled}}}});
   }
 
+  // A HOME of the test's own, where the program's shares land, with a stand-in for xdg-open that does nothing
+  // (a share opens a folder and a link with it). TearDown gives the test's own HOME and PATH back.
+  void share_from_own_home() {
+    home = temp.path() / "home";
+    std::filesystem::create_directories(home / "bin");
+    std::filesystem::create_directories(home / ".local" / "share");
+    std::ofstream(home / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
+    std::filesystem::permissions(home / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+    saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("HOME", home.c_str(), 1);
+    setenv("PATH", ((home / "bin").string() + ":" + saved_path).c_str(), 1);
+  }
+
   void TearDown() override {
+    if (!home.empty()) {
+      setenv("HOME", saved_home.c_str(), 1);
+      setenv("PATH", saved_path.c_str(), 1);
+    }
     if (window) gtk_widget_destroy(window);
   }
 
@@ -118,8 +138,35 @@ class PageWindow : public BackendTest {
     return {pages.width_mm, pages.height_mm, pages.count, command_output("pdftotext -layout '" + pdf.string() + "' -")};
   }
 
+  // The job dialog's WhatsApp share of the first job's card, as the owner sends it from the test's own HOME:
+  // the PDF it leaves.
+  std::filesystem::path share_job_card() {
+    const auto pdf = home / "Documents" / "Orvo PDFs" / "JOB-00001-Job-Card.pdf";
+    script("document.getElementById('whatsapp-job').click();");
+    wait_for("document.querySelector('.whatsapp-form')");
+    script("document.querySelector('.whatsapp-form').requestSubmit();");
+    wait_for(
+        "!document.querySelector('.whatsapp-form button[type=submit]').disabled && "
+        "document.querySelector('#notice')?.textContent.includes('PDF')");
+    EXPECT_TRUE(std::filesystem::exists(pdf)) << script("return document.querySelector('#notice')?.textContent;");
+    return pdf;
+  }
+
+  // The Estimates page opened from the menu, its form ready to be typed into.
+  void open_estimates() {
+    script("document.querySelector('.nav-item[data-page=add-sale]').click();");
+    wait_for("document.querySelector('[data-page=estimates]')");
+    script("document.querySelector('[data-page=estimates]').click();");
+    wait_for("document.getElementById('estimate-form')");
+  }
+
   WebKitWebView* view = nullptr;
   GtkWidget* window = nullptr;
+  std::filesystem::path home;
+
+ private:
+  std::string saved_home;
+  std::string saved_path;
 };
 
 }  // namespace orvo::testing

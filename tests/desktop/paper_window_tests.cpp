@@ -95,16 +95,7 @@ std::vector<std::string> words_of(const std::string& text) {
 class PaperWindow : public PageWindow {
  protected:
   void SetUp() override {
-    home = temp.path() / "home";
-    std::filesystem::create_directories(home / "bin");
-    std::filesystem::create_directories(home / ".local" / "share");
-    // The share opens a folder and a link with xdg-open: a stand-in that does nothing.
-    std::ofstream(home / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
-    std::filesystem::permissions(home / "bin" / "xdg-open", std::filesystem::perms::owner_all);
-    saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("HOME", home.c_str(), 1);
-    setenv("PATH", ((home / "bin").string() + ":" + saved_path).c_str(), 1);
+    share_from_own_home();
 
     register_shop();
     open_page();
@@ -127,12 +118,6 @@ class PaperWindow : public PageWindow {
     wait_for("document.getElementById('view') !== null");
   }
 
-  void TearDown() override {
-    setenv("HOME", saved_home.c_str(), 1);
-    setenv("PATH", saved_path.c_str(), 1);
-    PageWindow::TearDown();
-  }
-
   // Clicks the Print button `button` and reads the PDF the window printed, kept as `<name>.pdf`.
   PdfPrint print(const std::string& button, const std::string& name) {
     target = temp.path() / (name + ".pdf");
@@ -142,9 +127,6 @@ class PaperWindow : public PageWindow {
     return read_pdf(target, artifact(name + ".pdf"));
   }
 
-  std::filesystem::path home;
-  std::string saved_home;
-  std::string saved_path;
   std::filesystem::path target;
   bool printed = false;
 };
@@ -350,14 +332,8 @@ TEST_F(JobCardPaperWindow, TheA5LandscapeJobCardPrintsAsChromiumMakesItsPdf) {
   choose("a5-landscape");
   const PdfPrint card = print("#print-preview", "paper-job-card-a5-landscape-webkit");
   script("document.getElementById('close-print').click();");
-  const auto pdf = home / "Documents" / "Orvo PDFs" / "JOB-00001-Job-Card.pdf";
-  script("document.getElementById('whatsapp-job').click();");
-  wait_for("document.querySelector('.whatsapp-form')");
-  script("document.querySelector('.whatsapp-form').requestSubmit();");
-  wait_for(
-      "!document.querySelector('.whatsapp-form button[type=submit]').disabled && "
-      "document.querySelector('#notice')?.textContent.includes('PDF')");
-  ASSERT_TRUE(std::filesystem::exists(pdf)) << script("return document.querySelector('#notice')?.textContent;");
+  const auto pdf = share_job_card();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
   const PdfPrint shared = read_pdf(pdf, artifact("paper-job-card-a5-landscape-chromium.pdf"));
   EXPECT_NEAR(card.width, 210, 1);
   EXPECT_NEAR(card.height, 148, 1);

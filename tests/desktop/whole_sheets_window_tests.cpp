@@ -81,15 +81,7 @@ void expect_none_over_another(const std::vector<Word>& words, const std::string&
 class WholeSheetsWindow : public PageWindow {
  protected:
   void SetUp() override {
-    home = temp.path() / "home";
-    std::filesystem::create_directories(home / "bin");
-    // The share opens a folder and a link with xdg-open: a stand-in that does nothing.
-    std::ofstream(home / "bin" / "xdg-open") << "#!/bin/sh\nexit 0\n";
-    std::filesystem::permissions(home / "bin" / "xdg-open", std::filesystem::perms::owner_all);
-    saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
-    saved_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("HOME", home.c_str(), 1);
-    setenv("PATH", ((home / "bin").string() + ":" + saved_path).c_str(), 1);
+    share_from_own_home();
 
     ok("register_owner", {{"request",
                            {{"ownerName", "Ravi"},
@@ -111,12 +103,6 @@ class WholeSheetsWindow : public PageWindow {
       settings.push_back({{"key", key}, {"value", value}});
     ok("save_settings", {{"settings", settings}});
     open_page();
-  }
-
-  void TearDown() override {
-    setenv("HOME", saved_home.c_str(), 1);
-    setenv("PATH", saved_path.c_str(), 1);
-    PageWindow::TearDown();
   }
 
   // Prints what `button` prints onto the paper and reads its words, the PDF kept as `<name>.pdf`: one page
@@ -149,10 +135,6 @@ class WholeSheetsWindow : public PageWindow {
         return ((range.getClientRects()[0].top - sheet.top) * 25.4) / 96;
       });)");
   }
-
-  std::filesystem::path home;
-  std::string saved_home;
-  std::string saved_path;
 };
 
 TEST_F(WholeSheetsWindow, TheA5TaxInvoicePrintsFourMillimetresLowOnOnePageAddingUpWithWhatItMustCarry) {
@@ -243,10 +225,7 @@ TEST_F(WholeSheetsWindow, TheA5TaxInvoicePrintsFourMillimetresLowOnOnePageAdding
 
 TEST_F(WholeSheetsWindow, TheA4EstimatePrintsOnOnePage) {
   // Written on the Estimates page; its dialog opens on the save.
-  script("document.querySelector('.nav-item[data-page=add-sale]').click();");
-  wait_for("document.querySelector('[data-page=estimates]')");
-  script("document.querySelector('[data-page=estimates]').click();");
-  wait_for("document.getElementById('estimate-form')");
+  open_estimates();
   script(R"(
     const form = document.getElementById('estimate-form');
     const type = (input, value) => { input.value = value; input.dispatchEvent(new Event('input', { bubbles: true })); };
@@ -296,14 +275,8 @@ TEST_F(WholeSheetsWindow, TheJobCardsWhatsAppPdfHoldsTheWordsOfThePrintedCard) {
                                                 "whole-job-card-a5-landscape-webkit", {210, 148}, text);
   script("document.getElementById('close-print').click();");
 
-  const auto pdf = home / "Documents" / "Orvo PDFs" / "JOB-00001-Job-Card.pdf";
-  script("document.getElementById('whatsapp-job').click();");
-  wait_for("document.querySelector('.whatsapp-form')");
-  script("document.querySelector('.whatsapp-form').requestSubmit();");
-  wait_for(
-      "!document.querySelector('.whatsapp-form button[type=submit]').disabled && "
-      "document.querySelector('#notice')?.textContent.includes('PDF')");
-  ASSERT_TRUE(std::filesystem::exists(pdf)) << script("return document.querySelector('#notice')?.textContent;");
+  const auto pdf = share_job_card();
+  ASSERT_TRUE(std::filesystem::exists(pdf));
   const std::vector<Word> shared = words_of_pdf(pdf, artifact("whole-job-card-a5-landscape-chromium.pdf"));
 
   for (const std::string& word : split_words(kShopName + " " + kShopAddress + " " + device)) {
