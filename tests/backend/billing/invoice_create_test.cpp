@@ -437,7 +437,8 @@ TEST_F(InvoiceCreateTest, TheReplyNamesTheCustomerAsTheInvoiceWasIssuedTo) {
     EXPECT_EQ(later["phone"], "9876500000");
   }
 
-  // An invoice stored before invoices kept their customer reads the customer's record as it is now.
+  // An invoice stored without its customer (as one made before invoices kept theirs) takes the customer's
+  // record as it is at the next opening.
   exec("UPDATE invoices SET customer_name = NULL, customer_address = 'Old Street', customer_place_of_supply = NULL");
   const Json older = ok("get_job_invoice", {{"jobId", job}});
   EXPECT_EQ(older["customerName"], "Asha R.");
