@@ -91,10 +91,17 @@ const std::vector<std::string> kTables = {"customers",   "estimates",          "
                                           "item_master", "job_status_history", "jobs",          "outsource_records",
                                           "purchases",   "schema_migrations",  "service_notes", "settings",
                                           "users"};
-const std::vector<std::string> kIndexes = {
-    "idx_invoices_without_customer", "idx_item_master_name", "idx_jobs_customer",    "idx_jobs_deleted",
-    "idx_jobs_status",               "idx_jobs_warranty",    "idx_outsource_agency", "idx_outsource_job",
-    "idx_purchases_date",            "idx_purchases_vendor", "idx_service_notes_job"};
+const std::vector<std::string> kIndexes = {"idx_invoices_without_customer",
+                                           "idx_item_master_name",
+                                           "idx_jobs_customer",
+                                           "idx_jobs_deleted",
+                                           "idx_jobs_status",
+                                           "idx_jobs_warranty",
+                                           "idx_outsource_agency",
+                                           "idx_outsource_job",
+                                           "idx_purchases_date",
+                                           "idx_purchases_vendor",
+                                           "idx_service_notes_job"};
 
 TEST_F(SchemaTest, NewDatabaseHasTheThirteenTablesTheirIndexesAndTwelveSeededSettings) {
   const Json settings = ok("get_settings");
@@ -296,8 +303,7 @@ TEST_F(SchemaTest, InvoicesMadeBeforeTheyKeptTheirCustomerTakeItAtTheUpgradeOnce
   const std::string moved = rows();
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     const Json invoice = ok("get_job_invoice", {{"jobId", jobs[i]}});
-    for (const char* key : {"address", "placeOfSupply"})
-      EXPECT_EQ(invoice[key], customers[i][key]) << key;
+    for (const char* key : {"address", "placeOfSupply"}) EXPECT_EQ(invoice[key], customers[i][key]) << key;
     EXPECT_EQ(invoice["customerName"], customers[i]["name"]);
     EXPECT_EQ(invoice["customerGstin"], customers[i]["gstin"]);
   }
