@@ -9,12 +9,14 @@ import { formatMoney } from '../../../frontend/domain/money.js';
 import { settle } from '../shop.js';
 import {
   closeDialogs,
+  editFromInvoices,
   fillCustomer,
   fillSaleRow,
   gstSettings,
   ok,
   openAddSale,
   openSaleShop,
+  printedGst,
   rowValue,
   saleRow,
   saveSale,
@@ -31,29 +33,6 @@ const rows = [
 ];
 
 const storedRows = (invoice) => JSON.parse(invoice.description);
-
-// Opens the invoice from the Invoices page and then Edit Invoice.
-async function editFromInvoices(app, invoice) {
-  await closeDialogs(app);
-  await app.page.locator('[data-page="billing"]').first().click();
-  await app.page.locator('.invoice-row', { hasText: invoice.invoiceNumber }).click();
-  await app.page.waitForSelector('.invoice-modal #invoice-edit');
-  await app.page.click('.invoice-modal #invoice-edit');
-  await app.page.waitForSelector('.direct-sale-heading:text-matches("^Edit invoice ")');
-  await app.page.waitForSelector('#direct-sale-rows .direct-sale-row');
-  await settle(app.page);
-}
-
-// The GST amount and rate each item row of the A4 sheet prints.
-async function printedGst(app) {
-  await app.page.selectOption('#invoice-model-layout', 'a4-portrait');
-  return app.page.$$eval('.sales-print-table tbody tr', (lines) =>
-    lines.map((line) => {
-      const cell = line.cells[8];
-      return [cell.firstChild.textContent.trim(), cell.querySelector('.sales-print-gst-rate').textContent.trim()];
-    }),
-  );
-}
 
 // Changes every row's quantity and checks the rate shown, the stored GST and the printed GST.
 async function editQuantities(app, label) {
