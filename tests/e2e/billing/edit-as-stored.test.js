@@ -10,6 +10,7 @@ import { formatMoney } from '../../../frontend/domain/money.js';
 import { noticeAfter, settle } from '../shop.js';
 import {
   closeDialogs,
+  directInvoice,
   editFromInvoices,
   fillSaleRow,
   gstSettings,
@@ -18,41 +19,11 @@ import {
   printedGst,
   rowValue,
   saleRow,
+  saleRowOf,
   saveSale,
   seedPurchase,
   summary,
 } from './sale-support.js';
-
-async function invoiceOf(app, request) {
-  const job = await ok(app, 'create_job', {
-    request: {
-      customerName: 'Anil Das',
-      phone: '9895011111',
-      deviceType: 'Direct Sale',
-      issueDescription: 'Direct sales invoice',
-      priority: 'normal',
-    },
-  });
-  return ok(app, 'create_invoice', {
-    request: { jobId: job.id, discountMinor: 0, roundOffMinor: 0, paymentStatus: 'unpaid', ...request },
-  });
-}
-
-// A row as the sale screen stores it, of one unit at its GST-inclusive total.
-function saleRowOf(item, hsn, totalMinor, gstMinor, extra = {}) {
-  return {
-    item,
-    serial: '',
-    hsn,
-    qty: 1,
-    priceMinor: totalMinor,
-    discountMinor: 0,
-    rateMinor: totalMinor - gstMinor,
-    gstMinor,
-    totalMinor,
-    ...extra,
-  };
-}
 
 const rowsRequest = (rows, documentType) => ({
   documentType,
@@ -93,7 +64,7 @@ const typeLine = (app) => app.page.locator('#direct-sale-type-change');
 test('a document whose type the GST setting changes shows the figures Save stores and asks first', async (t) => {
   const app = await openSaleShop(t, gstSettings);
   // ₹1,180.00 at 18 % and ₹224.00 at 12 %: ₹1,404.00 with ₹204.00 of GST.
-  const taxInvoice = await invoiceOf(
+  const taxInvoice = await directInvoice(
     app,
     rowsRequest(
       [
@@ -105,7 +76,7 @@ test('a document whose type the GST setting changes shows the figures Save store
   );
   assert.equal(taxInvoice.totalMinor, 140400);
   await setGst(app, 'false');
-  const plain = await invoiceOf(app, rowsRequest([saleRowOf('Labour', '9987', 50000, 0)], 'invoice'));
+  const plain = await directInvoice(app, rowsRequest([saleRowOf('Labour', '9987', 50000, 0)], 'invoice'));
   const cases = [
     {
       invoice: taxInvoice,
@@ -183,7 +154,7 @@ test('a proforma and an estimate of free text at 12 % edit at 12 % and keep ever
     ['estimate', 'false'],
   ]) {
     await setGst(app, 'true');
-    const made = await invoiceOf(app, { ...request, documentType });
+    const made = await directInvoice(app, { ...request, documentType });
     assert.equal(made.taxMinor, 145620);
     await setGst(app, gst);
     await editFromInvoices(app, made);
@@ -202,7 +173,7 @@ test('a proforma and an estimate of free text at 12 % edit at 12 % and keep ever
 test('a tax invoice of free text saved unchanged names the HSN code its row needs and marks the field', async (t) => {
   const app = await openSaleShop(t, gstSettings);
   // As the Create billing document dialog makes it: one text, ₹2,000.00 less ₹100.00, at 18 %.
-  const made = await invoiceOf(app, {
+  const made = await directInvoice(app, {
     documentType: 'tax_invoice',
     description: 'Service / repair charge — HP Pavilion Laptop\nSerial numbers: 5CD1234XYZ',
     subtotalMinor: 200000,
@@ -241,7 +212,7 @@ test('a recorded rate that does not give its row its GST is read as missing, on 
   const description = `[${rows
     .map(({ points, ...row }) => JSON.stringify(row).replace(/}$/, `,"gstRateBasisPoints":${points}}`))
     .join(',')}]`;
-  const made = await invoiceOf(app, { ...rowsRequest(rows, 'tax_invoice'), description });
+  const made = await directInvoice(app, { ...rowsRequest(rows, 'tax_invoice'), description });
   assert.equal(made.description, description);
 
   // The sheet of the invoice as stored prints 18 % beside each row's GST, not the rate recorded.
@@ -299,7 +270,7 @@ test('an older row of a few paise is edited at the rate of its batch', async (t)
       rates.push(points);
     }
   }
-  const made = await invoiceOf(app, rowsRequest(rows, 'tax_invoice'));
+  const made = await directInvoice(app, rowsRequest(rows, 'tax_invoice'));
   await editFromInvoices(app, made);
   for (const [index, row] of rows.entries())
     assert.equal(

@@ -9,6 +9,7 @@ import { formatMoney } from '../../../frontend/domain/money.js';
 import { settle } from '../shop.js';
 import {
   closeDialogs,
+  directInvoice,
   editFromInvoices,
   fillCustomer,
   fillSaleRow,
@@ -19,6 +20,7 @@ import {
   printedGst,
   rowValue,
   saleRow,
+  saleRowOf,
   saveSale,
 } from './sale-support.js';
 
@@ -97,38 +99,13 @@ test('an invoice saved before rows recorded their rate is edited at the rates it
   const lines = rows.map((row) => {
     const totalMinor = Math.round(Number(row.price) * 100);
     const gstMinor = totalMinor - Math.round((totalMinor * 100) / (100 + row.rate));
-    return {
-      item: row.item,
-      serial: '',
-      hsn: '8517',
-      qty: 1,
-      priceMinor: totalMinor,
-      discountMinor: 0,
-      rateMinor: totalMinor - gstMinor,
-      gstMinor,
-      totalMinor,
-    };
+    return saleRowOf(row.item, '8517', totalMinor, gstMinor);
   });
-  const job = await ok(app, 'create_job', {
-    request: {
-      customerName: 'Anil Das',
-      phone: '9895011111',
-      deviceType: 'Direct Sale',
-      issueDescription: 'Direct sales invoice',
-      priority: 'normal',
-    },
-  });
-  const older = await ok(app, 'create_invoice', {
-    request: {
-      jobId: job.id,
-      documentType: 'tax_invoice',
-      description: JSON.stringify(lines),
-      subtotalMinor: lines.reduce((sum, line) => sum + line.rateMinor, 0),
-      discountMinor: 0,
-      roundOffMinor: 0,
-      taxRateBasisPoints: 1800,
-      paymentStatus: 'unpaid',
-    },
+  const older = await directInvoice(app, {
+    documentType: 'tax_invoice',
+    description: JSON.stringify(lines),
+    subtotalMinor: lines.reduce((sum, line) => sum + line.rateMinor, 0),
+    taxRateBasisPoints: 1800,
   });
   await editFromInvoices(app, older);
   await editQuantities(app, 'older');

@@ -116,3 +116,36 @@ export async function printedGst(app) {
     }),
   );
 }
+
+// A direct sale's placeholder job and its invoice, made through the commands; `request` gives the invoice's
+// type, lines and figures.
+export async function directInvoice(app, request) {
+  const job = await ok(app, 'create_job', {
+    request: {
+      customerName: 'Anil Das',
+      phone: '9895011111',
+      deviceType: 'Direct Sale',
+      issueDescription: 'Direct sales invoice',
+      priority: 'normal',
+    },
+  });
+  return ok(app, 'create_invoice', {
+    request: { jobId: job.id, discountMinor: 0, roundOffMinor: 0, paymentStatus: 'unpaid', ...request },
+  });
+}
+
+// A row as the sale screen stores it, of one unit at its GST-inclusive total.
+export function saleRowOf(item, hsn, totalMinor, gstMinor, extra = {}) {
+  return {
+    item,
+    serial: '',
+    hsn,
+    qty: 1,
+    priceMinor: totalMinor,
+    discountMinor: 0,
+    rateMinor: totalMinor - gstMinor,
+    gstMinor,
+    totalMinor,
+    ...extra,
+  };
+}
