@@ -229,7 +229,7 @@ LargeShopOptions large_shop_divided_by(int divisor) {
 }
 
 void create_large_shop(const fs::path& app_data, const LargeShopOptions& options) {
-  const auto cached = cache_folder() / fmt::format("shop-{}-{}-{}-{}-{}-v3.db", options.customers, options.jobs,
+  const auto cached = cache_folder() / fmt::format("shop-{}-{}-{}-{}-{}-v4.db", options.customers, options.jobs,
                                                    options.purchases, options.invoices, options.target_megabytes);
   if (!fs::exists(cached)) {
     const auto scratch = cache_folder() / fmt::format("build-{}", ::getpid());

@@ -90,11 +90,28 @@ export function apportionLines(gstMinors, interState) {
 // A line's taxable value: its GST-inclusive total less its GST (an absent GST counting as 0).
 export const lineTaxableMinor = (line) => (Number(line.totalMinor) || 0) - (Number(line.gstMinor) || 0);
 
-// The GST rate a line records it was sold at, in basis points (a whole number from 0 to 100 %), else null: a
-// line saved before lines recorded their rate, or one of an outside writer.
+// Whether a saved line's figures may be kept as they are: whole paise, the GST from 0 to the total.
+export const keepsItsFigures = (line) =>
+  Number.isSafeInteger(line.totalMinor) &&
+  Number.isSafeInteger(line.gstMinor) &&
+  line.gstMinor >= 0 &&
+  line.gstMinor <= line.totalMinor;
+
+// Whether a GST rate in basis points gives a line the GST it holds: the rate's split of the line's
+// GST-inclusive total comes to the line's GST, or to a paisa either side of it. A document's tax shared over
+// its lines (a converted estimate's, by largest remainder) moves a line that far from its own split and no
+// further; any rate but the one a line was sold at misses its GST by more, but on a line of a few paise.
+export function rateGivesLineGst(line, points) {
+  return keepsItsFigures(line) && Math.abs(inclusiveSplit(line.totalMinor, points / 100).taxMinor - line.gstMinor) <= 1;
+}
+
+// The GST rate a line records it was sold at, in basis points, else null. A recorded rate counts when it is a
+// whole number from 0 to 100 % that gives the line its own GST; any other is read as not recorded, as for a
+// line saved before lines recorded their rate: one of an outside writer, or stored before rates were checked.
 export function recordedRateBasisPoints(line) {
   const points = line?.gstRateBasisPoints;
-  return Number.isSafeInteger(points) && points >= 0 && points <= 10000 ? points : null;
+  const inForm = Number.isSafeInteger(points) && points >= 0 && points <= 10000;
+  return inForm && rateGivesLineGst(line, points) ? points : null;
 }
 
 // A line's GST rate in per cent, unrounded, from its own GST and taxable value; `otherwise` when it has none.

@@ -5,13 +5,17 @@
 // half towards positive infinity, which is what Math.round does.
 
 import { gstRatesBasisPoints } from './gst-rates.js';
+import { invoiceItems } from './invoice-items.js';
+import { parseJsonArray } from './json.js';
 import {
   impliedRatePercent,
   inclusiveSplit,
+  keepsItsFigures,
   lineSums,
   lineTaxableMinor,
   minorFromField,
   numberFromField,
+  rateGivesLineGst,
   recordedRateBasisPoints,
 } from './money.js';
 
@@ -67,18 +71,9 @@ export function keptAmounts(price, discount, qty, rate, totalMinor, gstMinor) {
   };
 }
 
-// Whether a saved row's figures may be kept as they are: whole paise, the GST from 0 to the total.
-export const keepsItsFigures = (row) =>
-  Number.isSafeInteger(row.totalMinor) &&
-  Number.isSafeInteger(row.gstMinor) &&
-  row.gstMinor >= 0 &&
-  row.gstMinor <= row.totalMinor;
-
-const reproduces = (row, points) => inclusiveSplit(row.totalMinor, points / 100).taxMinor === row.gstMinor;
-
 // The GST rate in per cent that a saved row was sold at. A row records it (gstRateBasisPoints) since rows
-// do; an older row is given the first of the shop's rates that makes its stored GST out of its stored total:
-// those of `shop` in order ({batch, master, defaultRate}, in basis points: the rate of the purchase batch
+// do; a row without a rate that counts (an older one, or one whose recorded rate does not give it its GST) is
+// given the first of the shop's rates that gives it its stored GST (rateGivesLineGst): those of `shop` in order ({batch, master, defaultRate}, in basis points: the rate of the purchase batch
 // it took units from, of the item master's entry of its item, the default sales rate; absent ones left
 // out), then the program's rates, nearest to the rate its own figures imply first. A row that none of them
 // makes (stored at an unrounded rate by an earlier edit, or sold at a rate typed by hand) takes its batch's
@@ -92,7 +87,7 @@ export function soldAtRatePercent(row, shop, otherwise) {
   const own = [shop.batch, shop.master, shop.defaultRate].filter((points) => Number.isSafeInteger(points));
   const listed = [...gstRatesBasisPoints].sort((a, b) => distance(a) - distance(b));
   const candidates = [...own, ...listed];
-  const sold = candidates.find((points) => reproduces(row, points));
+  const sold = candidates.find((points) => rateGivesLineGst(row, points));
   if (sold !== undefined) return sold / 100;
   if (Number.isSafeInteger(shop.batch)) return shop.batch / 100;
   return candidates.reduce((nearest, points) => (distance(points) < distance(nearest) ? points : nearest)) / 100;
@@ -131,23 +126,52 @@ export function saleRowRecord(fields, amounts) {
   return row;
 }
 
+// A line's item as a row's one-line item field shows it: each line break, with the blanks around it, one blank
+// (a field would drop the breaks and join the words either side).
+export const itemFieldText = (item) => String(item ?? '').replace(/[^\S\r\n]*[\r\n]+\s*/g, ' ');
+
+// What a row shows of a line, besides its item, and stores of it again.
+const lineFigures = ['serial', 'hsn', 'qty', 'priceMinor', 'discountMinor', 'gstMinor', 'totalMinor'];
+
+// Whether the rows are the one line of an invoice of free text, as the page showed it (invoiceItems) and
+// unchanged.
+function unchangedText(invoice, rows) {
+  if (!invoice || rows.length !== 1 || parseJsonArray(invoice.description).length > 0) return false;
+  const [shown] = invoiceItems(invoice);
+  return rows[0].item === itemFieldText(shown.item) && lineFigures.every((key) => rows[0][key] === shown[key]);
+}
+
 // The invoice request of a sale. Each line is {fields, amounts} of one screen row; lines without an item are
 // left out. The back end stores the sum of the rows' GST as the tax, so the stored total is the page's
-// `grandTotalMinor`; the blended rate of all rows goes with them as the invoice's rate.
-export function saleInvoiceRequest(lines, { jobId, gstEnabled, roundOff, paymentStatus, documentType }) {
+// `grandTotalMinor`; the blended rate of all rows goes with them as the invoice's rate. An edited `invoice`
+// keeps its document type, and one of free text whose line is saved unchanged is stored as it stands (its
+// text, gross amount, discount and rate), so that no figure of it moves.
+export function saleInvoiceRequest(lines, { jobId, gstEnabled, roundOff, paymentStatus, invoice = null }) {
   const rows = lines.map(({ fields, amounts }) => saleRowRecord(fields, amounts)).filter(Boolean);
   const { taxableMinor, gstMinor, totalMinor } = lineSums(rows);
   const roundOffMinor = minorFromField(roundOff);
-  const taxRateBasisPoints = gstEnabled && taxableMinor !== 0 ? Math.round((gstMinor * 10000) / taxableMinor) : 0;
+  const figures = unchangedText(invoice, rows)
+    ? {
+        description: invoice.description,
+        subtotalMinor: invoice.subtotalMinor,
+        discountMinor: invoice.discountMinor,
+        taxRateBasisPoints: invoice.taxRateBasisPoints,
+      }
+    : {
+        description: JSON.stringify(rows),
+        subtotalMinor: taxableMinor,
+        discountMinor: 0,
+        taxRateBasisPoints: gstEnabled && taxableMinor !== 0 ? Math.round((gstMinor * 10000) / taxableMinor) : 0,
+      };
   return {
     request: {
       jobId,
-      documentType: documentType || (gstEnabled ? 'tax_invoice' : 'invoice'),
-      description: JSON.stringify(rows),
-      subtotalMinor: taxableMinor,
-      discountMinor: 0,
+      documentType: invoice?.documentType || (gstEnabled ? 'tax_invoice' : 'invoice'),
+      description: figures.description,
+      subtotalMinor: figures.subtotalMinor,
+      discountMinor: figures.discountMinor,
       roundOffMinor,
-      taxRateBasisPoints,
+      taxRateBasisPoints: figures.taxRateBasisPoints,
       paymentStatus,
     },
     rows,

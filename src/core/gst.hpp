@@ -11,6 +11,9 @@
 
 namespace orvo::gst {
 
+// 100 %: the highest GST rate a document or a line may carry, in basis points.
+inline constexpr std::int64_t kLargestRateBasisPoints = 10000;
+
 // 0, 5, 12, 18 or 28 per cent, in basis points.
 bool is_listed_rate(std::int64_t rate_basis_points);
 // Every character one of the ASCII digits 0 to 9, as the code was sent (untrimmed); the empty code passes.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/decimal.hpp"
+#include "core/gst.hpp"
 #include "core/json.hpp"
 
 namespace orvo {
@@ -187,6 +188,7 @@ struct Number {
 // The last value given to one key of a row, as written: only the last one is unescaped or converted. A value
 // of a kind the field does not take reads as the field's empty value.
 struct Value {
+  bool given = false;
   enum Kind { kOther, kNumber, kText } kind = kOther;
   Number number;
   // A text between its quotes, and whether it holds escapes.
@@ -195,7 +197,7 @@ struct Value {
 };
 
 // The keys of a row that are read.
-enum Field { kSerial, kQty, kPurchaseId, kGstMinor, kTotalMinor, kFieldCount, kNone };
+enum Field { kSerial, kQty, kPurchaseId, kGstMinor, kTotalMinor, kGstRate, kFieldCount, kNone };
 
 // Every key of every row is looked up, so its length picks the one name it can be.
 Field field_named(std::string_view key) {
@@ -209,6 +211,8 @@ Field field_named(std::string_view key) {
       return named("gstMinor", kGstMinor);
     case 10:
       return key[0] == 'p' ? named("purchaseId", kPurchaseId) : named("totalMinor", kTotalMinor);
+    case 18:
+      return named("gstRateBasisPoints", kGstRate);
     default:
       return kNone;
   }
@@ -416,6 +420,7 @@ class Reader {
   }
 
   bool read_field(Value& value) {
+    value.given = true;
     if (at('"')) {
       value.kind = Value::kText;
       return scan_string(value.raw, value.escaped);
@@ -466,6 +471,10 @@ class Reader {
     };
     row.gst_minor = whole_number(values[kGstMinor]);
     row.total_minor = whole_number(values[kTotalMinor]);
+    row.whole_figures = (values[kGstMinor].kind != Value::kNumber || row.gst_minor) &&
+                        (values[kTotalMinor].kind != Value::kNumber || row.total_minor);
+    const auto rate = whole_number(values[kGstRate]);
+    row.rate_in_form = !values[kGstRate].given || (rate && *rate >= 0 && *rate <= gst::kLargestRateBasisPoints);
     const Value& purchase = values[kPurchaseId];
     if (purchase.kind != Value::kNumber) return;
     const Number& number = purchase.number;

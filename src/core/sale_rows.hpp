@@ -27,6 +27,12 @@ struct SaleRow {
   // The row's GST and its GST-inclusive total in paise, read as the purchase is: only a JSON integer counts.
   std::optional<std::int64_t> gst_minor;
   std::optional<std::int64_t> total_minor;
+  // False when the GST or the total is a JSON number but no integer of the 64-bit range (1.5, 1180.0, 1e3,
+  // or beyond the range): the page reads such a figure as it stands, so the row is neither whole nor free text.
+  bool whole_figures = true;
+  // False when the row records a rate it was sold at (gstRateBasisPoints) that is not a whole number of basis
+  // points from 0 to 10000, written as an integer: "18", 1800.5, -1800, 1e-400. An absent rate is none.
+  bool rate_in_form = true;
 };
 
 struct SaleRowList {

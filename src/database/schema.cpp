@@ -257,6 +257,19 @@ INSERT OR IGNORE INTO schema_migrations(version) VALUES (8);
 
 constexpr const char* kMigration9 = "INSERT OR IGNORE INTO schema_migrations(version) VALUES (9);";
 
+// An invoice made before step F names no customer of its own. Read through the customer's record, it would
+// print another address, GSTIN state and tax split on every reprint once the customer moves; so it takes
+// the record as it stands at its first opening by this program, once, and keeps it from then on. The
+// partial index holds exactly the invoices still without their customer, so that an opening of an
+// up-to-date database looks into an empty index rather than through every invoice.
+constexpr const char* kIssuedCustomerFill = R"sql(
+CREATE INDEX IF NOT EXISTS idx_invoices_without_customer ON invoices(id) WHERE customer_name IS NULL;
+UPDATE invoices SET (customer_name, customer_address, customer_place_of_supply) =
+  (SELECT c.name, c.address, c.place_of_supply FROM jobs j JOIN customers c ON c.id = j.customer_id
+   WHERE j.id = invoices.job_id)
+WHERE customer_name IS NULL;
+)sql";
+
 Result<void> item_master_seed(sqlite::Connection& connection) {
   ORVO_TRY(triggers,
            sqlite::query_one(connection,
@@ -338,10 +351,11 @@ Result<void> apply_schema(sqlite::Connection& connection) {
   ORVO_CHECK(ensure_columns(connection, "item_master", {{"serial_numbers_json", "TEXT NOT NULL DEFAULT '[]'"}}));
   ORVO_CHECK(ensure_columns(connection, "purchases", {{"mrp_minor", "INTEGER NOT NULL DEFAULT 0"}}));
   // Add-column step F: the customer an invoice was issued to, as the customer's record read then (its GSTIN
-  // has been copied since step A). An invoice made before the step has none and reads the record as it is.
+  // has been copied since step A).
   ORVO_CHECK(
       ensure_columns(connection, "invoices",
                      {{"customer_name", "TEXT"}, {"customer_address", "TEXT"}, {"customer_place_of_supply", "TEXT"}}));
+  ORVO_CHECK(connection.execute_batch(kIssuedCustomerFill));
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <set>
 
 #include "database/schema.hpp"
 #include "test_support.hpp"
@@ -31,10 +32,18 @@ class SchemaTest : public BackendTest {
         connection, "SELECT type || ' ' || name || ' ' || ifnull(sql,'') FROM sqlite_master ORDER BY name",
         sqlite::first_text);
     for (const auto& line : *schema) out += line + "\n";
+    return out + rows();
+  }
+
+  // Every row of every table as text, without the columns `left_out` (named table.column).
+  std::string rows(const std::set<std::string>& left_out = {}) const {
+    auto connection = raw_db();
+    std::string out;
     for (const auto& table : names("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name")) {
       std::string select;
       for (const auto& column : columns(table))
-        select += (select.empty() ? "" : " || '|' || ") + ("quote(" + column + ")");
+        if (!left_out.contains(table + "." + column))
+          select += (select.empty() ? "" : " || '|' || ") + ("quote(" + column + ")");
       auto rows =
           sqlite::query_all(connection, "SELECT " + select + " FROM " + table + " ORDER BY rowid", sqlite::first_text);
       out += table + ":\n";
@@ -82,9 +91,17 @@ const std::vector<std::string> kTables = {"customers",   "estimates",          "
                                           "item_master", "job_status_history", "jobs",          "outsource_records",
                                           "purchases",   "schema_migrations",  "service_notes", "settings",
                                           "users"};
-const std::vector<std::string> kIndexes = {
-    "idx_item_master_name", "idx_jobs_customer", "idx_jobs_deleted",   "idx_jobs_status",      "idx_jobs_warranty",
-    "idx_outsource_agency", "idx_outsource_job", "idx_purchases_date", "idx_purchases_vendor", "idx_service_notes_job"};
+const std::vector<std::string> kIndexes = {"idx_invoices_without_customer",
+                                           "idx_item_master_name",
+                                           "idx_jobs_customer",
+                                           "idx_jobs_deleted",
+                                           "idx_jobs_status",
+                                           "idx_jobs_warranty",
+                                           "idx_outsource_agency",
+                                           "idx_outsource_job",
+                                           "idx_purchases_date",
+                                           "idx_purchases_vendor",
+                                           "idx_service_notes_job"};
 
 TEST_F(SchemaTest, NewDatabaseHasTheThirteenTablesTheirIndexesAndTwelveSeededSettings) {
   const Json settings = ok("get_settings");
@@ -226,6 +243,75 @@ TEST_F(SchemaTest, ItemMasterFollowsPurchasesAtTheNextOpening) {
   EXPECT_EQ(scalar("SELECT count(*) FROM sqlite_master WHERE type='trigger'"), 5);
   EXPECT_EQ(scalar("SELECT instr(sql, 'WHEN') FROM sqlite_master WHERE name='item_master_seed_after_purchase_change'"),
             0);
+}
+
+// A shop whose invoices were made before invoices kept the customer they were issued to: its database is made
+// here by today's commands, with the columns of that step taken out again. At the first opening every
+// invoice takes its customer's record as it stands then, once, and keeps it when the customer moves; nothing
+// else changes.
+TEST_F(SchemaTest, InvoicesMadeBeforeTheyKeptTheirCustomerTakeItAtTheUpgradeOnce) {
+  ok("save_settings", {{"settings", Json::array({{{"key", "gst_enabled"}, {"value", "true"}},
+                                                 {{"key", "business_state"}, {"value", "Kerala"}}})}});
+  const Json customers[] = {
+      {{"name", "Meera Nair"},
+       {"phone", "9876500001"},
+       {"address", "Marine Drive, Kochi"},
+       {"gstin", "32AAAPN1234K1Z5"},
+       {"placeOfSupply", "Kerala"}},
+      {{"name", "Ravi Kumar"},
+       {"phone", "9876500002"},
+       {"address", "Anna Salai, Chennai"},
+       {"gstin", "33AAAPK5678L1Z2"},
+       {"placeOfSupply", "Tamil Nadu"}},
+  };
+  std::vector<std::int64_t> jobs;
+  for (const Json& customer : customers) {
+    ok("create_customer", {{"request", customer}});
+    const Json job = ok("create_job", {{"request",
+                                        {{"customerName", customer["name"]},
+                                         {"phone", customer["phone"]},
+                                         {"deviceType", "Laptop"},
+                                         {"issueDescription", "No power"},
+                                         {"priority", "normal"}}}});
+    jobs.push_back(job["id"].get<std::int64_t>());
+    ok("create_invoice", {{"request",
+                           {{"jobId", jobs.back()},
+                            {"documentType", "tax_invoice"},
+                            {"description", "Motherboard repair"},
+                            {"subtotalMinor", 50000},
+                            {"discountMinor", 0},
+                            {"taxRateBasisPoints", 1800},
+                            {"paymentStatus", "unpaid"}}}});
+  }
+  ASSERT_TRUE(raw_db().execute_batch(
+      "DROP INDEX idx_invoices_without_customer; ALTER TABLE invoices DROP COLUMN customer_name;"
+      "ALTER TABLE invoices DROP COLUMN customer_address; ALTER TABLE invoices DROP COLUMN customer_place_of_supply;"));
+  const std::set<std::string> issued = {"invoices.customer_name", "invoices.customer_address",
+                                        "invoices.customer_place_of_supply"};
+  const std::string before = rows();
+
+  ok("get_settings");
+  EXPECT_EQ(rows(issued), before);
+  EXPECT_THAT(names("SELECT customer_name || '|' || customer_address || '|' || customer_place_of_supply || '|' || "
+                    "customer_gstin FROM invoices ORDER BY id"),
+              ElementsAre("Meera Nair|Marine Drive, Kochi|Kerala|32AAAPN1234K1Z5",
+                          "Ravi Kumar|Anna Salai, Chennai|Tamil Nadu|33AAAPK5678L1Z2"));
+
+  // Both customers move: each to the other's state, with another name, address and GSTIN.
+  ok("create_customer", {{"request", with(customers[1], "phone", customers[0]["phone"])}});
+  ok("create_customer", {{"request", with(customers[0], "phone", customers[1]["phone"])}});
+  const std::string moved = rows();
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const Json invoice = ok("get_job_invoice", {{"jobId", jobs[i]}});
+    for (const char* key : {"address", "placeOfSupply"}) EXPECT_EQ(invoice[key], customers[i][key]) << key;
+    EXPECT_EQ(invoice["customerName"], customers[i]["name"]);
+    EXPECT_EQ(invoice["customerGstin"], customers[i]["gstin"]);
+  }
+  const Json report = ok("gst_report", {{"from", "2000-01-01"}, {"to", "2100-01-01"}});
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[0]["customerName"], "Ravi Kumar");
+  EXPECT_EQ(report[1]["customerName"], "Meera Nair");
+  EXPECT_EQ(rows(), moved) << "the fill ran once";
 }
 
 TEST_F(SchemaTest, AColumnPresentInAnotherLetterCaseIsNotAddedAgain) {

@@ -43,11 +43,11 @@ struct CreateInvoiceRequest {
   }
 };
 
-// What an invoice `i` says of the customer it was issued to: the customer's `column` as copied onto it when it
-// was made (name, address, place_of_supply), or, for an invoice made before these were copied (it has no
-// customer_name), the job's customer `c` as the record is now. A macro so that it joins the literal text of
-// a fixed statement.
-#define ORVO_ISSUED_TO_SQL(column) "CASE WHEN i.customer_name IS NULL THEN c." column " ELSE i.customer_" column " END"
+// What an invoice `i` says of the customer it was issued to: the customer's `column` (name, address,
+// place_of_supply) as copied onto it when it was made, or, for an invoice made before these were copied, as
+// the upgrade that added them copied the record then. A macro so that it joins the literal text of a fixed
+// statement.
+#define ORVO_ISSUED_TO_SQL(column) "i.customer_" column
 
 // Read from the invoice joined with its job, the job's customer and its first item row (`i`, `j`, `c`, `ii`).
 struct Invoice {

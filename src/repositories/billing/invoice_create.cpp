@@ -34,6 +34,7 @@ Result<Invoice> create_invoice(sqlite::Connection& connection, const CreateInvoi
   if (description.empty()) return invalid("Invoice description is required");
   const auto amounts = stored_amounts(rows, request, normalised);
   if (!amounts || !sale_rows_read_alike(list)) return invalid(std::string(kAmountRefusal));
+  if (const auto refusal = malformed_row_figures(list)) return invalid(*refusal);
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_CHECK(purchases::check_stock_allocations(connection, list, std::nullopt));

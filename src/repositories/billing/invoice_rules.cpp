@@ -1,5 +1,7 @@
 #include "repositories/billing/invoice_rules.hpp"
 
+#include <fmt/format.h>
+
 #include "core/decimal.hpp"
 #include "core/money.hpp"
 #include "core/text.hpp"
@@ -54,6 +56,19 @@ std::int64_t default_rate_basis_points(std::string_view percentage) {
 }
 
 bool sale_rows_read_alike(const std::optional<SaleRowList>& list) { return !list || list->read_alike_by_page; }
+
+std::optional<std::string> malformed_row_figures(const std::optional<SaleRowList>& list) {
+  if (!list) return std::nullopt;
+  for (std::size_t index = 0; index < list->rows.size(); ++index) {
+    const SaleRow& row = list->rows[index];
+    if (!row.whole_figures)
+      return fmt::format("Sale row {}: gstMinor and totalMinor must be whole numbers of paise", index + 1);
+    if (!row.rate_in_form)
+      return fmt::format("Sale row {}: gstRateBasisPoints must be a whole number of basis points from 0 to 10000",
+                         index + 1);
+  }
+  return std::nullopt;
+}
 
 std::string_view tax_mode(std::int64_t rate_basis_points) { return rate_basis_points > 0 ? "gst" : "non_gst"; }
 

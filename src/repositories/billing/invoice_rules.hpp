@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/gst.hpp"
 #include "core/payment_status.hpp"
 #include "core/sale_rows.hpp"
 #include "repositories/billing/billing.hpp"
@@ -15,8 +16,7 @@
 namespace orvo::repositories::invoices {
 
 inline constexpr std::string_view kAmountRefusal = "Invalid invoice amount, discount, round off, or tax rate";
-// 100 %: the highest tax rate an invoice may carry.
-inline constexpr std::int64_t kLargestRateBasisPoints = 10000;
+inline constexpr std::int64_t kLargestRateBasisPoints = gst::kLargestRateBasisPoints;
 
 // "tax_invoice", "invoice", "proforma" or "estimate", compared byte for byte.
 bool is_document_type(std::string_view type);
@@ -39,6 +39,12 @@ std::int64_t default_rate_basis_points(std::string_view percentage);
 // range of a double, a purchase id the two read differently; see SaleRowList): an invoice refuses to store
 // it, with the amount sentence, so what the page shows as sold is what stock counts as sold.
 bool sale_rows_read_alike(const std::optional<SaleRowList>& list);
+
+// The refusal of a description whose sale rows carry a figure the page would read otherwise than the back
+// end does: a GST or total that is no whole number of paise, or a recorded rate that is not a whole number of
+// basis points from 0 to 10000. The message names the first such row (counted from 1 among the list's
+// objects) and its figure; none for a description without such a row.
+std::optional<std::string> malformed_row_figures(const std::optional<SaleRowList>& list);
 
 // "gst" when the rate is above 0, else "non_gst".
 std::string_view tax_mode(std::int64_t rate_basis_points);

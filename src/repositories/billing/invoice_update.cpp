@@ -36,6 +36,7 @@ Result<Invoice> update_invoice(sqlite::Connection& connection, std::int64_t invo
   const auto list = parse_sale_rows(description);
   const auto amounts = stored_amounts(sale_row_sums(list), request, normalised);
   if (!amounts || !sale_rows_read_alike(list)) return invalid(std::string(kAmountRefusal));
+  if (const auto refusal = malformed_row_figures(list)) return invalid(*refusal);
 
   ORVO_TRY(transaction, sqlite::Transaction::begin(connection));
   ORVO_CHECK(require_invoice(connection, invoice_id));

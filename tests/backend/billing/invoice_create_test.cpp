@@ -353,7 +353,7 @@ TEST_F(InvoiceCreateTest, OnlyAListOfWholeRowsIsTaxedByItsRows) {
   // Not sale-row lists: taxed at the rate (the default one for 0), as free text is.
   const std::string by_rate[] = {
       R"([{"item":"Phone","totalMinor":1180}])",
-      R"([{"item":"Phone","gstMinor":180,"totalMinor":1180.0}])",
+      R"([{"item":"Phone","gstMinor":"180","totalMinor":1180}])",
       R"([{"item":"Phone","gstMinor":180,"totalMinor":1180},"note"])",
       "[]",
   };
@@ -381,6 +381,69 @@ TEST_F(InvoiceCreateTest, OnlyAListOfWholeRowsIsTaxedByItsRows) {
   }
   EXPECT_EQ(count("invoices"), 4);
   EXPECT_EQ(setting("invoice_next_number"), counter);
+}
+
+// A sale row whose GST or total the page would read as a fraction of a paisa, or whose recorded rate is no
+// whole number of basis points from 0 to 100 %, is refused with the row and the figure named, by creation and
+// by update alike, and nothing is stored. A rate in form is stored as sent, whatever it makes of the row's GST:
+// readers judge it against the row's own figures.
+TEST_F(InvoiceCreateTest, SaleRowsWithAFigureOutOfFormAreRefused) {
+  enable_gst();
+  const auto figures = [](int row) {
+    return "Invalid request: Sale row " + std::to_string(row) +
+           ": gstMinor and totalMinor must be whole numbers of paise";
+  };
+  const auto rate = [](int row) {
+    return "Invalid request: Sale row " + std::to_string(row) +
+           ": gstRateBasisPoints must be a whole number of basis points from 0 to 10000";
+  };
+  const auto row = [](const std::string& keys) {
+    return R"({"item":"Phone","hsn":"8517","qty":1,"priceMinor":11800,"discountMinor":0,"rateMinor":10000,)" + keys +
+           "}";
+  };
+  // A first row that adds nothing to the subtotal, so that the refusal is the second row's.
+  const std::string whole = row(R"("gstMinor":0,"totalMinor":0)") + ",";
+  const struct {
+    std::string rows;
+    std::string message;
+  } refused[] = {
+      {row(R"("gstMinor":1.5,"totalMinor":11800)"), figures(1)},
+      {row(R"("gstMinor":1800,"totalMinor":11800.5)"), figures(1)},
+      {row(R"("gstMinor":1800,"totalMinor":11800.0)"), figures(1)},
+      {row(R"("gstMinor":18e2,"totalMinor":11800)"), figures(1)},
+      {row(R"("gstMinor":1800,"totalMinor":99999999999999999999)"), figures(1)},
+      {whole + row(R"("gstMinor":1800,"totalMinor":11800,"gstMinor":0.5)"), figures(2)},
+      {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":1800.5)"), rate(1)},
+      {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":"18")"), rate(1)},
+      {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":-1800)"), rate(1)},
+      {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":2800000)"), rate(1)},
+      {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":1e-400)"), rate(1)},
+      {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":null)"), rate(1)},
+      {whole + row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":10001)"), rate(2)},
+  };
+  const std::int64_t job = take_in_job();
+  const Json stored = create_invoice(sale_request(job, {{11800, 1800}}));
+  const Json counter = setting("invoice_next_number");
+  for (const auto& c : refused) {
+    const std::string description = "[" + c.rows + "]";
+    SCOPED_TRACE(description);
+    const Json request = sale_request(take_in_job(), {{11800, 1800}}, {{"description", description}});
+    EXPECT_EQ(create_invoice_error(request), c.message);
+    EXPECT_EQ(update_invoice_error(stored["id"], with(request, "jobId", job)), c.message);
+  }
+  EXPECT_EQ(count("invoices"), 1);
+  EXPECT_EQ(setting("invoice_next_number"), counter);
+  EXPECT_EQ(ok("get_job_invoice", {{"jobId", job}})["description"], stored["description"]);
+
+  for (const char* recorded : {"10000", "700", "2800", "-0", "0", "1800"}) {
+    SCOPED_TRACE(recorded);
+    const std::string description =
+        "[" + row(std::string(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":)") + recorded) + "]";
+    const Json invoice = create_invoice(sale_request(take_in_job(), {{11800, 1800}}, {{"description", description}}));
+    EXPECT_EQ(invoice["description"], description);
+    EXPECT_EQ(invoice["taxMinor"], 1800);
+    EXPECT_EQ(invoice["totalMinor"], 11800);
+  }
 }
 
 TEST_F(InvoiceCreateTest, TheReplyNamesTheCustomerAsTheInvoiceWasIssuedTo) {
@@ -437,7 +500,8 @@ TEST_F(InvoiceCreateTest, TheReplyNamesTheCustomerAsTheInvoiceWasIssuedTo) {
     EXPECT_EQ(later["phone"], "9876500000");
   }
 
-  // An invoice stored before invoices kept their customer reads the customer's record as it is now.
+  // An invoice stored without its customer (as one made before invoices kept theirs) takes the customer's
+  // record as it is at the next opening.
   exec("UPDATE invoices SET customer_name = NULL, customer_address = 'Old Street', customer_place_of_supply = NULL");
   const Json older = ok("get_job_invoice", {{"jobId", job}});
   EXPECT_EQ(older["customerName"], "Asha R.");

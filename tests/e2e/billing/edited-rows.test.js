@@ -9,14 +9,18 @@ import { formatMoney } from '../../../frontend/domain/money.js';
 import { settle } from '../shop.js';
 import {
   closeDialogs,
+  directInvoice,
+  editFromInvoices,
   fillCustomer,
   fillSaleRow,
   gstSettings,
   ok,
   openAddSale,
   openSaleShop,
+  printedGst,
   rowValue,
   saleRow,
+  saleRowOf,
   saveSale,
 } from './sale-support.js';
 
@@ -31,29 +35,6 @@ const rows = [
 ];
 
 const storedRows = (invoice) => JSON.parse(invoice.description);
-
-// Opens the invoice from the Invoices page and then Edit Invoice.
-async function editFromInvoices(app, invoice) {
-  await closeDialogs(app);
-  await app.page.locator('[data-page="billing"]').first().click();
-  await app.page.locator('.invoice-row', { hasText: invoice.invoiceNumber }).click();
-  await app.page.waitForSelector('.invoice-modal #invoice-edit');
-  await app.page.click('.invoice-modal #invoice-edit');
-  await app.page.waitForSelector('.direct-sale-heading:text-matches("^Edit invoice ")');
-  await app.page.waitForSelector('#direct-sale-rows .direct-sale-row');
-  await settle(app.page);
-}
-
-// The GST amount and rate each item row of the A4 sheet prints.
-async function printedGst(app) {
-  await app.page.selectOption('#invoice-model-layout', 'a4-portrait');
-  return app.page.$$eval('.sales-print-table tbody tr', (lines) =>
-    lines.map((line) => {
-      const cell = line.cells[8];
-      return [cell.firstChild.textContent.trim(), cell.querySelector('.sales-print-gst-rate').textContent.trim()];
-    }),
-  );
-}
 
 // Changes every row's quantity and checks the rate shown, the stored GST and the printed GST.
 async function editQuantities(app, label) {
@@ -118,38 +99,13 @@ test('an invoice saved before rows recorded their rate is edited at the rates it
   const lines = rows.map((row) => {
     const totalMinor = Math.round(Number(row.price) * 100);
     const gstMinor = totalMinor - Math.round((totalMinor * 100) / (100 + row.rate));
-    return {
-      item: row.item,
-      serial: '',
-      hsn: '8517',
-      qty: 1,
-      priceMinor: totalMinor,
-      discountMinor: 0,
-      rateMinor: totalMinor - gstMinor,
-      gstMinor,
-      totalMinor,
-    };
+    return saleRowOf(row.item, '8517', totalMinor, gstMinor);
   });
-  const job = await ok(app, 'create_job', {
-    request: {
-      customerName: 'Anil Das',
-      phone: '9895011111',
-      deviceType: 'Direct Sale',
-      issueDescription: 'Direct sales invoice',
-      priority: 'normal',
-    },
-  });
-  const older = await ok(app, 'create_invoice', {
-    request: {
-      jobId: job.id,
-      documentType: 'tax_invoice',
-      description: JSON.stringify(lines),
-      subtotalMinor: lines.reduce((sum, line) => sum + line.rateMinor, 0),
-      discountMinor: 0,
-      roundOffMinor: 0,
-      taxRateBasisPoints: 1800,
-      paymentStatus: 'unpaid',
-    },
+  const older = await directInvoice(app, {
+    documentType: 'tax_invoice',
+    description: JSON.stringify(lines),
+    subtotalMinor: lines.reduce((sum, line) => sum + line.rateMinor, 0),
+    taxRateBasisPoints: 1800,
   });
   await editFromInvoices(app, older);
   await editQuantities(app, 'older');

@@ -93,3 +93,59 @@ export const closeDialogs = (app) =>
   app.page.evaluate(() => document.querySelectorAll('.modal-backdrop').forEach((backdrop) => backdrop.remove()));
 export const serialChoices = (app, index) =>
   saleRow(app, index).locator('optgroup[label="Available serial numbers"] option').allTextContents();
+
+// Opens the invoice from the Invoices page and then Edit Invoice.
+export async function editFromInvoices(app, invoice) {
+  await closeDialogs(app);
+  await app.page.locator('[data-page="billing"]').first().click();
+  await app.page.locator('.invoice-row', { hasText: invoice.invoiceNumber }).click();
+  await app.page.waitForSelector('.invoice-modal #invoice-edit');
+  await app.page.click('.invoice-modal #invoice-edit');
+  await app.page.waitForSelector('.direct-sale-heading:text-matches("^Edit invoice ")');
+  await app.page.waitForSelector('#direct-sale-rows .direct-sale-row');
+  await settle(app.page);
+}
+
+// The GST amount and rate each item row of the A4 sheet prints.
+export async function printedGst(app) {
+  await app.page.selectOption('#invoice-model-layout', 'a4-portrait');
+  return app.page.$$eval('.sales-print-table tbody tr', (lines) =>
+    lines.map((line) => {
+      const cell = line.cells[8];
+      return [cell.firstChild.textContent.trim(), cell.querySelector('.sales-print-gst-rate').textContent.trim()];
+    }),
+  );
+}
+
+// A direct sale's placeholder job and its invoice, made through the commands; `request` gives the invoice's
+// type, lines and figures.
+export async function directInvoice(app, request) {
+  const job = await ok(app, 'create_job', {
+    request: {
+      customerName: 'Anil Das',
+      phone: '9895011111',
+      deviceType: 'Direct Sale',
+      issueDescription: 'Direct sales invoice',
+      priority: 'normal',
+    },
+  });
+  return ok(app, 'create_invoice', {
+    request: { jobId: job.id, discountMinor: 0, roundOffMinor: 0, paymentStatus: 'unpaid', ...request },
+  });
+}
+
+// A row as the sale screen stores it, of one unit at its GST-inclusive total.
+export function saleRowOf(item, hsn, totalMinor, gstMinor, extra = {}) {
+  return {
+    item,
+    serial: '',
+    hsn,
+    qty: 1,
+    priceMinor: totalMinor,
+    discountMinor: 0,
+    rateMinor: totalMinor - gstMinor,
+    gstMinor,
+    totalMinor,
+    ...extra,
+  };
+}

@@ -1,10 +1,16 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { saleLineAmounts } from '../../../frontend/domain/sale-rows.js';
+import {
+  editsWithGst,
+  savedDocumentType,
+  typeChange,
+} from '../../../frontend/screens/billing/add-sale/edited-document.js';
 import { fieldsForTotal, onCentSteps, savedLine } from '../../../frontend/screens/billing/add-sale/row-figures.js';
 import {
   itemsIssuedWithoutHsn,
   rowsMessage,
+  rowWithoutHsn,
   stockMessage,
 } from '../../../frontend/screens/billing/add-sale/sale-checks.js';
 import { returnInvoiceStock, stockCopyFor } from '../../../frontend/screens/billing/add-sale/stock-return.js';
@@ -150,8 +156,14 @@ test('rows that cannot be stored, and serials chosen twice, are refused before a
     [[row({ totalMinor: 0 })], false, incomplete],
     [[row({ discountMinor: 101 })], false, incomplete],
     [[row({ serial: 'A\nB' })], false, incomplete],
-    [[row({ hsn: '' })], true, incomplete],
+    [[row({ hsn: '' })], true, 'Enter the HSN code of item 1: a GST tax invoice needs one for every item.'],
     [[row({ hsn: '' })], false, ''],
+    // The row without a code is named first, by its place among the rows stored.
+    [
+      [row({ qty: 0 }), row({ item: 'Labour', hsn: '' })],
+      true,
+      'Enter the HSN code of item 2: a GST tax invoice needs one for every item.',
+    ],
     [
       [row({ serial: 'A1' }), row({ item: 'BATTERY', serial: 'a1' })],
       false,
@@ -176,7 +188,11 @@ test('an item an invoice’s own lines hold without an HSN may be saved again wi
   assert.equal(rowsMessage([row({ item: ' SCREEN guard', hsn: '' })], true, withoutHsn), '');
   assert.equal(
     rowsMessage([row({ item: 'Cover', hsn: '' })], true, withoutHsn),
-    'Complete at least one valid sale item.',
+    'Enter the HSN code of item 1: a GST tax invoice needs one for every item.',
+  );
+  assert.equal(
+    rowWithoutHsn([row({ item: 'screen guard ', hsn: '' }), row({ item: 'Cover', hsn: '' })], withoutHsn),
+    2,
   );
   assert.deepEqual([...itemsIssuedWithoutHsn({ description: 'Battery' })], []);
   assert.deepEqual([...itemsIssuedWithoutHsn(null)], []);
@@ -219,4 +235,30 @@ test('the stock check counts rows of one batch together and asks for one serial 
     ],
   ];
   for (const [rows, stock, expected] of cases) assert.equal(stockMessage(rows, stock), expected);
+});
+
+// An edited document as Save will store it: a tax invoice or an invoice takes the GST mode of now, a
+// proforma or an estimate keeps its type and the GST it was made with.
+test('an edited document is edited as the type and GST Save will store, and a change of type is told', () => {
+  const cases = [
+    // [type, tax, rate, GST on now, type stored, rows with GST, type changes]
+    ['tax_invoice', 20400, 1700, false, 'invoice', false, true],
+    ['tax_invoice', 20400, 1700, true, 'tax_invoice', true, false],
+    ['invoice', 0, 0, true, 'tax_invoice', true, true],
+    ['invoice', 0, 0, false, 'invoice', false, false],
+    ['proforma', 145620, 1200, false, 'proforma', true, false],
+    ['proforma', 0, 0, true, 'proforma', false, false],
+    ['estimate', 0, 1200, true, 'estimate', true, false],
+    ['estimate', 5, 0, false, 'estimate', true, false],
+  ];
+  for (const [documentType, taxMinor, taxRateBasisPoints, gstNow, stored, withGst, changes] of cases) {
+    const invoice = { invoiceNumber: 'INV-00003', documentType, taxMinor, taxRateBasisPoints };
+    const name = JSON.stringify([documentType, taxMinor, taxRateBasisPoints, gstNow]);
+    assert.equal(savedDocumentType(invoice, gstNow), stored, name);
+    assert.equal(editsWithGst(invoice, gstNow), withGst, name);
+    assert.equal(typeChange(invoice, gstNow) !== null, changes, name);
+  }
+  const invoice = { invoiceNumber: 'INV-00003', documentType: 'tax_invoice' };
+  assert.match(typeChange(invoice, false).question, /^Save INV-00003 as an invoice without GST\? GST is off/);
+  assert.match(typeChange({ ...invoice, documentType: 'invoice' }, true).question, /^Save INV-00003 as a GST tax/);
 });

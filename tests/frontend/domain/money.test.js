@@ -11,6 +11,7 @@ import {
   lineTaxableMinor,
   minorFromField,
   numberFromField,
+  recordedRateBasisPoints,
   rupeeField,
   rupeesPlain,
 } from '../../../frontend/domain/money.js';
@@ -112,6 +113,42 @@ test('a saved line read back at its own unrounded rate splits into the same taxa
     gstMinor: 37945,
     totalMinor: 300843,
   });
+});
+
+// A line of ₹118.00 sold at 18 % (₹18.00 of GST), as stored with each recorded rate: only a rate that gives the
+// line its GST counts, and the sheets then print the rate its own figures imply.
+test('a recorded rate counts only when it gives the line its own GST', () => {
+  const sold = { totalMinor: 11800, gstMinor: 1800 };
+  const cases = [
+    // [recorded rate as stored, what counts, the rate printed]
+    [1800, 1800, 18],
+    [10000, null, 18],
+    [700, null, 18],
+    [2800, null, 18],
+    [-0, null, 18],
+    [1800.5, null, 18],
+    ['1800', null, 18],
+    [-1800, null, 18],
+    [2800000, null, 18],
+    [null, null, 18],
+    [undefined, null, 18],
+  ];
+  for (const [gstRateBasisPoints, counted, printed] of cases) {
+    const line = { ...sold, gstRateBasisPoints };
+    assert.equal(recordedRateBasisPoints(line), counted, String(gstRateBasisPoints));
+    assert.equal(lineRatePercent(line), printed, String(gstRateBasisPoints));
+  }
+  // 1e-400 is read as 0, which gives no GST: not counted, as -0 is not. Beside no GST, 0 counts.
+  assert.equal(recordedRateBasisPoints({ ...sold, ...JSON.parse('{"gstRateBasisPoints":1e-400}') }), null);
+  assert.equal(recordedRateBasisPoints({ totalMinor: 11800, gstMinor: 0, gstRateBasisPoints: 0 }), 0);
+  // A converted estimate's lines of ₹0.06 at 18 % share the document's tax: a paisa more or less than a line's
+  // own split (₹0.01) still counts, two do not. A GST no line may hold never counts.
+  const converted = (gstMinor) => recordedRateBasisPoints({ totalMinor: 6, gstMinor, gstRateBasisPoints: 1800 });
+  assert.deepEqual([0, 1, 2, 3, -1, 7].map(converted), [1800, 1800, 1800, null, null, null]);
+  // On a line of a few paise several rates give the same GST: each of them counts (₹0.05 takes a paisa at 12,
+  // 18 and 28 %).
+  for (const points of [1200, 1800, 2800])
+    assert.equal(recordedRateBasisPoints({ totalMinor: 5, gstMinor: 1, gstRateBasisPoints: points }), points);
 });
 
 test('a field reads as paise, an empty or wrong one as 0', () => {

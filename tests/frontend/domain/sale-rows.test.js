@@ -3,6 +3,7 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import {
   fixedTotalAmounts,
+  itemFieldText,
   keptAmounts,
   saleInvoiceRequest,
   saleLineAmounts,
@@ -157,6 +158,17 @@ test('a saved row is taxed at the rate it was sold at, recorded or found among t
     [older(sold(0.05, 12)), { master: 1200, defaultRate: 1800 }, 12, 0.05, 1, 1],
     // A recorded rate is taken as it is, whatever the figures imply (₹9.99 at 5 % implies 5.047 %).
     [{ ...older(sold(9.99, 5)), gstRateBasisPoints: 500 }, { defaultRate: 2800 }, 5, 9.99, 1, 48],
+    // One that does not give the row its GST is not: ₹118.00 sold at 18 % recorded as 100 %, 7 %, 28 % or -0
+    // is found as an older row is, and taxed at 18 % for a new quantity of 5 (₹90.00).
+    ...[10000, 700, 2800, -0].map((points) => [
+      { ...older(sold(118, 18)), gstRateBasisPoints: points },
+      { defaultRate: 1800 },
+      18,
+      118,
+      5,
+      9000,
+    ]),
+    [{ ...older(sold(118, 18)), gstRateBasisPoints: 2800 }, { batch: 500, defaultRate: 2800 }, 18, 118, 5, 9000],
     // Stored by an earlier edit at the rate the figures implied: none of the shop's rates gives its GST back.
     // It takes its batch's rate, else the nearest.
     [{ totalMinor: 1010, gstMinor: 150 }, { defaultRate: 1800 }, 18, 1.01, 10, 154],
@@ -254,11 +266,52 @@ test('rate 0 without GST, with only zero-rated rows, or without taxable value', 
   );
   assert.equal(saleInvoiceRequest([], { ...options, gstEnabled: true }).request.description, '[]');
   // An edited invoice keeps its own type.
+  const proforma = { documentType: 'proforma', description: JSON.stringify([{ item: 'A' }]) };
   assert.equal(
-    saleInvoiceRequest([line('A', 118, 1, 18)], { ...options, gstEnabled: true, documentType: 'proforma' }).request
+    saleInvoiceRequest([line('A', 118, 1, 18)], { ...options, gstEnabled: true, invoice: proforma }).request
       .documentType,
     'proforma',
   );
+});
+
+// A proforma of free text at 12 %: ₹100.00 gross, ₹10.00 off, ₹10.80 of GST, shown as its one line.
+test('an invoice of free text saved with its line unchanged is stored as it stands', () => {
+  const invoice = {
+    documentType: 'proforma',
+    description: 'Screen replacement\nSerial numbers: A1',
+    subtotalMinor: 10000,
+    discountMinor: 1000,
+    taxMinor: 1080,
+    taxRateBasisPoints: 1200,
+  };
+  // The row's item field holds the text on one line.
+  const fields = { item: itemFieldText(invoice.description), serial: '', hsn: '', qty: '1' };
+  assert.equal(fields.item, 'Screen replacement Serial numbers: A1');
+  const shown = { fields, amounts: keptAmounts('100.00', '10.00', '1', 12, 10080, 1080) };
+  const options = { jobId: 3, gstEnabled: true, roundOff: '0.20', paymentStatus: 'paid', invoice };
+  const { request, grandTotalMinor } = saleInvoiceRequest([shown, line('', 5, 1, 0)], options);
+  assert.deepEqual(request, {
+    jobId: 3,
+    documentType: 'proforma',
+    description: invoice.description,
+    subtotalMinor: 10000,
+    discountMinor: 1000,
+    roundOffMinor: 20,
+    taxRateBasisPoints: 1200,
+    paymentStatus: 'paid',
+  });
+  assert.equal(grandTotalMinor, 10100);
+  // Any change, or a row more, stores the rows as a sale-row list.
+  const changed = [
+    [{ ...shown, fields: { ...fields, qty: '2' }, amounts: saleLineAmounts('100.00', '10.00', '2', 12) }],
+    [{ ...shown, fields: { ...fields, hsn: '9987' } }],
+    [shown, line('Cover', 50, 1, 12)],
+  ];
+  for (const lines of changed) {
+    const { request: stored, rows } = saleInvoiceRequest(lines, options);
+    assert.equal(stored.description, JSON.stringify(rows));
+    assert.equal(stored.discountMinor, 0);
+  }
 });
 
 test('the page reads every shared description as the back end counts its stock', () => {

@@ -2,11 +2,11 @@
 // batch, its figures worked out from its fields, and the rows the page starts with.
 
 import { unitPriceMinor } from '../../../domain/document-lines.js';
-import { rupeeField } from '../../../domain/money.js';
+import { keepsItsFigures, rupeeField } from '../../../domain/money.js';
 import { nameKey } from '../../../domain/names.js';
 import {
   fixedTotalAmounts,
-  keepsItsFigures,
+  itemFieldText,
   keptAmounts,
   saleLineAmounts,
   soldAtRatePercent,
@@ -169,6 +169,7 @@ function bindRow(grid, row) {
   );
   for (const kind of ['price', 'discount', 'qty', 'gstRate'])
     field(row, kind).addEventListener('input', () => dropFixedFigures(row));
+  field(row, 'hsn').addEventListener('input', () => field(row, 'hsn').setCustomValidity(''));
   field(row, 'total').addEventListener('input', () => totalTyped(row));
   row.addEventListener('input', grid.changed);
   field(row, 'total').addEventListener('change', grid.changed);
@@ -203,7 +204,8 @@ function shopRates(grid, saved) {
 // changed; its batch is offered with the invoice's units returned. A line without a price of its own (an
 // estimate's, converted) shows the price the printed forms show for it.
 function showSavedRow(grid, row, saved) {
-  field(row, 'item').value = saved.item ?? '';
+  const item = itemFieldText(saved.item);
+  field(row, 'item').value = item;
   field(row, 'hsn').value = saved.hsn ?? '';
   field(row, 'qty').value = String(saved.qty ?? 1);
   // A quantity stored finer than the field's steps (an estimate's) must not make the row unsavable.
@@ -214,8 +216,8 @@ function showSavedRow(grid, row, saved) {
   field(row, 'gstRate').value = grid.gst ? String(soldAtRatePercent(saved, shopRates(grid, saved), invoiceRate)) : '0';
   row.dataset.manualTotal = String(saved.totalMinor ?? 0);
   if (keepsItsFigures(saved)) row.dataset.keptGst = String(saved.gstMinor);
-  const batches = fillBatchList(grid, row, saved.item);
-  row.dataset.confirmedItem = nameKey(saved.item);
+  const batches = fillBatchList(grid, row, item);
+  row.dataset.confirmedItem = nameKey(item);
   const batch = Number.isSafeInteger(saved.purchaseId)
     ? batches.find((entry) => entry.purchaseId === saved.purchaseId)
     : undefined;
@@ -265,6 +267,21 @@ function commitSerials(grid) {
   for (const row of grid.rows.children) row.dispatchEvent(new Event('trade-serial-commit'));
 }
 
+// A save found no HSN code on the row stored at `position` (from 1, among the rows with an item): its field
+// is marked with `message` as the form's own checks mark a field, until a code is typed in it or the next save
+// looks again (`clearHsnMarks`).
+function markHsn(grid, position, message) {
+  const stored = [...grid.rows.children].filter((row) => field(row, 'item').value.trim() !== '');
+  const hsn = stored[position - 1] && field(stored[position - 1], 'hsn');
+  if (!hsn) return;
+  hsn.setCustomValidity(message);
+  hsn.reportValidity();
+}
+
+function clearHsnMarks(grid) {
+  for (const row of grid.rows.children) field(row, 'hsn').setCustomValidity('');
+}
+
 // What the save sends of each row: its fields and its amounts.
 function saleLines(grid) {
   return [...grid.rows.children].map((row) => ({
@@ -289,6 +306,8 @@ export function rowController(page) {
     addBlankRow: () => addBlankRow(grid),
     addServiceLine: (review) => addServiceLine(grid, review),
     commitSerials: () => commitSerials(grid),
+    markHsn: (position, message) => markHsn(grid, position, message),
+    clearHsnMarks: () => clearHsnMarks(grid),
     saleLines: () => saleLines(grid),
     setStock: (stock) => (grid.stock = stock),
   };

@@ -19,17 +19,29 @@ export function itemsIssuedWithoutHsn(invoice) {
   );
 }
 
-// rows: the sale rows about to be stored. With GST every row needs an HSN code, but for an item in
-// `withoutHsn` (itemsIssuedWithoutHsn).
-export function rowsMessage(rows, gst, withoutHsn = new Set()) {
+// The notice for a tax invoice's row without an HSN code: `position` counts the rows stored, from 1.
+export const missingHsnMessage = (position) =>
+  `Enter the HSN code of item ${position}: a GST tax invoice needs one for every item.`;
+
+// The position (from 1) of the first of the rows about to be stored that has no HSN code, leaving out the
+// items in `withoutHsn` (itemsIssuedWithoutHsn); 0 when every row has one.
+export function rowWithoutHsn(rows, withoutHsn = new Set()) {
+  return rows.findIndex((row) => row.hsn === '' && !withoutHsn.has(nameKey(row.item))) + 1;
+}
+
+// rows: the sale rows about to be stored. On a tax invoice (`needsHsn`) every row needs an HSN code, but for
+// an item in `withoutHsn`; the row that lacks one is named first.
+export function rowsMessage(rows, needsHsn, withoutHsn = new Set()) {
   const invalid = (row) =>
     row.qty <= 0 ||
     row.totalMinor <= 0 ||
     row.discountMinor < 0 ||
     row.discountMinor > row.priceMinor ||
-    splitSerialNumbers(row.serial).length > row.qty ||
-    (gst && row.hsn === '' && !withoutHsn.has(nameKey(row.item)));
-  if (rows.length === 0 || rows.some(invalid)) return incompleteMessage;
+    splitSerialNumbers(row.serial).length > row.qty;
+  if (rows.length === 0) return incompleteMessage;
+  const withoutCode = needsHsn ? rowWithoutHsn(rows, withoutHsn) : 0;
+  if (withoutCode) return missingHsnMessage(withoutCode);
+  if (rows.some(invalid)) return incompleteMessage;
   const seen = new Set();
   for (const row of rows) {
     for (const serial of splitSerialNumbers(row.serial)) {

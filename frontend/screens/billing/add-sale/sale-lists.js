@@ -6,6 +6,7 @@ import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { gstModeEnabled } from '../../../domain/gst-mode.js';
 import { invoiceItems } from '../../../domain/invoice-items.js';
+import { editsWithGst, savedDocumentType } from './edited-document.js';
 import { returnInvoiceStock, stockCopyFor } from './stock-return.js';
 
 function defaultRate(gst, settings) {
@@ -33,13 +34,17 @@ export async function loadLists() {
   }
 }
 
-// sale: { job, invoice }. An edited invoice keeps its own document type; its rows are shown again, and their
-// units are back in the stock they may take.
+// sale: { job, invoice }. An edited invoice is edited as Save will store it (edited-document.js), with or
+// without GST; its rows are shown again, and their units are back in the stock they may take. `gstNow` is
+// the GST mode of the settings, `taxInvoice` whether Save stores a tax invoice, which needs an HSN code on
+// every row.
 export function saleSetup(lists, sale) {
-  const gst = sale.invoice ? sale.invoice.documentType === 'tax_invoice' : gstModeEnabled(lists.settings);
+  const gstNow = gstModeEnabled(lists.settings);
+  const gst = sale.invoice ? editsWithGst(sale.invoice, gstNow) : gstNow;
+  const taxInvoice = sale.invoice ? savedDocumentType(sale.invoice, gstNow) === 'tax_invoice' : gstNow;
   const savedRows = sale.invoice ? invoiceItems(sale.invoice) : [];
   // The held list is shared with the item suggestions; an invoice's own rows go back into a copy.
   const stock = sale.invoice ? stockCopyFor(lists.stock, savedRows) : lists.stock;
   returnInvoiceStock(stock, lists.purchases, savedRows);
-  return { gst, rate: defaultRate(gst, lists.settings), stock, savedRows };
+  return { gst, gstNow, taxInvoice, rate: defaultRate(gst, lists.settings), stock, savedRows };
 }

@@ -12,6 +12,7 @@ export function pageMarkup(sale) {
   const roundOff = sale.invoice ? rupeeField(sale.invoice.roundOffMinor ?? 0) : '0.00';
   return html`<div class="direct-sale-page">
 <h2 class="direct-sale-heading"${fixed ? '' : html` hidden`}></h2>
+<p id="direct-sale-type-change" class="direct-sale-type-change" role="status" hidden></p>
 <form id="direct-sale-form" class="panel direct-sale-form" novalidate>
   <div class="direct-sale-customer">
     <label>Customer name*<input name="customerName" list="direct-sale-customers" autocomplete="off" required value="${from.customerName ?? ''}"${readOnly}></label>

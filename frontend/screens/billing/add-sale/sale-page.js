@@ -10,6 +10,7 @@ import { formatMoney } from '../../../domain/money.js';
 import { showNotice } from '../../../ui/notices.js';
 import { openJobDetail } from '../../jobs/job-detail/index.js';
 import { amountInWords, openInvoiceDialog } from '../invoice/index.js';
+import { typeChange } from './edited-document.js';
 import { savedLine } from './row-figures.js';
 import { rowController } from './row-controller.js';
 import { bindCustomers, customerNames } from './sale-customer.js';
@@ -27,9 +28,14 @@ function showTotals({ taxableMinor, gstMinor, grandMinor, savedMinor }) {
   document.getElementById('direct-sale-saved').textContent = savedLine(savedMinor);
 }
 
-function showHeading(heading, sale) {
+// An edited invoice's heading says, while Save would change the document's type, what it becomes.
+function showHeading(heading, sale, gstNow) {
   if (sale.invoice) heading.textContent = `Edit invoice ${sale.invoice.invoiceNumber}`;
   else if (sale.job) heading.textContent = `Add sale · ${sale.job.jobNumber}`;
+  const change = sale.invoice ? typeChange(sale.invoice, gstNow) : null;
+  const line = document.getElementById('direct-sale-type-change');
+  line.textContent = change?.notice ?? '';
+  line.hidden = !change;
 }
 
 // Clear empties the rows; a job's or an invoice's customer stays.
@@ -65,7 +71,7 @@ async function drawAddSale(options = {}) {
     invoice: options.invoice ?? null,
     draft: null, // the direct sale's unfinished attempt (save-sequence.js)
   };
-  const { gst, rate, stock, savedRows } = saleSetup(lists, sale);
+  const { gst, gstNow, taxInvoice, rate, stock, savedRows } = saleSetup(lists, sale);
   const direct = !sale.job && !sale.invoice;
 
   renderShell(pageMarkup(sale));
@@ -88,11 +94,13 @@ async function drawAddSale(options = {}) {
     sale,
     direct,
     gst,
+    gstNow,
+    taxInvoice,
     lists,
     rows,
     roundOff,
     recompute,
-    showHeading: () => showHeading(heading, sale),
+    showHeading: () => showHeading(heading, sale, gstNow),
   };
   page.showHeading();
   bindCustomers(form, lists.customers, direct);

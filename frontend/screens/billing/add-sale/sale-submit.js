@@ -4,11 +4,13 @@
 import { api } from '../../../bridge/api.js';
 import { invoiceItems } from '../../../domain/invoice-items.js';
 import { saleInvoiceRequest } from '../../../domain/sale-rows.js';
+import { confirmAction } from '../../../ui/dialogs.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { typingSaved } from '../../../ui/unsaved-input.js';
 import { openInvoiceDialog } from '../invoice/index.js';
-import { itemsIssuedWithoutHsn, rowsMessage, stockMessage } from './sale-checks.js';
+import { typeChange } from './edited-document.js';
+import { itemsIssuedWithoutHsn, rowWithoutHsn, rowsMessage, stockMessage } from './sale-checks.js';
 import { customerOf } from './sale-customer.js';
 import { reusableDraft, saveSale } from './save-sequence.js';
 import { dropReview } from './service-line.js';
@@ -25,8 +27,24 @@ function requestFigures(page) {
       gstEnabled: page.gst,
       roundOff: page.roundOff.value,
       paymentStatus: page.form.elements.namedItem('paymentStatus').value,
-      documentType: page.sale.invoice?.documentType,
+      invoice: page.sale.invoice,
     });
+}
+
+// The rows' own refusal, shown as a notice, the field it names marked; '' when the rows may be stored.
+function refuseRows(page, saleRows) {
+  const withoutHsn = itemsIssuedWithoutHsn(page.sale.invoice);
+  const refusal = rowsMessage(saleRows, page.taxInvoice, withoutHsn);
+  const hsnRow = page.taxInvoice ? rowWithoutHsn(saleRows, withoutHsn) : 0;
+  if (hsnRow) page.rows.markHsn(hsnRow, refusal);
+  if (refusal) showNotice(refusal, 'error');
+  return refusal;
+}
+
+// Whether the owner lets Save change the edited document's type, when it would.
+async function typeChangeAllowed(page) {
+  const change = page.sale.invoice ? typeChange(page.sale.invoice, page.gstNow) : null;
+  return !change || confirmAction(change.question);
 }
 
 // The stock as it is now, with the units of the invoice this save replaces back in it.
@@ -85,21 +103,24 @@ async function saveChecked(page, customer, { saleRows, grandTotalMinor, figures 
   await showSaved(page, invoice, updating);
 }
 
-// page: { form, sale ({ job, invoice, draft }), direct, gst, lists, rows (the row controller), roundOff (its
-// field), recompute(), showHeading() }.
+// page: { form, sale ({ job, invoice, draft }), direct, gst, gstNow, taxInvoice, lists, rows (the row
+// controller), roundOff (its field), recompute(), showHeading() }.
 export async function submitSale(page) {
   page.rows.commitSerials();
+  page.rows.clearHsnMarks();
   page.recompute();
   if (!page.form.reportValidity()) return;
   const customer = customerOf(page.form);
   const figures = requestFigures(page);
   const { rows: saleRows, grandTotalMinor } = figures(null);
-  const refusal = rowsMessage(saleRows, page.gst, itemsIssuedWithoutHsn(page.sale.invoice));
-  if (refusal) return showNotice(refusal, 'error');
+  if (refuseRows(page, saleRows)) return;
 
+  // Locked while the question is open too, so that a second Save asks nothing more.
   const unlock = lockSubmit(page.form);
   if (!unlock) return;
   try {
+    // Declined, nothing is stored and the page stays as it is.
+    if (!(await typeChangeAllowed(page))) return;
     await saveChecked(page, customer, { saleRows, grandTotalMinor, figures });
   } catch (error) {
     showNotice(errorText(error), 'error');
