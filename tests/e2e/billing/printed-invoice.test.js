@@ -4,7 +4,6 @@
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
@@ -12,7 +11,7 @@ import { formatMoney } from '../../../frontend/domain/money.js';
 import { amountInWords } from '../../../frontend/screens/billing/invoice/amount-in-words.js';
 import { paths } from '../harness.js';
 import { shopSettings } from '../print-shop-settings.js';
-import { createInvoice, openBillingShop, openInvoice } from './support.js';
+import { createInvoice, openBillingShop, openInvoice, printedPdf } from './support.js';
 import '../quiet-opener.js';
 
 const run = promisify(execFile);
@@ -219,16 +218,6 @@ async function assertPdfHolds(file, invoice, rows, label) {
     `${label}: total not on the last page`,
   );
   return pages;
-}
-
-// The dialog's sheet as Print prints it, through Chromium's PDF.
-async function printedPdf(app, name) {
-  await mkdir(paths.artifacts, { recursive: true });
-  const file = path.join(paths.artifacts, `${name}.pdf`);
-  await app.page.evaluate(() => document.body.classList.add('invoice-print-active'));
-  await app.page.pdf({ path: file, preferCSSPageSize: true, printBackground: true });
-  await app.page.evaluate(() => document.body.classList.remove('invoice-print-active'));
-  return file;
 }
 
 async function sharedPdf(app) {
