@@ -90,5 +90,7 @@ export function renderA4Invoice(document, settings, items, words, terms = '') {
   const termsSection = printedTerms
     ? html`<section class="sales-print-terms"><h3>Terms &amp; Conditions</h3><p>${multiline(printedTerms)}</p></section>`
     : '';
-  return html`<article class="invoice-sheet sales-a4-flow">${brand(settings)}<h2>${title}</h2><div class="sales-print-reference"><strong>${document.invoiceNumber ?? ''}</strong><span>${formatStoredDate(document.issuedAt)}</span></div>${customer(document)}${itemTable(document, rows)}${bottom(document, settings, savingsMinor, words)}${termsSection}<div class="sales-print-signature">For ${name}<br><br>Authorised Signatory</div></article>`;
+  // Each page after the first names the document and the page (layOutPages).
+  const runningHead = html`<p class="sales-print-continued" data-running-head="">${document.invoiceNumber ?? ''} · <span data-page-of=""></span></p>`;
+  return html`<article class="invoice-sheet sales-a4-flow">${runningHead}${brand(settings)}<h2>${title}</h2><div class="sales-print-reference"><strong>${document.invoiceNumber ?? ''}</strong><span>${formatStoredDate(document.issuedAt)}</span></div>${customer(document)}${itemTable(document, rows)}${bottom(document, settings, savingsMinor, words)}${termsSection}<div class="sales-print-signature">For ${name}<br><br>Authorised Signatory</div></article>`;
 }
