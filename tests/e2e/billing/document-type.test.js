@@ -55,6 +55,9 @@ for (const [mode, settings, type, text] of fixed) {
     await openDocumentDialog(app);
     const held = { value: type, text, focused: false };
     assert.deepEqual(await shown(app), held, 'as the dialog opens');
+    await app.screenshot(`document-type-${type}-800x600`);
+    await app.page.setViewportSize({ width: 1366, height: 768 });
+    await app.screenshot(`document-type-${type}-1366x768`);
     assert.equal(await typeSelect(app).getAttribute('aria-readonly'), 'true');
 
     // A click on the select or on its label, then the keys that move a select's choice or open its list.
