@@ -7,6 +7,8 @@
 // holds the blocks before the table; every page holds a copy of the table with its header row and as many
 // whole rows as fit above its padding at the bottom; the last page the table's footer row with at least one
 // row above it, then the blocks after the table, a block that no longer fits opening a page of its own.
+// A child marked data-running-head is left off page 1 and opens every later page, a copy each, its element
+// marked data-page-of then reading "page 2 of 3".
 
 // The page a sheet is laid out on: one copy of the sheet, without its children, `heightMm` high.
 function emptyPage(sheet, heightMm) {
@@ -40,6 +42,8 @@ function fits(page) {
 export function layOutPages(sheet, pageHeightMm) {
   const table = [...sheet.children].find((child) => child.tagName === 'TABLE');
   if (!table) return [sheet];
+  const head = sheet.querySelector(':scope > [data-running-head]');
+  head?.remove();
   const blocks = [...sheet.children];
   const before = blocks.slice(0, blocks.indexOf(table));
   const after = blocks.slice(blocks.indexOf(table) + 1);
@@ -48,6 +52,7 @@ export function layOutPages(sheet, pageHeightMm) {
   const pages = [];
   const open = () => {
     const page = emptyPage(sheet, pageHeightMm);
+    if (head && pages.length > 0) page.append(head.cloneNode(true));
     (pages.at(-1) ?? sheet).after(page);
     pages.push(page);
     return page;
@@ -83,5 +88,9 @@ export function layOutPages(sheet, pageHeightMm) {
     open().append(block);
   }
   sheet.remove();
+  pages.forEach((page, index) => {
+    const place = page.querySelector(':scope > [data-running-head] [data-page-of]');
+    if (place) place.textContent = `page ${index + 1} of ${pages.length}`;
+  });
   return pages;
 }

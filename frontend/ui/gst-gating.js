@@ -27,5 +27,17 @@ export function fixDocumentType(form, name, gst) {
     select.style.pointerEvents = 'none';
     select.tabIndex = -1;
     select.setAttribute('aria-readonly', 'true');
+    keepFocusAway(select);
   }
+}
+
+const focusKeptAway = new WeakSet();
+
+// Out of the tab order and the pointer's reach, a select still takes the focus from a click on its label,
+// and a focused select changes with the arrow keys and its first letters: the focus is given back at once,
+// so no key reaches it.
+function keepFocusAway(select) {
+  if (focusKeptAway.has(select)) return;
+  focusKeptAway.add(select);
+  select.addEventListener('focus', () => select.blur());
 }

@@ -67,7 +67,7 @@ TEST_F(DocumentsWindow, AnEstimateBecomesAnInvoiceThatPrintsOnItsChosenPaper) {
     const mm = (px) => Math.round((px * 25.4 * 10) / 96) / 10;
     return [mm(sheet.width), mm(sheet.height), mm(table.left - sheet.left), mm(table.top - sheet.top)];
   )");
-  EXPECT_EQ(a5, Json::array({210, 148, 15, 50.5}));
+  EXPECT_EQ(a5, Json::array({210, 148, 15, 54}));
   snapshot("invoice-a5", 1440, 900);
   snapshot("invoice-a5", 800, 600);
 

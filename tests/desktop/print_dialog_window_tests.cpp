@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "page_window.hpp"
+#include "pdf_words.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "shell/glib_ptr.hpp"
@@ -563,6 +564,119 @@ TEST_F(PrintDialogWindow, EverySheetPrintsWholeOnItsPaperThroughACupsQueue) {
     SCOPED_TRACE(sheet.name);
     sheet.open();
     expect_printed_whole(sheet, "cups-" + sheet.name, &queue);
+  }
+}
+
+// The type size of a word in points, from its box: poppler makes a word as high as its font's ascent and
+// descent, 1.117 times the size in Liberation Sans, the sheets' Arial.
+double points_of(const Word& word) { return (word.y1 - word.y0) * kPointsPerMm / 1.117; }
+
+// A GST shop's A5 tax invoice to a buyer in another state, whose address runs to 150 characters, with serial
+// numbers of 20 characters, printed as the owner prints it: every word at least 4 mm inside each edge of the
+// paper (the sheet prints 4 mm low), the buyer's GSTIN and place of supply at 6.5 pt or more, the address
+// whole and legible, each serial whole in one word.
+TEST_F(PrintDialogWindow, TheA5TaxInvoiceKeepsInsideThePrintersReachWithItsGstinPlaceAndSerialsWhole) {
+  const std::string address =
+      "Flat No. 4B, Second Floor, Sri Lakshmi Narasimha Residency, 27th Cross Road, Jayanagar 4th Block, Near the "
+      "Ashoka Pillar, Bengaluru, Karnataka 560011.";
+  ASSERT_EQ(address.size(), 150u);
+  const std::vector<std::string> serials = {"SMS918DSP00000000001", "LNV65W8A100000000001", "LNV65W8A100000000002",
+                                            "TGX0000000000000042A"};
+  for (const std::string& serial : serials) ASSERT_EQ(serial.size(), 20u);
+  Json settings = Json::array();
+  for (const auto& [key, value] : {std::pair{"gst_enabled", "true"},
+                                   {"business_gstin", "29ABCDE1234F1Z5"},
+                                   {"business_state", "Karnataka"},
+                                   {"business_email", "service@saimobilecare.example.in"},
+                                   {"bank_name", "State Bank of India"},
+                                   {"bank_account_number", "67543219876"},
+                                   {"bank_ifsc", "SBIN0070123"},
+                                   {"business_upi_id", "saimobile@okaxis"},
+                                   {"invoice_terms", "Goods once sold are taken back only under warranty."}})
+    settings.push_back({{"key", key}, {"value", value}});
+  ok("save_settings", {{"settings", settings}});
+  ok("create_customer", {{"request",
+                          {{"name", "Anantha Padmanabhan"},
+                           {"phone", "9876500000"},
+                           {"address", address},
+                           {"gstin", "33AAACT2727Q1ZV"},
+                           {"placeOfSupply", "Tamil Nadu"}}}});
+  const Json job = ok("create_job", {{"request",
+                                      {{"customerName", "Anantha Padmanabhan"},
+                                       {"phone", "9876500000"},
+                                       {"deviceType", "Mobile"},
+                                       {"issueDescription", "Display"},
+                                       {"priority", "normal"}}}});
+  // Three rows at 18 % (the tax their own), the second with two serial numbers; the subtotal is the rows'
+  // taxable sum.
+  const Json rows = Json::array({{{"item", "Samsung Galaxy S24 display"},
+                                  {"serial", serials[0]},
+                                  {"hsn", "85177090"},
+                                  {"qty", 1},
+                                  {"rateMinor", 1271186},
+                                  {"gstMinor", 228814},
+                                  {"totalMinor", 1500000}},
+                                 {{"item", "Lenovo 65W adapter"},
+                                  {"serial", serials[1] + "\n" + serials[2]},
+                                  {"hsn", "85044030"},
+                                  {"qty", 2},
+                                  {"rateMinor", 100000},
+                                  {"gstMinor", 36000},
+                                  {"totalMinor", 236000}},
+                                 {{"item", "Tempered glass"},
+                                  {"serial", serials[3]},
+                                  {"hsn", "70071900"},
+                                  {"qty", 1},
+                                  {"rateMinor", 42373},
+                                  {"gstMinor", 7627},
+                                  {"totalMinor", 50000}}});
+  const Json invoice = ok("create_invoice", {{"request",
+                                              {{"jobId", job["id"]},
+                                               {"documentType", "tax_invoice"},
+                                               {"description", rows.dump()},
+                                               {"subtotalMinor", 1513559},
+                                               {"discountMinor", 0},
+                                               {"roundOffMinor", 0},
+                                               {"taxRateBasisPoints", 1800},
+                                               {"paymentStatus", "unpaid"}}}});
+  const std::string number = invoice["invoiceNumber"].get<std::string>();
+  const Sheet sheet{"invoice-a5-in-reach",
+                    [this] { open_invoice("a5-landscape"); },
+                    "#print",
+                    210,
+                    148,
+                    {number, "Anantha", "33AAACT2727Q1ZV", "Authorised Signatory"}};
+  sheet.open();
+  wait_for("document.querySelector('.saved-invoice-model .saved-customer-address')");
+  snapshot("dialog-invoice-a5-in-reach", 1366, 768);
+  snapshot("dialog-invoice-a5-in-reach", 800, 600);
+  expect_printed_whole(sheet, "dialog-invoice-a5-in-reach");
+  ASSERT_FALSE(HasFatalFailure());
+  const std::vector<Word> words = pdf_words(temp.path() / "dialog-invoice-a5-in-reach.pdf");
+  ASSERT_FALSE(words.empty());
+
+  for (const Word& word : words) {
+    EXPECT_TRUE(word.x0 >= 4 && word.x1 <= 206 && word.y0 >= 4 && word.y1 <= 144)
+        << "\"" << word.text << "\" at " << word.x0 << ", " << word.y0 << " to " << word.x1 << ", " << word.y1 << " mm";
+  }
+  const auto word_of = [&](const std::string& text) {
+    return std::find_if(words.begin(), words.end(), [&](const Word& word) { return word.text == text; });
+  };
+  // The buyer's GSTIN and place of supply in their own type; the address may be smaller, but stays legible.
+  for (const char* text : {"33AAACT2727Q1ZV", "Place", "supply:", "Tamil", "Nadu"}) {
+    const auto word = word_of(text);
+    ASSERT_NE(word, words.end()) << text;
+    EXPECT_GE(points_of(*word), 6.45) << text;
+  }
+  std::istringstream address_words(address);
+  for (std::string text; address_words >> text;) {
+    const auto word = word_of(text);
+    ASSERT_NE(word, words.end()) << text << " of the address";
+    EXPECT_GE(points_of(*word), 5.5) << text << " of the address";
+  }
+  // A serial is one word, followed by ", " when another comes after it on its row.
+  for (const std::string& serial : serials) {
+    EXPECT_TRUE(word_of(serial) != words.end() || word_of(serial + ",") != words.end()) << serial << " whole";
   }
 }
 

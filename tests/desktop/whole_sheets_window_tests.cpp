@@ -9,17 +9,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "page_window.hpp"
+#include "pdf_words.hpp"
 
 namespace orvo::testing {
 namespace {
-
-constexpr double kPointsPerMm = 72 / 25.4;
 
 const std::string kShopName = "Sri Venkateswara Mobile, Laptop and Tablet Service Centre 24";
 const std::string kShopAddress =
@@ -27,23 +25,12 @@ const std::string kShopAddress =
     "Tiruchirappalli, Tamil Nadu 620017, India";
 const std::string kCustomerAddress = "Flat 12B, Sai Krupa Apartments, Anna Nagar West, Tiruchirappalli 620018";
 
-struct Word {
-  double x0, y0, x1, y1;  // millimetres from the page's top left corner
-  std::string text;
-};
-
 // Every word of a PDF with its box, as poppler reads them, and its pages as PNG beside its copy.
 std::vector<Word> words_of_pdf(const std::filesystem::path& pdf, const std::filesystem::path& kept) {
   std::filesystem::create_directories(kept.parent_path());
   if (pdf != kept) std::filesystem::copy_file(pdf, kept, std::filesystem::copy_options::overwrite_existing);
   command_output("pdftoppm -r 60 -png '" + kept.string() + "' '" + (kept.parent_path() / kept.stem()).string() + "'");
-  const std::string boxes = command_output("pdftotext -bbox '" + pdf.string() + "' -");
-  const std::regex item(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
-  std::vector<Word> words;
-  for (std::sregex_iterator it(boxes.begin(), boxes.end(), item), end; it != end; ++it)
-    words.push_back({std::stod((*it)[1]) / kPointsPerMm, std::stod((*it)[2]) / kPointsPerMm,
-                     std::stod((*it)[3]) / kPointsPerMm, std::stod((*it)[4]) / kPointsPerMm, (*it)[5]});
-  return words;
+  return pdf_words(pdf);
 }
 
 std::vector<std::string> split_words(const std::string& text) {

@@ -254,8 +254,11 @@ test('the figures shown before saving, the stored invoice and its printed sheet 
       ],
       JSON.stringify(row),
     );
-    // The printed sheet carries the same taxable value, tax and amount payable.
+    // The printed sheet carries the same taxable value, tax and amount payable; a bill without GST no tax.
     const sheet = await app.page.locator('.invoice-modal .invoice-document').textContent();
-    for (const figure of shown) assert.ok(sheet.includes(figure), `the sheet shows ${figure}: ${JSON.stringify(row)}`);
+    const printed = settings.gst_enabled ? shown : [shown[0], shown[2]];
+    for (const figure of printed)
+      assert.ok(sheet.includes(figure), `the sheet shows ${figure}: ${JSON.stringify(row)}`);
+    if (!settings.gst_enabled) assert.doesNotMatch(sheet, /GST|Tax/, JSON.stringify(row));
   }
 });

@@ -61,8 +61,8 @@ test('seven rows: five on A5 and seven on A4, each totals block equal to the rec
   const measured = await boxes(app, ['.saved-invoice-model', '.saved-item-table', '.saved-invoice-amount_payable']);
   const expected = [
     [0, 0, 210, 148],
-    [15, 50.5, 180, 50.5],
-    [175.585, 126, 18.884, 6.5],
+    [15, 54, 180, 44],
+    [175.585, 122, 18.884, 6.5],
   ];
   assert.ok(
     measured.every((box, index) => box.every((value, side) => Math.abs(value - expected[index][side]) < 0.02)),
@@ -72,7 +72,7 @@ test('seven rows: five on A5 and seven on A4, each totals block equal to the rec
     rows.map((row) => Math.round((row.getBoundingClientRect().height * 25.4 * 10) / 96) / 10),
   );
   assert.deepEqual(rowHeights.slice(0, 6), [9, 5.2, 5.2, 5.2, 5.2, 5.2]);
-  assert.ok(rowHeights[6] > 15, `the fill row takes what the rows leave: ${rowHeights[6]} mm`);
+  assert.ok(rowHeights[6] > 8.5, `the fill row takes what the rows leave: ${rowHeights[6]} mm`);
   assert.match(await app.page.textContent('.invoice-modal style'), /size:A5 landscape;margin:0/);
   await app.screenshot('invoice-a5-800x600');
   await app.page.setViewportSize({ width: 1440, height: 900 });

@@ -4,7 +4,6 @@
 
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
@@ -12,7 +11,7 @@ import { formatMoney } from '../../../frontend/domain/money.js';
 import { amountInWords } from '../../../frontend/screens/billing/invoice/amount-in-words.js';
 import { paths } from '../harness.js';
 import { shopSettings } from '../print-shop-settings.js';
-import { createInvoice, openBillingShop, openInvoice } from './support.js';
+import { createInvoice, openBillingShop, openInvoice, printedPdf } from './support.js';
 import '../quiet-opener.js';
 
 const run = promisify(execFile);
@@ -221,14 +220,15 @@ async function assertPdfHolds(file, invoice, rows, label) {
   return pages;
 }
 
-// The dialog's sheet as Print prints it, through Chromium's PDF.
-async function printedPdf(app, name) {
-  await mkdir(paths.artifacts, { recursive: true });
-  const file = path.join(paths.artifacts, `${name}.pdf`);
-  await app.page.evaluate(() => document.body.classList.add('invoice-print-active'));
-  await app.page.pdf({ path: file, preferCSSPageSize: true, printBackground: true });
-  await app.page.evaluate(() => document.body.classList.remove('invoice-print-active'));
-  return file;
+// Each page after the first names the invoice and the page: "INV-00001 · page 2 of 3"; the first does not.
+async function assertRunningHeads(file, number, label) {
+  const pages = await pdfPages(file);
+  for (let page = 1; page <= pages; page += 1) {
+    const head = `${number} · page ${page} of ${pages}`;
+    const text = (await pdfText(file, page)).replace(/\s+/g, ' ');
+    assert.equal(text.includes(head), page > 1, `${label} page ${page}: ${head}`);
+  }
+  assert.equal((await pdfText(file, 1)).includes(' · page '), false, `${label}: page 1 names no page`);
 }
 
 async function sharedPdf(app) {
@@ -287,11 +287,13 @@ for (const [name, totalMinor, count, documentType, rate, customer] of cases) {
     const a4 = await printedPdf(app, `printed-${name}-a4`);
     await assertPdfHolds(a4, invoice, rows, `${name} A4`);
     await assertPageMargins(a4, `${name} A4`);
+    await assertRunningHeads(a4, invoice.invoiceNumber, `${name} A4`);
     if (!fitsA5) {
       const shared = await sharedPdf(app);
       await assertPdfHolds(shared, invoice, rows, `${name} A4 shared`);
       await assertPageMargins(shared, `${name} A4 shared`);
       await assertSamePages(a4, shared, count, `${name} A4`);
+      await assertRunningHeads(shared, invoice.invoiceNumber, `${name} A4 shared`);
     }
     if (name.startsWith('largest')) {
       await run('pdftoppm', ['-png', '-r', '70', a4, path.join(paths.artifacts, `printed-${name}-a4`)]);
@@ -395,6 +397,7 @@ test('an estimate of 25 lines on A4 prints every line: the built-in A4 form take
   assert.ok((await pdfText(file, pages)).includes(formatMoney(10_000_000_000)), 'the total is on the last page');
   assert.ok(pages >= 2, `${pages} page(s)`);
   await assertPageMargins(file, 'estimate of 25 lines on A4');
+  await assertRunningHeads(file, reply.ok.estimateNumber, 'estimate of 25 lines on A4');
 });
 
 // The figure printed beside a label of the A5 totals box (the label's last word, between 144 and 175 mm from

@@ -179,6 +179,8 @@ async function checkSale(app, sale, label) {
   assert.equal(stored.totalMinor, taxable + stored.taxMinor + stored.roundOffMinor, label);
 
   const printed = await printedFigures(app);
+  // A bill without GST prints its net amount and no tax.
+  const gst = stored.documentType === 'tax_invoice' || stored.taxMinor !== 0;
   const interState = !['', homeState.toLowerCase()].includes(
     String(stored.placeOfSupply ?? '')
       .trim()
@@ -190,12 +192,12 @@ async function checkSale(app, sale, label) {
       printed.a5['saved-invoice-tax_total'],
       printed.a5['saved-invoice-amount_payable'],
     ],
-    [screen.taxable, screen.gst, screen.total],
+    [screen.taxable, gst ? screen.gst : undefined, screen.total],
     `${label}: A5`,
   );
   assert.deepEqual(
-    [printed.a4.Taxable, printed.a4.GST, printed.a4['Grand Total']],
-    [screen.taxable, screen.gst, screen.total],
+    [printed.a4[gst ? 'Taxable' : 'Net Amount'], printed.a4.GST, printed.a4['Grand Total']],
+    [screen.taxable, gst ? screen.gst : undefined, screen.total],
     `${label}: A4`,
   );
   for (const split of [printed.a5['saved-invoice-tax_split'], printed.a4Split]) {

@@ -1,7 +1,10 @@
 // A GST shop in Kerala with the billing fixture page, and invoices made through the real commands.
 
 import { execFile } from 'node:child_process';
+import { mkdir } from 'node:fs/promises';
+import path from 'node:path';
 import { promisify } from 'node:util';
+import { paths } from '../harness.js';
 import { openShop } from '../shop.js';
 
 const run = promisify(execFile);
@@ -88,4 +91,14 @@ export async function pdfFacts(file) {
       .map((points) => Math.round((Number(points) * 25.4) / 72)),
     text: (await run('pdftotext', ['-layout', file, '-'])).stdout,
   };
+}
+
+// The open dialog's sheet as Print prints it, through Chromium's PDF, kept as test-artifacts/e2e/<name>.pdf.
+export async function printedPdf(app, name) {
+  await mkdir(paths.artifacts, { recursive: true });
+  const file = path.join(paths.artifacts, `${name}.pdf`);
+  await app.page.evaluate(() => document.body.classList.add('invoice-print-active'));
+  await app.page.pdf({ path: file, preferCSSPageSize: true, printBackground: true });
+  await app.page.evaluate(() => document.body.classList.remove('invoice-print-active'));
+  return file;
 }

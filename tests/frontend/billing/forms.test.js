@@ -91,7 +91,7 @@ test('seven lines: the A5 form draws five and its fill row, the A4 form all seve
   const a5Text = markupText(a5);
   assert.match(a5Text, /Part 5/);
   assert.doesNotMatch(a5Text, /Part 6/);
-  assert.match(a5Text, /SN1A, SN1B/, 'serials on one line');
+  assert.match(a5Text, /SN1A , SN1B/, 'serials on one line, joined by ", "');
   // Price, discount per unit, net rate, GST with its rate and total of a line.
   assert.match(a5Text, /2 ₹600\.00 ₹50\.00 ₹466\.10 ₹167\.80 18\.00% ₹1,100\.00/);
 
@@ -166,7 +166,7 @@ test('the A5 totals box reads down Discount, Taxable, Tax, Round Off, Amount Pay
   assert.ok(figures[4].bold && labels[4].bold);
 });
 
-test("the A5 tax invoice carries the buyer's address, each row's rate and the signatory, all above its 144 mm", () => {
+test("the A5 tax invoice carries the buyer's address, each row's rate and the signatory, all 4 mm inside its paper", () => {
   const address = '12 Temple Street, Near Railway Station, Gandhipuram, Coimbatore 641012';
   const lines = [line(1), { ...line(2), gstMinor: 5238, totalMinor: 110000 }];
   const document = invoice({ address, description: JSON.stringify(lines) });
@@ -176,11 +176,108 @@ test("the A5 tax invoice carries the buyer's address, each row's rate and the si
   const signature = model.find((element) => element.value === 'Authorised Signatory');
   const rule = model.find((element) => element.kind === 'line' && element.y === signature.y);
   assert.ok(rule && rule.x >= signature.x && rule.x + rule.w <= signature.x + signature.w, 'its line over it');
-  for (const element of model)
-    assert.ok(element.y + element.h <= 144, `${element.field ?? element.label ?? element.kind}`);
+  // Printed 4 mm low on the 210 × 148 mm paper, every element keeps 4 mm from each of its edges.
+  for (const element of model) {
+    const name = element.field ?? element.label ?? element.kind;
+    assert.ok(element.x >= 4 && element.x + element.w <= 206, `${name} across`);
+    assert.ok(element.y + 4 >= 4 && element.y + element.h + 4 <= 144, `${name} down`);
+  }
   const text = markupText(renderA5Invoice(document, {}, lines, 'Words'));
   assert.match(text, /₹167\.80 18\.00%/);
   assert.match(text, /₹52\.38 5\.00%/);
+});
+
+const headers = (markup) => [...String(markup).matchAll(/<th>([^<]*)<\/th>/g)].map(([, header]) => header);
+
+test('a bill without GST says nothing of GST on either form: no GST column, rate note, tax row or buyer GSTIN', () => {
+  const cases = [
+    // [document type, tax, speaks of GST]
+    ['invoice', 0, false],
+    ['proforma', 0, false],
+    ['proforma', 16200, true],
+    ['tax_invoice', 0, true],
+    ['tax_invoice', 16200, true],
+    ['estimate', 0, true],
+  ];
+  const lines = [line(1)];
+  for (const [documentType, taxMinor, speaks] of cases) {
+    const label = `${documentType} with tax ${taxMinor}`;
+    const document = invoice({
+      documentType,
+      taxMinor,
+      totalMinor: 90000 + taxMinor - 20,
+      customerGstin: '33AAACB1234C1Z5',
+      description: JSON.stringify(lines),
+    });
+    for (const render of [renderA5Invoice, renderA4Invoice]) {
+      const markup = render(document, {}, lines, 'Words');
+      const text = markupText(markup);
+      assert.equal(headers(markup).includes('GST'), speaks, `${label}: the GST column`);
+      assert.equal(headers(markup).length, speaks ? 10 : 9, label);
+      assert.equal(text.includes('include GST'), speaks, `${label}: the note`);
+      assert.equal(text.includes('33AAACB1234C1Z5'), speaks, `${label}: the buyer's GSTIN`);
+      assert.equal(/Taxable/.test(text), speaks, `${label}: Taxable`);
+      assert.equal(/Net Amount ₹900\.00/.test(text), !speaks, `${label}: Net Amount`);
+    }
+    // The totals that print add up to the amount payable.
+    const model = a5InvoiceModel(document, {}, lines, 'Words', '');
+    const labels = model.filter((element) => element.label && element.x === 145).map((element) => element.value);
+    assert.deepEqual(
+      labels,
+      speaks
+        ? ['Discount', 'Taxable', 'Tax', 'Round Off', 'Amount Payable']
+        : ['Discount', 'Net Amount', 'Round Off', 'Amount Payable'],
+      label,
+    );
+    const figure = (field) => paise(model.find((element) => element.field === field).value);
+    const added = figure('invoice.total') + (speaks ? figure('invoice.tax_total') : 0) + figure('invoice.round_off');
+    assert.equal(added, figure('invoice.amount_payable'), label);
+    const a4Totals = markupText(renderA4Invoice(document, {}, lines, 'Words')).match(
+      /Discount ₹[\d,.]+ .*?Grand Total ₹[\d,.]+/,
+    );
+    assert.equal(a4Totals[0].includes(' GST '), speaks, `${label}: ${a4Totals[0]}`);
+  }
+});
+
+test("the shop's GSTIN prints with its label only when one is entered, on a bill without GST too", () => {
+  const cases = [
+    ['', ''],
+    ['   ', ''],
+    ['32ABCDE1234F1Z5', 'GSTIN: 32ABCDE1234F1Z5'],
+  ];
+  for (const documentType of ['invoice', 'tax_invoice']) {
+    for (const [business_gstin, printed] of cases) {
+      const document = invoice({ documentType, taxMinor: 0, customerGstin: '  ' });
+      const model = a5InvoiceModel(document, { business_gstin }, [], '', '');
+      const value = (field) => model.find((element) => element.field === field).value;
+      assert.deepEqual(
+        [value('business.gstin'), value('customer.gstin')],
+        [printed, ''],
+        `${documentType} "${business_gstin}"`,
+      );
+      const a4 = markupText(renderA4Invoice(document, { business_gstin }, [], ''));
+      assert.equal((a4.match(/GSTIN:/g) ?? []).length, printed ? 1 : 0, `${documentType} "${business_gstin}" on A4`);
+    }
+  }
+});
+
+test('each serial number prints whole: the A5 joins a row\'s serials by ", ", the A4 puts each on its line', () => {
+  const serials = ['SMS918DSP00000000001', 'LNV65W8A100000000001'];
+  const item = { ...line(1), serial: `${serials[0]}\n  ${serials[1]}\n` };
+  const document = invoice({ description: JSON.stringify([item]) });
+  for (const [render, separator] of [
+    [renderA5Invoice, ', '],
+    [renderA4Invoice, '<br>'],
+  ]) {
+    const markup = String(render(document, {}, [item], ''));
+    const cell = /<td class="serial-cell" data-fit="text">(.*?)<\/td>/.exec(markup);
+    assert.ok(cell, 'the serial cell is fitted to its width');
+    assert.equal(
+      cell[1],
+      serials.map((serial) => `<span class="serial-number">${serial}</span>`).join(separator),
+      render.name,
+    );
+  }
 });
 
 test('titles: each sheet names the kind of document, a proforma never reading as a bill', () => {
@@ -231,7 +328,7 @@ test('every A5 figure prints on one fitted line, and the words stay beside the p
     assert.ok(box.attributes.class.includes('saved-figure') && box.attributes['data-fit'], field);
   }
   const cells = shape.filter((element) => element.tag === 'td' && element.attributes['data-fit']);
-  assert.equal(cells.length, 8, 'No, HSN, Qty, Price, Discount, Net rate, GST and Total of the one row');
+  assert.equal(cells.length, 9, 'No, SL Number, HSN, Qty, Price, Discount, Net rate, GST and Total of the one row');
   const words = model.find((element) => element.field === 'invoice.words');
   assert.ok(words.x + words.w <= 87, 'the words end where the bank block begins');
   const estimateWords = a5InvoiceModel(invoice({ documentType: 'estimate' }), {}, [], 'Words', '').find(

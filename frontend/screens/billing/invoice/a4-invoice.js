@@ -5,19 +5,12 @@
 import { formatStoredDate } from '../../../domain/dates.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { formatMoney } from '../../../domain/money.js';
-import {
-  bodyCell,
-  itemTableColumns,
-  itemTableWidths,
-  placeOfSupplyText,
-  termsForDocument,
-  totalSavingsMinor,
-} from '../../../print/index.js';
+import { placeOfSupplyText, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
 import { multiline } from '../../../print/appendices.js';
 import { html } from '../../../ui/markup.js';
-import { a4Rows, rowCells, rowsTotalMinor, withGstRate } from './form-lines.js';
-import { gstSplitText } from './gst-split.js';
-import { isPresentText, paymentQrSource } from './payment-details.js';
+import { a4Rows, formColumns, formRow, formTableHead, rowsTotalMinor } from './form-lines.js';
+import { gstSplitText, speaksOfGst } from './gst-split.js';
+import { gstinText, isPresentText, paymentQrSource } from './payment-details.js';
 
 const titles = { estimate: 'Estimate', tax_invoice: 'Tax Invoice', proforma: 'Proforma Invoice' };
 
@@ -25,30 +18,27 @@ function brand(settings) {
   const name = isPresentText(settings.business_name) ? settings.business_name : 'Business Name';
   const logo = imageSource(settings.business_logo);
   const contact = [settings.business_phone, settings.business_email].filter(isPresentText).join(' ');
-  return html`<div class="sales-print-brand">${logo ? html`<img src="${logo}" alt="Business logo">` : ''}<div class="sales-print-business"><h1>${name}</h1><p class="business-print-tagline">${settings.business_tagline ?? ''}</p><p>${multiline(settings.business_address ?? '')}<br>${contact}${isPresentText(settings.business_gstin) ? html`<br>GSTIN: ${settings.business_gstin}` : ''}</p></div></div>`;
+  const gstin = gstinText(settings.business_gstin);
+  return html`<div class="sales-print-brand">${logo ? html`<img src="${logo}" alt="Business logo">` : ''}<div class="sales-print-business"><h1>${name}</h1><p class="business-print-tagline">${settings.business_tagline ?? ''}</p><p>${multiline(settings.business_address ?? '')}<br>${contact}${gstin ? html`<br>${gstin}` : ''}</p></div></div>`;
 }
 
 function customer(document) {
   const lines = [html`<strong>${document.customerName ?? ''}</strong>`, html`${document.phone ?? ''}`];
   if (isPresentText(document.address)) lines.push(multiline(document.address));
-  if (isPresentText(document.customerGstin)) lines.push(html`GSTIN: ${document.customerGstin}`);
+  const gstin = speaksOfGst(document) ? gstinText(document.customerGstin) : '';
+  if (gstin) lines.push(gstin);
   const supply = placeOfSupplyText(document);
   if (supply) lines.push(supply);
   if (isPresentText(document.paymentStatus)) lines.push(html`Payment: ${document.paymentStatus.toUpperCase()}`);
   return html`<div class="sales-print-customer">${lines.map((line) => html`<div>${line}</div>`)}</div>`;
 }
 
-function itemTable(rows) {
-  const columns = itemTableWidths.map((width) => html`<col style="${`width:${width}%`}">`);
-  const head = itemTableColumns.map((header) => html`<th>${header}</th>`);
-  const body = rows.map((item, index) => {
-    const cells = rowCells(item, index);
-    cells[8] = withGstRate(cells[8], item, 'sales-print-gst-rate');
-    const drawn = cells.map((cell, column) => bodyCell(itemTableColumns[column], cell));
-    return html`<tr class="invoice-table-row">${drawn}</tr>`;
-  });
-  const foot = html`<tr><td colspan="9">Total</td><td class="figure-cell" data-fit="text">${formatMoney(rowsTotalMinor(rows))}</td></tr>`;
-  return html`<table class="sales-print-table"><colgroup>${columns}</colgroup><thead><tr>${head}</tr></thead><tbody>${body}</tbody><tfoot>${foot}</tfoot></table>`;
+function itemTable(document, rows) {
+  const columns = formColumns(document);
+  const options = { serialSeparator: html`<br>`, rateClass: 'sales-print-gst-rate' };
+  const body = rows.map((item, index) => formRow(item, index, columns, options));
+  const foot = html`<tr><td colspan="${columns.length - 1}">Total</td><td class="figure-cell" data-fit="text">${formatMoney(rowsTotalMinor(rows))}</td></tr>`;
+  return html`<table class="sales-print-table">${formTableHead(columns)}<tbody>${body}</tbody><tfoot>${foot}</tfoot></table>`;
 }
 
 function paymentLines(settings) {
@@ -63,16 +53,27 @@ function paymentLines(settings) {
     : '';
 }
 
-function bottom(document, settings, savingsMinor, words) {
-  const qr = paymentQrSource(settings);
-  const left = html`<div class="sales-print-notes"><p class="invoice-savings">You saved ${formatMoney(savingsMinor)}</p><p class="sales-print-words">${words ?? ''}</p><p class="sales-print-split">${gstSplitText(settings, document)}</p><small class="print-rate-basis">Price and Discount include GST; Net rate excludes GST.</small>${qr ? html`<img class="sales-print-qr" src="${qr}" alt="Payment QR code">` : ''}${paymentLines(settings)}</div>`;
-  const totals = [
+// The totals, so that Taxable, GST and Round Off add up to the Grand Total; a bill without GST has no GST
+// row, its net amount and round-off making the total.
+function totalRows(document, savingsMinor) {
+  const net = (document.subtotalMinor ?? 0) - (document.discountMinor ?? 0);
+  const gst = speaksOfGst(document);
+  return [
     ['Discount', savingsMinor],
-    ['Taxable', (document.subtotalMinor ?? 0) - (document.discountMinor ?? 0)],
-    ['GST', document.taxMinor ?? 0],
+    [gst ? 'Taxable' : 'Net Amount', net],
+    ...(gst ? [['GST', document.taxMinor ?? 0]] : []),
     ['Round Off', document.roundOffMinor ?? 0],
     ['Grand Total', document.totalMinor ?? 0],
-  ].map(
+  ];
+}
+
+function bottom(document, settings, savingsMinor, words) {
+  const qr = paymentQrSource(settings);
+  const note = speaksOfGst(document)
+    ? html`<small class="print-rate-basis">Price and Discount include GST; Net rate excludes GST.</small>`
+    : '';
+  const left = html`<div class="sales-print-notes"><p class="invoice-savings">You saved ${formatMoney(savingsMinor)}</p><p class="sales-print-words">${words ?? ''}</p><p class="sales-print-split">${gstSplitText(settings, document)}</p>${note}${qr ? html`<img class="sales-print-qr" src="${qr}" alt="Payment QR code">` : ''}${paymentLines(settings)}</div>`;
+  const totals = totalRows(document, savingsMinor).map(
     ([label, minor]) =>
       html`<div class="sales-print-total-row"><span>${label}</span><span>${formatMoney(minor)}</span></div>`,
   );
@@ -89,5 +90,7 @@ export function renderA4Invoice(document, settings, items, words, terms = '') {
   const termsSection = printedTerms
     ? html`<section class="sales-print-terms"><h3>Terms &amp; Conditions</h3><p>${multiline(printedTerms)}</p></section>`
     : '';
-  return html`<article class="invoice-sheet sales-a4-flow">${brand(settings)}<h2>${title}</h2><div class="sales-print-reference"><strong>${document.invoiceNumber ?? ''}</strong><span>${formatStoredDate(document.issuedAt)}</span></div>${customer(document)}${itemTable(rows)}${bottom(document, settings, savingsMinor, words)}${termsSection}<div class="sales-print-signature">For ${name}<br><br>Authorised Signatory</div></article>`;
+  // Each page after the first names the document and the page (layOutPages).
+  const runningHead = html`<p class="sales-print-continued" data-running-head="">${document.invoiceNumber ?? ''} · <span data-page-of=""></span></p>`;
+  return html`<article class="invoice-sheet sales-a4-flow">${runningHead}${brand(settings)}<h2>${title}</h2><div class="sales-print-reference"><strong>${document.invoiceNumber ?? ''}</strong><span>${formatStoredDate(document.issuedAt)}</span></div>${customer(document)}${itemTable(document, rows)}${bottom(document, settings, savingsMinor, words)}${termsSection}<div class="sales-print-signature">For ${name}<br><br>Authorised Signatory</div></article>`;
 }

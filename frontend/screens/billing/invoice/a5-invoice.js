@@ -5,19 +5,12 @@
 import { formatStoredDate } from '../../../domain/dates.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { formatMoney } from '../../../domain/money.js';
-import {
-  bodyCell,
-  itemTableColumns,
-  itemTableWidths,
-  placeOfSupplyText,
-  termsForDocument,
-  totalSavingsMinor,
-} from '../../../print/index.js';
+import { placeOfSupplyText, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
 import { multiline } from '../../../print/appendices.js';
 import { html } from '../../../ui/markup.js';
-import { a5Rows, joinedSerials, rowCells, withGstRate } from './form-lines.js';
-import { gstSplitText } from './gst-split.js';
-import { bankLines, isPresentText, paymentQrSource } from './payment-details.js';
+import { a5Rows, formColumns, formRow, formTableHead } from './form-lines.js';
+import { gstSplitText, speaksOfGst } from './gst-split.js';
+import { bankLines, gstinText, isPresentText, paymentQrSource } from './payment-details.js';
 
 const textOf = (value) => (value === null || value === undefined ? '' : String(value));
 
@@ -31,7 +24,6 @@ const roomBesidePayment = (document) => (document.documentType === 'estimate' ? 
 
 // The field values of the sheet, by field name.
 function a5Fields(document, settings, words, terms) {
-  const gstin = firstText(settings.business_gstin, settings.business_gst_number, settings.gstin);
   const subtotal = document.subtotalMinor ?? 0;
   const discount = document.discountMinor ?? 0;
   return {
@@ -40,11 +32,11 @@ function a5Fields(document, settings, words, terms) {
     'business.address': textOf(settings.business_address),
     'business.phone': textOf(settings.business_phone),
     'business.email': textOf(settings.business_email),
-    'business.gstin': gstin ? `GSTIN: ${gstin}` : '',
+    'business.gstin': gstinText(firstText(settings.business_gstin, settings.business_gst_number, settings.gstin)),
     'customer.name': textOf(document.customerName),
     'customer.phone': textOf(document.phone),
     'customer.address': textOf(document.address),
-    'customer.gstin': isPresentText(document.customerGstin) ? `GSTIN: ${document.customerGstin}` : '',
+    'customer.gstin': speaksOfGst(document) ? gstinText(document.customerGstin) : '',
     'invoice.place_of_supply': placeOfSupplyText(document),
     'invoice.number': textOf(document.invoiceNumber),
     'invoice.date': formatStoredDate(document.issuedAt),
@@ -61,9 +53,11 @@ function a5Fields(document, settings, words, terms) {
 
 // [kind, x, y, w, h, field or {text}, font size, align, bold]
 // Every text the owner enters has room to wrap: the shop's address takes up to three lines beside the
-// name, the customer's two under the phone. No box's text reaches into another's, and nothing lies below
-// 144 mm: the sheet prints 4 mm low, and only its empty foot may pass the paper's edge.
-const placements = [
+// name, the customer's three beside the GSTIN and the place of supply, which a tax invoice must carry and
+// which print whole in their own type (the place of a state with a long name on two lines). No box's text
+// reaches into another's, and nothing lies below 140 mm or right of 202 mm: printed 4 mm low, every element
+// keeps 4 mm from each edge of the paper, inside what a printer can print.
+const header = [
   ['text', 15, 3, 180, 5, 'business.tagline', 10, 'center'],
   ['text', 135.275, 10, 66.5, 10, 'business.name', 26, 'right'],
   ['text', 130, 20, 65, 10, 'business.address', 10, 'right'],
@@ -72,42 +66,47 @@ const placements = [
   ['text', 135, 41.6, 60, 5.8, 'business.gstin', 12, 'right'],
   ['text', 15, 34.432, 65, 6, 'customer.name', 13],
   ['text', 15, 40.432, 37, 5.068, 'customer.phone', 12],
-  ['text', 15, 45.5, 65, 5, 'customer.address', 9],
-  ['text', 81, 45.5, 24, 5, 'customer.gstin', 9],
-  ['text', 105, 45.5, 25, 5, 'invoice.place_of_supply', 9],
+  ['text', 15, 45.5, 65, 8, 'customer.address', 9],
+  ['text', 81, 44, 49, 3.5, 'customer.gstin', 9],
+  ['text', 81, 47.5, 49, 6, 'invoice.place_of_supply', 9],
   ['text', 15, 24, 60, 7, 'invoice.number', 13],
   ['text', 15, 29.5, 35, 5, 'invoice.date', 12],
-  ['text', 15, 130, 98, 13.5, 'document.terms', 10],
   ['text', 81, 34, 45, 10, 'document.title', 26, 'center'],
-  ...totalsGrid(),
-  ['text', 15, 114, 'room', 6, 'invoice.tax_split', 10],
-  [
-    'text',
-    15,
-    120,
-    'room',
-    4,
-    { label: 'rate-basis', text: 'Price and Discount include GST; Net rate excludes GST.' },
-    8,
-  ],
-  ['text', 15, 103, 'room', 7, 'invoice.words', 14],
   ['image', 15, 8, 40, 15, 'business.logo'],
-  ['line', 150, 139, 45, 0.5],
-  ['text', 144, 139, 51, 5, { label: 'signatory', text: 'Authorised Signatory' }, 9, 'right'],
 ];
 
+// Under the item table (which ends at 98 mm): the words, the tax split, the note on what the prices
+// include, the terms, and the totals box with the signatory under it.
+function footer(document) {
+  const note = { label: 'rate-basis', text: 'Price and Discount include GST; Net rate excludes GST.' };
+  return [
+    ['text', 15, 126, 98, 13.5, 'document.terms', 10],
+    ...totalsGrid(speaksOfGst(document)),
+    ['text', 15, 110, 'room', 6, 'invoice.tax_split', 10],
+    ...(speaksOfGst(document) ? [['text', 15, 116, 'room', 4, note, 8]] : []),
+    ['text', 15, 99, 'room', 7, 'invoice.words', 14],
+    ['line', 150, 135, 45, 0.5],
+    ['text', 144, 135, 51, 5, { label: 'signatory', text: 'Authorised Signatory' }, 9, 'right'],
+  ];
+}
+
 // The totals box: one row each for the savings, the taxable amount, the tax, the round-off and the amount
-// payable, so that the printed Taxable, Tax and Round Off add up to the printed Amount Payable.
-function totalsGrid() {
-  const rows = [
-    ['discount', 'Discount', 'invoice.discount', 5.5, 11],
+// payable, so that the printed Taxable, Tax and Round Off add up to the printed Amount Payable. A bill
+// without GST has no tax row: its net amount and round-off make the amount payable.
+function totalsGrid(withTax) {
+  const taxed = [
     ['taxable', 'Taxable', 'invoice.total', 5.5, 11],
     ['tax', 'Tax', 'invoice.tax_total', 5.5, 11],
+  ];
+  const rows = [
+    ['discount', 'Discount', 'invoice.discount', 5.5, 11],
+    ...(withTax ? taxed : [['net-amount', 'Net Amount', 'invoice.total', 5.5, 11]]),
     ['round-off', 'Round Off', 'invoice.round_off', 5.5, 11],
     ['amount-payable', 'Amount Payable', 'invoice.amount_payable', 6.5, 12, true],
   ];
   const elements = [];
-  let top = 104;
+  const first = 100;
+  let top = first;
   for (const [label, text, field, height, size, bold = false] of rows) {
     elements.push(
       ['line', 144.237, top, 50.233, 0.5],
@@ -116,12 +115,12 @@ function totalsGrid() {
     );
     top += height;
   }
-  const height = top - 104;
+  const height = top - first;
   elements.push(
     ['line', 144.237, top, 50.233, 0.5],
-    ['vline', 144.237, 104, 0.5, height],
-    ['vline', 175.585, 104, 0.5, height],
-    ['vline', 194.469, 104, 0.5, height],
+    ['vline', 144.237, first, 0.5, height],
+    ['vline', 175.585, first, 0.5, height],
+    ['vline', 194.469, first, 0.5, height],
   );
   return elements;
 }
@@ -133,12 +132,14 @@ export function a5InvoiceModel(document, settings, items, words, terms) {
   fields['invoice.discount'] = formatMoney(totalSavingsMinor(items, document.discountMinor ?? 0));
   fields['business.logo'] = imageSource(settings.business_logo);
   const room = roomBesidePayment(document);
-  return placements.map(([kind, x, y, width, h, what, fontSize = 11, align = 'left', bold = false]) => {
-    const element = { kind, x, y, w: width === 'room' ? room : width, h, fontSize, align, bold };
-    if (typeof what === 'string') return { ...element, field: what, value: fields[what] };
-    if (what) return { ...element, label: what.label, value: what.text };
-    return element;
-  });
+  return [...header, ...footer(document)].map(
+    ([kind, x, y, width, h, what, fontSize = 11, align = 'left', bold = false]) => {
+      const element = { kind, x, y, w: width === 'room' ? room : width, h, fontSize, align, bold };
+      if (typeof what === 'string') return { ...element, field: what, value: fields[what] };
+      if (what) return { ...element, label: what.label, value: what.text };
+      return element;
+    },
+  );
 }
 
 // Figures print whole on one line.
@@ -172,18 +173,12 @@ function drawElement(element) {
 }
 
 function itemTable(document, items) {
-  const rows = a5Rows(document, items).map((item, index) => {
-    const cells = rowCells(item, index);
-    cells[2] = joinedSerials(item);
-    cells[8] = withGstRate(cells[8], item, 'saved-gst-rate');
-    const drawn = cells.map((cell, column) => bodyCell(itemTableColumns[column], cell));
-    return html`<tr class="invoice-table-row">${drawn}</tr>`;
-  });
-  const columns = itemTableWidths.map((width) => html`<col style="${`width:${width}%`}">`);
-  const head = itemTableColumns.map((header) => html`<th>${header}</th>`);
-  const fill = html`<tr class="invoice-table-fill">${itemTableColumns.map(() => html`<td></td>`)}</tr>`;
-  // The frame keeps the table in its 50.5 mm: names that wrap onto many lines make all its type smaller.
-  return html`<div class="saved-item-box" data-fit="text"><table class="saved-item-table"><colgroup>${columns}</colgroup><thead><tr>${head}</tr></thead><tbody>${rows}${fill}</tbody></table></div>`;
+  const columns = formColumns(document);
+  const options = { serialSeparator: ', ', rateClass: 'saved-gst-rate' };
+  const rows = a5Rows(document, items).map((item, index) => formRow(item, index, columns, options));
+  const fill = html`<tr class="invoice-table-fill">${columns.map(() => html`<td></td>`)}</tr>`;
+  // The frame keeps the table in its 44 mm: names that wrap onto many lines make all its type smaller.
+  return html`<div class="saved-item-box" data-fit="text"><table class="saved-item-table">${formTableHead(columns)}<tbody>${rows}${fill}</tbody></table></div>`;
 }
 
 function paymentBlocks(document, settings, items) {

@@ -1,9 +1,10 @@
 // The item rows of the built-in forms: the document's own lines, or one row made of the document when its
-// description holds no list, and the text of each cell under the standard item columns.
+// description holds no list, the columns the forms print and each row's cells under them.
 
-import { itemTableColumns } from '../../../print/index.js';
+import { bodyCell, itemTableColumns } from '../../../print/index.js';
 import { itemCell } from '../../../print/item-table.js';
 import { html } from '../../../ui/markup.js';
+import { speaksOfGst } from './gst-split.js';
 
 // The A5 form has room for five rows. It draws no more; with more lines the dialogs keep it from printing
 // and offer the A4 form, which prints them all.
@@ -35,20 +36,65 @@ function fallbackRow(document, totalMinor) {
 
 export const rowsTotalMinor = (rows) => rows.reduce((sum, row) => sum + (Number(row.totalMinor) || 0), 0);
 
-// The serial numbers of a row on one line, as the A5 form's narrow column shows them.
-export function joinedSerials(item) {
-  return String(item.serial ?? '')
-    .split(/\r\n|\r|\n/)
-    .map((serial) => serial.trim())
-    .filter(Boolean)
-    .join(', ');
+// The forms' columns and their widths in per cent. The serial column holds a 20-character serial number
+// whole on one line in type of about 8 px; a bill without GST has no GST column, and its item column takes
+// that room.
+const widths = {
+  No: 5,
+  'Item Description': 19,
+  'SL Number': 16,
+  HSN: 8,
+  Qty: 5,
+  Price: 10,
+  Discount: 9,
+  'Net rate': 10,
+  GST: 8,
+  Total: 10,
+};
+
+// [{header, width}] of the columns the form prints for the document.
+export function formColumns(document) {
+  const gst = speaksOfGst(document);
+  return itemTableColumns
+    .filter((header) => gst || header !== 'GST')
+    .map((header) => ({
+      header,
+      width: header === 'Item Description' && !gst ? widths[header] + widths.GST : widths[header],
+    }));
 }
 
-// The cells of one row under the standard columns (index from 0): markup or text, as the layout engine's
-// tables show them.
-export const rowCells = (item, index) => itemTableColumns.map((header) => itemCell(header, item, index));
+// The table's column widths and header row.
+export const formTableHead = (columns) =>
+  html`<colgroup>${columns.map(({ width }) => html`<col style="${`width:${width}%`}">`)}</colgroup><thead><tr>${columns.map(({ header }) => html`<th>${header}</th>`)}</tr></thead>`;
+
+const serialNumbers = (item) =>
+  String(item.serial ?? '')
+    .split(/\r\n|\r|\n/)
+    .map((serial) => serial.trim())
+    .filter(Boolean);
+
+// A row's serial numbers, each whole on its line: the cell's type is made smaller (fitText) until the
+// longest fits, and lines break only between them, at `separator` (", " or a line break).
+function serialCell(item, separator) {
+  const serials = serialNumbers(item).map(
+    (serial, index) => html`${index ? separator : ''}<span class="serial-number">${serial}</span>`,
+  );
+  return html`<td class="serial-cell" data-fit="text">${serials}</td>`;
+}
 
 // A GST cell's amount with the line's rate (per cent, two decimals, "%") under it, in a `small` of the
 // form's class.
 export const withGstRate = (amount, item, className) =>
   html`${amount}<small class="${className}">${itemCell('GST %', item, 0)}</small>`;
+
+// One row of the form's table: each column's cell as the layout engine's tables show it, but the serial
+// numbers each whole, joined by `serialSeparator`, and the GST amount with the line's rate under it in the
+// class `rateClass`.
+export function formRow(item, index, columns, { serialSeparator, rateClass }) {
+  const cells = columns.map(({ header }) => {
+    if (header === 'SL Number') return serialCell(item, serialSeparator);
+    const content = itemCell(header, item, index);
+    return bodyCell(header, header === 'GST' ? withGstRate(content, item, rateClass) : content);
+  });
+  return html`<tr class="invoice-table-row">${cells}</tr>`;
+}

@@ -17,3 +17,9 @@ export function gstSplitText(settings, document) {
   if (igstMinor) return `IGST: ${formatMoney(igstMinor)}`;
   return `CGST: ${formatMoney(cgstMinor)} · SGST: ${formatMoney(sgstMinor)}`;
 }
+
+// Whether a document's sheet speaks of GST at all: a tax invoice always, an estimate as it always has (its
+// prices may become a tax invoice's), another invoice only when it carries tax. A bill without GST prints no
+// GST column, no note on what its prices include and no tax among its totals.
+export const speaksOfGst = (document) =>
+  document.documentType === 'tax_invoice' || document.documentType === 'estimate' || (document.taxMinor ?? 0) !== 0;

@@ -1,8 +1,12 @@
-// The payment details the built-in forms print: the bank lines and the payment QR code.
+// The payment details the built-in forms print: the bank lines and the payment QR code; and how they name a
+// GSTIN.
 
 import { imageSource } from '../../../domain/image-source.js';
 
 export const isPresentText = (value) => typeof value === 'string' && value !== '';
+
+// "GSTIN: " and the GSTIN, or nothing for none: a label without its number is never printed.
+export const gstinText = (gstin) => (typeof gstin === 'string' && gstin.trim() !== '' ? `GSTIN: ${gstin.trim()}` : '');
 
 // "Bank: …", "A/C: …", "IFSC: …", each only when its setting is set.
 export function bankLines(settings) {

@@ -1,0 +1,92 @@
+// The Create billing document dialog's Document type is the GST mode's, not the owner's: a click on it or on
+// its label, a key pressed, Tab through the form, none of them reaches or changes it, and the document made is
+// of the type it shows.
+
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { settle } from '../shop.js';
+import { gstSettings, openSaleShop, seedJob } from './sale-support.js';
+
+async function openDocumentDialog(app) {
+  await app.page.locator('[data-page="billing"]').first().click();
+  await app.page.locator('#billing-job-search').fill('Meera');
+  await app.page.locator('#billing-job-search').press('Enter');
+  await app.page.locator('.billing-job-option').click();
+  await app.page.locator('#invoice-form').waitFor();
+  await settle(app.page);
+}
+
+const typeSelect = (app) => app.page.locator('#invoice-form [name="documentType"]');
+
+// What the select shows and whether it has the focus.
+const shown = (app) =>
+  typeSelect(app).evaluate((select) => ({
+    value: select.value,
+    text: select.selectedOptions[0].textContent,
+    focused: document.activeElement === select,
+  }));
+
+// The names (or ids) of what Tab visits from the dialog's close button, once round the dialog.
+async function tabOrder(app) {
+  const stops = await app.page.evaluate(() => {
+    const close = document.querySelector('.billing-document-modal [aria-label="Close"]');
+    close.focus();
+    return close.closest('.modal-backdrop').querySelectorAll('button, input, select, textarea').length;
+  });
+  const visited = [];
+  for (let step = 0; step < stops; step += 1) {
+    await app.page.keyboard.press('Tab');
+    visited.push(
+      await app.page.evaluate(() => document.activeElement.getAttribute('name') ?? document.activeElement.id),
+    );
+  }
+  return visited;
+}
+
+const fixed = [
+  ['under GST', gstSettings, 'tax_invoice', 'GST Tax Invoice'],
+  ['without GST', { gst_enabled: 'false', business_gstin: '' }, 'invoice', 'Non-GST Invoice'],
+];
+
+for (const [mode, settings, type, text] of fixed) {
+  test(`${mode} the document type stays ${text} whatever the owner does, and the document made is one`, async (t) => {
+    const app = await openSaleShop(t, settings);
+    await seedJob(app, { estimatedCostMinor: 150000 });
+    await openDocumentDialog(app);
+    const held = { value: type, text, focused: false };
+    assert.deepEqual(await shown(app), held, 'as the dialog opens');
+    await app.screenshot(`document-type-${type}-800x600`);
+    await app.page.setViewportSize({ width: 1366, height: 768 });
+    await app.screenshot(`document-type-${type}-1366x768`);
+    assert.equal(await typeSelect(app).getAttribute('aria-readonly'), 'true');
+
+    // A click on the select or on its label, then the keys that move a select's choice or open its list.
+    const box = await typeSelect(app).boundingBox();
+    const label = await app.page.locator('#invoice-form label', { hasText: 'Document type' }).boundingBox();
+    const keys = ['ArrowDown', 'ArrowUp', 'End', 'Home', 'PageDown', 'n', 'p', 'e', ' ', 'Alt+ArrowDown', 'Enter'];
+    for (const [x, y] of [
+      [box.x + box.width / 2, box.y + box.height / 2],
+      [label.x + 4, label.y + 4],
+    ]) {
+      await app.page.mouse.click(x, y);
+      for (const key of keys) await app.page.keyboard.press(key);
+      await settle(app.page);
+      assert.deepEqual(await shown(app), held, `after a click at ${Math.round(x)}, ${Math.round(y)} and the keys`);
+    }
+
+    // Tab, from the dialog's close button round the whole dialog, never stops on it.
+    const visited = await tabOrder(app);
+    assert.ok(!visited.includes('documentType'), `Tab visits ${visited.join(', ')}`);
+    assert.ok(visited.includes('amount'), `Tab visits ${visited.join(', ')}`);
+
+    await app.page.locator('#invoice-form [name="discount"]').fill('0');
+    await app.page.locator('#invoice-form [name="amount"]').fill('1500');
+    assert.deepEqual(await shown(app), held, 'before Create & preview');
+    await app.page.getByRole('button', { name: 'Create & preview' }).click();
+    await app.page.waitForSelector('.invoice-modal');
+    const [created] = app.sent('create_invoice');
+    assert.equal(created.args.request.documentType, type, 'the request');
+    assert.equal(created.reply.ok.documentType, type, 'the stored document');
+    assert.deepEqual(app.pageErrors, []);
+  });
+}
