@@ -5,3 +5,11 @@ export function gstModeEnabled(settings) {
   if (flag) return ['true', 'yes', '1'].includes(flag.toLowerCase());
   return (settings.business_gstin ?? '').trim() !== '';
 }
+
+// The GST rate in per cent a sale is billed at when its row or document names none: the setting
+// default_sales_gst_rate, else 18.
+export function defaultSalesRatePercent(settings) {
+  const text = String(settings.default_sales_gst_rate ?? '').trim();
+  const rate = Number(text);
+  return text === '' || !Number.isFinite(rate) ? 18 : rate;
+}

@@ -43,21 +43,35 @@ async function tabOrder(app) {
   return visited;
 }
 
+// The rate shown as the dialog opens is the one the document gets: under GST the shop's default, which the
+// back end would put in place of "No GST".
 const fixed = [
-  ['under GST', gstSettings, 'tax_invoice', 'GST Tax Invoice'],
-  ['without GST', { gst_enabled: 'false', business_gstin: '' }, 'invoice', 'Non-GST Invoice'],
+  ['under GST', gstSettings, 'tax_invoice', 'GST Tax Invoice', '18%', 1800],
+  [
+    'under GST at a default of 12 %',
+    { ...gstSettings, default_sales_gst_rate: '12' },
+    'tax_invoice',
+    'GST Tax Invoice',
+    '12%',
+    1200,
+  ],
+  ['without GST', { gst_enabled: 'false', business_gstin: '' }, 'invoice', 'Non-GST Invoice', 'No GST', 0],
 ];
 
-for (const [mode, settings, type, text] of fixed) {
+const rateShown = (app) =>
+  app.page.locator('#invoice-form [name="taxRate"]').evaluate((select) => select.selectedOptions[0].textContent);
+
+for (const [mode, settings, type, text, rate, ratePoints] of fixed) {
   test(`${mode} the document type stays ${text} whatever the owner does, and the document made is one`, async (t) => {
     const app = await openSaleShop(t, settings);
     await seedJob(app, { estimatedCostMinor: 150000 });
     await openDocumentDialog(app);
     const held = { value: type, text, focused: false };
     assert.deepEqual(await shown(app), held, 'as the dialog opens');
-    await app.screenshot(`document-type-${type}-800x600`);
+    assert.equal(await rateShown(app), rate, 'the rate as the dialog opens');
+    await app.screenshot(`document-type-${type}-${ratePoints}-800x600`);
     await app.page.setViewportSize({ width: 1366, height: 768 });
-    await app.screenshot(`document-type-${type}-1366x768`);
+    await app.screenshot(`document-type-${type}-${ratePoints}-1366x768`);
     assert.equal(await typeSelect(app).getAttribute('aria-readonly'), 'true');
 
     // A click on the select or on its label, then the keys that move a select's choice or open its list.
@@ -82,11 +96,13 @@ for (const [mode, settings, type, text] of fixed) {
     await app.page.locator('#invoice-form [name="discount"]').fill('0');
     await app.page.locator('#invoice-form [name="amount"]').fill('1500');
     assert.deepEqual(await shown(app), held, 'before Create & preview');
+    assert.equal(await rateShown(app), rate, 'the rate before Create & preview');
     await app.page.getByRole('button', { name: 'Create & preview' }).click();
     await app.page.waitForSelector('.invoice-modal');
     const [created] = app.sent('create_invoice');
     assert.equal(created.args.request.documentType, type, 'the request');
     assert.equal(created.reply.ok.documentType, type, 'the stored document');
+    assert.equal(created.reply.ok.taxRateBasisPoints, ratePoints, `the stored rate, shown as ${rate}`);
     assert.deepEqual(app.pageErrors, []);
   });
 }

@@ -10,6 +10,7 @@ import {
 import {
   billingDocumentRequest,
   presetDescription,
+  rateChoices,
 } from '../../../frontend/screens/billing/billing/document-request.js';
 
 // A back end that records the commands and fails the ones listed, once each.
@@ -159,5 +160,30 @@ test('the billing document: discount up to the gross amount, serials appended, t
   assert.equal(
     presetDescription({ addToInvoice: null, brand: 'Dell', model: '', deviceType: 'Laptop' }),
     'Service / repair charge — Dell Laptop',
+  );
+});
+
+test('the billing dialog preselects the rate the document will get: the default under GST, else No GST', () => {
+  const gst = { gst_enabled: 'true' };
+  const cases = [
+    [gst, 1800],
+    [{ ...gst, default_sales_gst_rate: '12' }, 1200],
+    [{ ...gst, default_sales_gst_rate: ' 28 ' }, 2800],
+    [{ ...gst, default_sales_gst_rate: 'x' }, 1800],
+    [{ ...gst, default_sales_gst_rate: '15' }, 0],
+    [{ gst_enabled: 'false', default_sales_gst_rate: '12' }, 0],
+    [{ business_gstin: '32ABCDE1234F1Z5' }, 1800],
+  ];
+  for (const [settings, points] of cases) {
+    const choices = rateChoices(settings);
+    assert.deepEqual(
+      choices.filter((choice) => choice.selected).map((choice) => choice.points),
+      [points],
+      JSON.stringify(settings),
+    );
+  }
+  assert.deepEqual(
+    rateChoices({}).map((choice) => choice.label),
+    ['No GST', '5%', '12%', '18%', '28%'],
   );
 });

@@ -4,17 +4,10 @@
 import { heldList } from '../../../app/held-lists.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
-import { gstModeEnabled } from '../../../domain/gst-mode.js';
+import { defaultSalesRatePercent, gstModeEnabled } from '../../../domain/gst-mode.js';
 import { invoiceItems } from '../../../domain/invoice-items.js';
 import { editsWithGst, savedDocumentType } from './edited-document.js';
 import { returnInvoiceStock, stockCopyFor } from './stock-return.js';
-
-function defaultRate(gst, settings) {
-  if (!gst) return 0;
-  const text = String(settings.default_sales_gst_rate ?? '').trim();
-  const rate = Number(text);
-  return text === '' || !Number.isFinite(rate) ? 18 : rate;
-}
 
 // Loads what the page binds to; null when a list cannot be read (the page on show stays). The back end runs
 // one command at a time in the order sent, so the largest lists go first: the purchases' long hand-off to the
@@ -46,5 +39,5 @@ export function saleSetup(lists, sale) {
   // The held list is shared with the item suggestions; an invoice's own rows go back into a copy.
   const stock = sale.invoice ? stockCopyFor(lists.stock, savedRows) : lists.stock;
   returnInvoiceStock(stock, lists.purchases, savedRows);
-  return { gst, gstNow, taxInvoice, rate: defaultRate(gst, lists.settings), stock, savedRows };
+  return { gst, gstNow, taxInvoice, rate: gst ? defaultSalesRatePercent(lists.settings) : 0, stock, savedRows };
 }

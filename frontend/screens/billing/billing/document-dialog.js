@@ -1,15 +1,22 @@
 // The Create billing document dialog: a whole job billed as one free-text line with a gross amount, a
 // discount and a GST rate. Serial numbers typed here are text only; nothing binds stock.
 
+import { state } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { rupeeField } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { openInvoiceDialog } from '../invoice/index.js';
-import { billingDocumentRequest, presetDescription } from './document-request.js';
+import { billingDocumentRequest, presetDescription, rateChoices } from './document-request.js';
 
 const errorText = (error) => (error instanceof Error ? error.message : String(error));
+
+const rateOptions = () =>
+  rateChoices(state.appSettings).map(
+    ({ points, label, selected }) =>
+      html`<option value="${points}"${selected ? html` selected` : ''}>${label}</option>`,
+  );
 
 function dialogMarkup(job) {
   const amount = rupeeField(job.estimatedCostMinor);
@@ -18,7 +25,7 @@ function dialogMarkup(job) {
   <label>Document type<select name="documentType"><option value="tax_invoice">GST Tax Invoice</option><option value="invoice" selected>Non-GST Invoice</option><option value="proforma">Proforma invoice</option><option value="estimate">Estimate / quotation</option></select></label>
   <label>Gross amount before tax (₹)<input name="amount" type="number" min="0" step="0.01" required value="${amount}"></label>
   <label>Discount (₹)<input name="discount" type="number" min="0" step="0.01" required value="0"></label>
-  <label>GST rate<select name="taxRate"><option value="0" selected>No GST</option><option value="500">5%</option><option value="1200">12%</option><option value="1800">18%</option><option value="2800">28%</option></select></label>
+  <label>GST rate<select name="taxRate">${rateOptions()}</select></label>
   <label>Payment status<select name="paymentStatus"><option value="unpaid">Unpaid</option><option value="paid">Paid</option></select></label>
   <label>Find item<input id="invoice-item-suggestion" type="text" autocomplete="off" placeholder="Click or type the first letter of an item"></label>
   <label class="billing-document-wide">Serial numbers (optional)<textarea name="serialNumbers" rows="2" spellcheck="false" placeholder="One serial number per line">${job.serialNumber ?? ''}</textarea></label>

@@ -1,5 +1,8 @@
 // The Create billing document dialog's arithmetic and texts: a whole job billed as one free-text line.
 
+import { defaultSalesRatePercent, gstModeEnabled } from '../../../domain/gst-mode.js';
+import { gstRatesBasisPoints } from '../../../domain/gst-rates.js';
+
 export const discountTooHigh = 'Discount cannot exceed the gross amount.';
 
 const minorOf = (text) => Math.round(Number(text || 0) * 100);
@@ -9,6 +12,18 @@ export function presetDescription(job) {
   if (String(job.addToInvoice ?? '').trim() !== '') return job.addToInvoice;
   const device = [job.brand, job.model, job.deviceType].filter((part) => String(part ?? '').trim() !== '');
   return `Service / repair charge — ${device.join(' ')}`;
+}
+
+// The rate choices, the one preselected first among equals: under GST the shop's default rate, which the
+// back end would put in place of "No GST" anyway, so that the dialog shows the rate the document gets.
+export function rateChoices(settings) {
+  const preset = gstModeEnabled(settings) ? Math.round(defaultSalesRatePercent(settings) * 100) : 0;
+  const chosen = gstRatesBasisPoints.includes(preset) ? preset : 0;
+  return gstRatesBasisPoints.map((points) => ({
+    points,
+    label: points === 0 ? 'No GST' : `${points / 100}%`,
+    selected: points === chosen,
+  }));
 }
 
 // fields: the dialog's texts. Gives { error } or { request }.
