@@ -221,7 +221,15 @@ test('no button, caption or heading breaks inside a word on any screen at 1366 Ã
         await browser.locator('[data-sale=item]').first().dispatchEvent('change');
       },
     ],
-    ['invoices', () => page(app, 'billing').then(() => browser.waitForSelector('#invoice-list .invoice-row'))],
+    [
+      'invoices',
+      async () => {
+        // The item typed on Add sale is not saved: leaving asks, and the walk agrees.
+        await page(app, 'billing');
+        await browser.click('[data-continue]');
+        await browser.waitForSelector('#invoice-list .invoice-row');
+      },
+    ],
     [
       'invoice-dialog',
       () => browser.click('#invoice-list .invoice-row').then(() => browser.waitForSelector('.invoice-modal')),
