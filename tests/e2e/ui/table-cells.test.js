@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { ok, takeIn } from '../jobs/jobs-shop.js';
+import { ok, sendOut, takeIn } from '../jobs/jobs-shop.js';
 import { openShop, pageLoaded, settle } from '../shop.js';
 import { newPurchase } from '../stock/stock-support.js';
 
@@ -125,17 +125,7 @@ async function seed(call) {
     });
   }
   for (const job of jobs.slice(-2)) {
-    await ok(call, 'add_outsource_record', {
-      request: {
-        jobId: job.id,
-        agencyName: 'Chennai Chip Level Experts',
-        itemDescription: 'Motherboard',
-        workDetails: 'Chip-level repair',
-        sentAt: '2024-03-10',
-        chargeMinor: 1250000000,
-        paymentStatus: 'unpaid',
-      },
-    });
+    await sendOut(call, job.id, { chargeMinor: 1250000000 });
     if (job !== jobs.at(-1)) continue;
     const [record] = await ok(call, 'job_outsource_records', { jobId: job.id });
     await ok(call, 'set_outsource_payment', { id: record.id, status: 'paid' });
