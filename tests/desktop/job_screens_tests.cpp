@@ -117,9 +117,9 @@ class JobScreensWindow : public BackendTest {
     bool shown = false;
     for (GList* each = windows; each; each = each->next) {
       GtkWindow* popup = GTK_WINDOW(each->data);
-      shown = shown || (gtk_window_get_window_type(popup) == GTK_WINDOW_POPUP &&
-                        gtk_widget_get_visible(GTK_WIDGET(popup)) &&
-                        gtk_window_get_type_hint(popup) == GDK_WINDOW_TYPE_HINT_COMBO);
+      shown = shown ||
+              (gtk_window_get_window_type(popup) == GTK_WINDOW_POPUP && gtk_widget_get_visible(GTK_WIDGET(popup)) &&
+               gtk_window_get_type_hint(popup) == GDK_WINDOW_TYPE_HINT_COMBO);
     }
     g_list_free(windows);
     return shown;
