@@ -98,10 +98,10 @@ export function statusBadge(value) {
 }
 
 // Each line of a multi-value text (a purchase's serial numbers) as a figure, which a table never breaks,
-// the figures set apart by blanks.
+// the figures kept on their lines in the text and shown set apart by blanks.
 export function figureLines(text) {
   const lines = String(text ?? '')
     .split(/\r?\n/)
     .filter((line) => line.trim() !== '');
-  return lines.map((line, index) => html`${index ? ' ' : ''}<span class="figure">${line}</span>`);
+  return lines.map((line, index) => html`${index ? '\n' : ''}<span class="figure">${line}</span>`);
 }
