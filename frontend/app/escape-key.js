@@ -4,6 +4,7 @@ import { frameOverlay } from './panels.js';
 import { closeControls, escapeHandlers, overlayDeclarations } from './registry.js';
 import { pageShowing } from './stale-replies.js';
 import { state } from './state.js';
+import { closeSuggestionList, installSuggestionWatch } from './suggestion-lists.js';
 
 // The controls of the frame's own dialogs that Escape clicks; screens declare those of their overlays.
 const frameCloseControls = ['.icon-button', "[aria-label='Close']"];
@@ -45,12 +46,14 @@ function goBack() {
   navigate(state.pageHistory.pop() ?? 'dashboard', false);
 }
 
-// Escape closes the newest overlay (a screen may handle it first, as the job dialog going back from its
-// edit form), else the open navigation, else goes back one page. A dialog or a page holding unsaved typing
-// is left only when the owner agrees; meanwhile a second Escape answers the question with Cancel.
+// Escape closes the suggestion list of the field being typed in, else the newest overlay (a screen may handle
+// it first, as the job dialog going back from its edit form), else the open navigation, else goes back one
+// page. A dialog or a page holding unsaved typing is left only when the owner agrees; meanwhile a second
+// Escape answers the question with Cancel.
 export function handleEscapeKey(event) {
   if (event.key !== 'Escape') return;
   event.preventDefault();
+  if (closeSuggestionList()) return;
 
   const overlays = document.querySelectorAll(closableOverlays());
   const overlay = overlays[overlays.length - 1];
@@ -85,6 +88,7 @@ function guardCloseClick(event) {
 
 export function installEscapeKey() {
   installTypingWatch();
+  installSuggestionWatch();
   document.addEventListener('keydown', handleEscapeKey);
   document.addEventListener('click', guardCloseClick, true);
 }

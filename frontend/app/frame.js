@@ -1,6 +1,7 @@
 import { imageSource } from '../domain/image-source.js';
 import { icon } from '../ui/icons.js';
 import { html, insertMarkup, setMarkup } from '../ui/markup.js';
+import { leaveWhenAgreed } from '../ui/unsaved-input.js';
 import { navigate } from './navigation.js';
 import { businessAvatar, businessName, dockButtonActive, dockButtons, groupOf, headerTitle } from './pages.js';
 import { headerSearchPage, pageEntry } from './registry.js';
@@ -61,24 +62,30 @@ function tabsMarkup() {
   return html`<nav class="${classes}" aria-label="${sections.label}">${tabs}</nav>`;
 }
 
+// Leaving the page through the frame drops what the owner typed on it, or in a dialog over it, and has not
+// saved: `go` runs once the owner agrees to that, at once when nothing is typed.
+const leavePage = (go) => leaveWhenAgreed(document.getElementById('view'), undefined, go);
+
 // The header's search goes to the page declared as its receiver and hands the term to that page's field.
 function searchFromHeader(event) {
   event.preventDefault();
   const term = new FormData(event.currentTarget).get('term') ?? '';
   const target = headerSearchPage();
   if (!target) return;
-  navigate(target.id);
-  const input = document.getElementById(target.headerSearch.input);
-  if (input) input.value = term;
-  document.getElementById(target.headerSearch.button)?.click();
-  input?.focus();
+  leavePage(() => {
+    navigate(target.id);
+    const input = document.getElementById(target.headerSearch.input);
+    if (input) input.value = term;
+    document.getElementById(target.headerSearch.button)?.click();
+    input?.focus();
+  });
 }
 
 // Every element under `root` with a data-page attribute goes to the page it names when clicked: the frame's
 // own, and those of a page that draws its view again once its data has come.
 export function bindPageLinks(root) {
   for (const element of root.querySelectorAll('[data-page]'))
-    element.addEventListener('click', () => navigate(element.dataset.page));
+    element.addEventListener('click', () => leavePage(() => navigate(element.dataset.page)));
 }
 
 // Draws the frame (dock, header, tabs) around a page's markup, which becomes the content of #view. The

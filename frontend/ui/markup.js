@@ -96,3 +96,12 @@ export function statusBadge(value) {
   const classes = colourClass ? `badge ${colourClass}` : 'badge';
   return html`<span class="${classes}">${text.replace('_', ' ')}</span>`;
 }
+
+// Each line of a multi-value text (a purchase's serial numbers) as a figure, which a table never breaks,
+// the figures kept on their lines in the text and shown set apart by blanks.
+export function figureLines(text) {
+  const lines = String(text ?? '')
+    .split(/\r?\n/)
+    .filter((line) => line.trim() !== '');
+  return lines.map((line, index) => html`${index ? '\n' : ''}<span class="figure">${line}</span>`);
+}

@@ -11,13 +11,16 @@ import { confirmAction } from './dialogs.js';
 export const leaveQuestion = 'Leave this page? What you typed is not saved.';
 
 // Fields that take text, and the choices applied by a button; check boxes, other choices and the page's
-// hidden stores are not typing.
+// hidden stores are not typing, and nor is what only narrows what a page shows: a search field, or any field
+// of a search form (a report's period).
 const typingFields = [
   'textarea',
   'input:not([type])',
-  ...['text', 'search', 'tel', 'email', 'number', 'date', 'url', 'password'].map((type) => `input[type='${type}']`),
+  ...['text', 'tel', 'email', 'number', 'date', 'url', 'password'].map((type) => `input[type='${type}']`),
   'select[data-unapplied-choice]',
-].join(',');
+]
+  .map((field) => `${field}:not([role=search] *)`)
+  .join(',');
 
 // The value each field held before the owner first typed in it, and the fields typed in since.
 const valueBefore = new WeakMap();

@@ -1,6 +1,7 @@
 // The job screens' main path in the real window: the page starts, the owner logs in, the dashboard shows
-// the day, a device is taken in and the job is found again through the header's search. Screenshots of each
-// step, at 800 x 600 and in a wide window, go to test-artifacts/desktop/.
+// the day, a device is taken in and the job is found again through the header's search; and Escape on the
+// customer suggestions WebKit shows while a name is typed. Screenshots of each step, at 800 x 600 and in a
+// wide window, go to test-artifacts/desktop/.
 
 #include <gtest/gtest.h>
 
@@ -87,18 +88,50 @@ class JobScreensWindow : public BackendTest {
     screenshot(name + "-800x600", 800, 600);
   }
 
+  void log_in() {
+    ASSERT_TRUE(until("document.getElementById('login-form')"));
+    script(R"(
+      document.querySelector('#login-form [name=password]').value = 'counter-42';
+      document.querySelector('#login-form button[type=submit]').click();
+    )");
+    ASSERT_TRUE(until("document.getElementById('dashboard-job-count')?.textContent"));
+  }
+
+  // A press and release of `key` in the window, handed to GTK as the display would hand them.
+  void press(guint key) {
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+      GdkEvent* event = gdk_event_new(type);
+      event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+      event->key.keyval = key;
+      event->key.time = GDK_CURRENT_TIME;
+      gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+      gtk_main_do_event(event);
+      gdk_event_free(event);
+    }
+  }
+
+  // Whether WebKit shows a suggestion list: its own popup window, beside the main one.
+  static bool suggestion_list_shown() {
+    GList* windows = gtk_window_list_toplevels();
+    bool shown = false;
+    for (GList* each = windows; each; each = each->next) {
+      GtkWindow* popup = GTK_WINDOW(each->data);
+      shown = shown ||
+              (gtk_window_get_window_type(popup) == GTK_WINDOW_POPUP && gtk_widget_get_visible(GTK_WIDGET(popup)) &&
+               gtk_window_get_type_hint(popup) == GDK_WINDOW_TYPE_HINT_COMBO);
+    }
+    g_list_free(windows);
+    return shown;
+  }
+
   WebKitWebView* view = nullptr;
   GtkWidget* window = nullptr;
 };
 
 TEST_F(JobScreensWindow, LogInSeeTheDashboardTakeInAJobAndFindIt) {
   // Start-up asks for the password, then lands on the dashboard.
-  ASSERT_TRUE(until("document.getElementById('login-form')"));
-  script(R"(
-    document.querySelector('#login-form [name=password]').value = 'counter-42';
-    document.querySelector('#login-form button[type=submit]').click();
-  )");
-  ASSERT_TRUE(until("document.getElementById('dashboard-job-count')?.textContent"));
+  log_in();
   EXPECT_EQ(text("header h1"), "Dashboard");
   EXPECT_EQ(text(".dashboard-intro h2"), "Sai Mobile Care");
   EXPECT_EQ(text("#dashboard-job-count"), "Showing 0 of 0 recent jobs");
@@ -149,6 +182,31 @@ TEST_F(JobScreensWindow, LogInSeeTheDashboardTakeInAJobAndFindIt) {
   EXPECT_EQ(script("return [...document.querySelectorAll('#results tr.job-row strong')].map((n) => n.textContent);"),
             Json::array({"JOB-00001"}));
   screenshots("job-screens-search");
+}
+
+// WebKit's suggestion list stays open on Escape unless the page closes it: the first Escape only closes the
+// list and keeps the name typed, the next one asks before the typing goes.
+TEST_F(JobScreensWindow, EscapeClosesTheCustomerSuggestionsBeforeAskingToLeave) {
+  ok("create_customer", {{"request", {{"name", "Meera Nair"}, {"phone", "9000000002"}}}});
+  log_in();
+  script("document.querySelector('.dashboard-intro [data-page=new-job]').click();");
+  ASSERT_TRUE(until("document.getElementById('job-form')"));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  script("document.querySelector('#job-form [name=customerName]').focus();");
+  for (guint key : {GDK_KEY_M, GDK_KEY_e, GDK_KEY_e}) press(key);
+  ASSERT_TRUE(until("document.querySelector('#customer-suggestions option')"));
+  ASSERT_TRUE(spin_until(suggestion_list_shown, machine_bound(30s)));
+
+  press(GDK_KEY_Escape);
+  EXPECT_TRUE(spin_until([] { return !suggestion_list_shown(); }, machine_bound(30s)));
+  spin_for(300ms);
+  EXPECT_EQ(script("return document.querySelector('.workspace-question') !== null;"), false);
+  EXPECT_EQ(script("return document.querySelector('#job-form [name=customerName]').value;"), "Mee");
+  EXPECT_EQ(script("return document.activeElement.name;"), "customerName");
+
+  press(GDK_KEY_Escape);
+  ASSERT_TRUE(until("document.querySelector('.workspace-question')"));
+  EXPECT_EQ(text(".workspace-question-message"), "Leave this page? What you typed is not saved.");
 }
 
 }  // namespace

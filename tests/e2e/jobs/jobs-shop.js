@@ -36,6 +36,22 @@ export async function ok(call, cmd, args = {}) {
 
 export const takeIn = (call, changes) => ok(call, 'create_job', { request: intake(changes) });
 
+// A motherboard of job `jobId` sent to a chip-level lab on 10 March 2024, its charge not paid yet; `changes`
+// replaces or adds keys.
+export const sendOut = (call, jobId, changes = {}) =>
+  ok(call, 'add_outsource_record', {
+    request: {
+      jobId,
+      agencyName: 'Chennai Chip Level Experts',
+      itemDescription: 'Motherboard',
+      workDetails: 'Chip-level repair',
+      sentAt: '2024-03-10',
+      chargeMinor: 1250000,
+      paymentStatus: 'unpaid',
+      ...changes,
+    },
+  });
+
 // Runs one SQL statement on the shop's working database (between commands, which hold no connection).
 export async function sql(app, statement) {
   const database = path.join(app.dataDir, 'zarn_data', 'zarn.db');

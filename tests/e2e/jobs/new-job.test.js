@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openShop, settle, textOf } from '../shop.js';
+import { rowFaults } from '../ui/row-faults.js';
 import { failCommand, holdReplies, ok, openSeededShop, takeIn } from './jobs-shop.js';
 
 async function openNewJob(t, seed = async () => {}) {
@@ -89,6 +90,67 @@ test('a device taken in is saved as a job card, reported with its number, and th
 
   await page.setViewportSize({ width: 1440, height: 900 });
   await app.screenshot('new-job-1440x900');
+  assert.deepEqual(app.pageErrors, []);
+});
+
+// The form's boxes that scroll by themselves though shorter than the view, and the action row's distance
+// outside the window with the view scrolled to its top and to its end: run in the page.
+function heightFaults() {
+  const view = document.getElementById('view');
+  const faults = [];
+  for (const box of view.querySelectorAll('#job-form, #job-form *')) {
+    const { overflowY } = getComputedStyle(box);
+    const scrolls = ['auto', 'scroll'].includes(overflowY) && box.scrollHeight > box.clientHeight + 1;
+    if (scrolls && box.clientHeight < view.clientHeight - 1)
+      faults.push(
+        `${box.className} shows ${box.clientHeight}px of ${box.scrollHeight}px in a view of ${view.clientHeight}px`,
+      );
+  }
+  for (const end of ['top', 'end']) {
+    view.scrollTop = end === 'top' ? 0 : view.scrollHeight;
+    const actions = document.querySelector('.job-form-actions').getBoundingClientRect();
+    if (actions.bottom > innerHeight + 0.5)
+      faults.push(`at the ${end} the actions end ${actions.bottom - innerHeight}px below`);
+  }
+  return faults;
+}
+
+test('every intake field shows a real value whole at 800 × 600 and 1366 × 768, and the form takes the window’s height', async (t) => {
+  const app = await openNewJob(t);
+  const { page } = app;
+  await fillIntake(page, {
+    customerName: 'கிருஷ்ணமூர்த்தி',
+    phone: '+91 98470 12345',
+    email: 'krishnamoorthy.s@gmail.com',
+    address: '14/2, Near Bus Stand, MG Road, Kochi',
+    deviceType: 'Laptop',
+    brand: 'Lenovo',
+    model: 'ThinkPad E14 Gen 5',
+    priority: 'urgent',
+    estimatedCost: '125000.00',
+    promisedAt: '2026-12-24',
+  });
+  const seen = [];
+  // At 800 × 600 every field; in the wide window, with its four equal columns, the serial number.
+  for (const { size, only } of [
+    { size: { width: 800, height: 600 }, only: '' },
+    { size: { width: 1366, height: 768 }, only: 'serialNumber' },
+  ]) {
+    await page.setViewportSize(size);
+    // A 20-character serial number and a 15-digit IMEI.
+    for (const serial of ['PF4X7K2M9Q1B8N3R5T6W', '356938035643809']) {
+      await page.fill(field('serialNumber'), serial);
+      await settle(page);
+      const scope = only ? `#job-form label:has([name="${only}"])` : '#job-form';
+      for (const fault of await page.evaluate(rowFaults, scope)) seen.push(`${size.width}: ${fault}`);
+    }
+    for (const fault of await page.evaluate(heightFaults)) seen.push(`${size.width}: ${fault}`);
+    await page.evaluate(() => document.getElementById('view').scrollTo(0, 0));
+    await app.screenshot(`new-job-filled-${size.width}x${size.height}`);
+    await page.evaluate(() => document.getElementById('view').scrollTo(0, 1e6));
+    await app.screenshot(`new-job-filled-end-${size.width}x${size.height}`);
+  }
+  assert.deepEqual(seen, []);
   assert.deepEqual(app.pageErrors, []);
 });
 

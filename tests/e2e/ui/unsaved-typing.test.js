@@ -2,8 +2,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { openShop, settle } from '../shop.js';
 
-// Escape and a dialog's close leave unsaved typing only when the owner agrees; with nothing typed they go
-// as before.
+// Escape, a dialog's close, the sidebar and the header search leave unsaved typing only when the owner
+// agrees; with nothing typed, or only a search or a filter, they go as before. Escape on a field's open
+// suggestion list closes the list alone.
 
 const leaveQuestion = 'Leave this page? What you typed is not saved.';
 
@@ -27,6 +28,7 @@ const pages = [
   { name: 'purchase entry', open: ['purchases'], title: 'Add purchase', field: '[data-purchase=item]' },
   { name: 'Add sale', open: ['add-sale'], title: 'Sales', field: '#direct-sale-form [name=customerName]' },
   { name: 'estimates', open: ['add-sale', 'estimates'], title: 'Sales', field: '#estimate-form [name=customerName]' },
+  { name: 'Add customer', open: ['customers'], title: 'Add customer', field: '#customer-form [name=name]' },
 ];
 
 async function openPage(app, { open, field }) {
@@ -193,5 +195,176 @@ test('a dialog with typed input closes by Escape or its close control only when 
   await settle(app.page);
   assert.equal(await question(app), null);
   assert.equal(await app.page.locator(whatsApp.dialog).count(), 0);
+  assert.deepEqual(app.pageErrors, []);
+});
+
+const meera = {
+  customerName: 'Meera Nair',
+  phone: '9847012345',
+  deviceType: 'Laptop',
+  issueDescription: 'No power',
+  priority: 'normal',
+};
+
+// The Create billing document dialog over the Invoices page, for the shop's one job.
+const billingDialog = {
+  name: 'the Create billing document dialog',
+  title: 'Sales',
+  field: '#invoice-form [name=description]',
+  async open(app) {
+    await openPage(app, { open: ['add-sale', 'billing'], field: '#billing-job-search' });
+    await app.page.fill('#billing-job-search', 'Meera');
+    await app.page.press('#billing-job-search', 'Enter');
+    await app.page.click('.billing-job-option');
+    await app.page.waitForSelector('#invoice-form');
+    await settle(app.page);
+  },
+};
+
+// The ways out of a page through the frame, and the title of the page each leads to.
+const ways = [
+  {
+    name: 'the sidebar',
+    leave: (app) => app.page.click('#app-navigation [data-page=dashboard]'),
+    arrives: 'Dashboard',
+  },
+  {
+    name: 'the header search',
+    async leave(app) {
+      await app.page.fill('#workspace-search [name=term]', 'Meera');
+      await app.page.press('#workspace-search [name=term]', 'Enter');
+    },
+    arrives: 'Search jobs',
+  },
+];
+
+test('the sidebar and the header search leave a page or dialog with typed input only when the owner agrees', async (t) => {
+  const app = await openShop(t);
+  assert.equal((await app.call('create_job', { request: meera })).error, undefined);
+  const places = [
+    ...pages.map((entry) => ({ ...entry, open: () => openPage(app, entry) })),
+    { ...billingDialog, open: () => billingDialog.open(app) },
+  ];
+  for (const place of places) {
+    for (const way of ways) {
+      const where = `${place.name} by ${way.name}`;
+      await place.open();
+      await way.leave(app);
+      await settle(app.page);
+      assert.equal(await question(app), null, `${where}: nothing typed`);
+      assert.equal(await pageTitle(app), way.arrives, `${where}: nothing typed goes at once`);
+
+      await place.open();
+      await app.page.fill(place.field, 'Anil Das');
+      await way.leave(app);
+      await settle(app.page);
+      assert.equal(await question(app), leaveQuestion, where);
+      await answer(app, 'stay');
+      assert.equal(await pageTitle(app), place.title, where);
+      assert.equal(await app.page.inputValue(place.field), 'Anil Das', `${where}: the typing stays`);
+
+      await way.leave(app);
+      await settle(app.page);
+      await answer(app, 'leave');
+      assert.equal(await pageTitle(app), way.arrives, `${where}: left once the owner agreed`);
+      assert.equal(await app.page.locator(place.field).count(), 0, where);
+      if (way.arrives === 'Search jobs') assert.equal(await app.page.inputValue('#search-input'), 'Meera', where);
+    }
+  }
+  assert.deepEqual(app.pageErrors, []);
+});
+
+// Fields that only narrow what a page shows, and how to reach them.
+const filters = [
+  { name: 'the dashboard filter', open: [], field: '#dashboard-job-search', value: 'Meera' },
+  { name: 'the job search', open: ['search'], field: '#search-input', value: 'Meera' },
+  { name: 'the job finder', open: ['add-sale', 'billing'], field: '#billing-job-search', value: 'Meera' },
+  { name: 'the estimate search', open: ['add-sale', 'estimates'], field: '#estimate-search', value: 'EST' },
+  { name: 'the item search', open: ['items'], field: '#item-master-search', value: 'Battery' },
+  {
+    name: 'the report period',
+    open: ['reports', 'service'],
+    field: '#service-report-filter [name=from]',
+    value: '2024-01-01',
+  },
+];
+
+test('a search, a filter or a report’s period is not typing: Escape and the sidebar after it ask nothing', async (t) => {
+  const app = await openShop(t);
+  assert.equal((await app.call('create_job', { request: meera })).error, undefined);
+  for (const filter of filters) {
+    const [first, ...rest] = filter.open;
+    await app.page.click('#app-navigation [data-page=dashboard]');
+    if (first) await app.page.locator(`[data-page="${first}"]`).first().click();
+    for (const tab of rest) await app.page.locator(`[data-page="${tab}"], [data-report="${tab}"]`).first().click();
+    await app.page.waitForSelector(filter.field);
+    await app.page.fill(filter.field, filter.value);
+    await settle(app.page);
+    await press(app);
+    assert.equal(await question(app), null, `${filter.name}: Escape`);
+    await app.page.click('#app-navigation [data-page=new-job]');
+    await settle(app.page);
+    assert.equal(await question(app), null, filter.name);
+    assert.equal(await pageTitle(app), 'New service job', filter.name);
+  }
+  assert.deepEqual(app.pageErrors, []);
+});
+
+// Fields with a suggestion list: how to reach one, and a text its list has entries for.
+const suggestionFields = [
+  {
+    name: 'an estimate’s item',
+    open: (app) => openPage(app, { open: ['add-sale', 'estimates'], field: '[data-estimate=item][list]' }),
+    field: '[data-estimate=item]',
+    still: '#estimate-form',
+  },
+  {
+    name: 'the new job’s customer',
+    open: (app) => openPage(app, pages[0]),
+    field: '#job-form [name=customerName]',
+    text: 'Mee',
+    still: '#job-form',
+  },
+  {
+    name: 'the billing document’s item finder',
+    open: (app) => billingDialog.open(app),
+    field: '#invoice-item-suggestion',
+    still: '#invoice-form',
+  },
+];
+
+test('Escape on an open suggestion list closes the list and asks nothing; the next Escape asks', async (t) => {
+  const app = await openShop(t);
+  assert.equal((await app.call('create_job', { request: meera })).error, undefined);
+  const item = { name: 'Screen guard', hsnCode: '', gstRateBasisPoints: 0, saleRateMinor: 15000, serialNumbers: [] };
+  assert.equal((await app.call('save_item_master', { request: item })).error, undefined);
+  for (const entry of suggestionFields) {
+    const where = entry.name;
+    const text = entry.text ?? 'Scr';
+    await entry.open(app);
+    await app.page.waitForSelector(`${entry.field}[list]`);
+    await app.page.click(entry.field);
+    await app.page.keyboard.type(text);
+    // The customer suggestions come from the back end as the name is typed.
+    await app.page.waitForFunction((selector) => document.querySelector(selector).list.options.length > 0, entry.field);
+    await press(app);
+    assert.equal(await question(app), null, `${where}: Escape closes the list alone`);
+    assert.equal(await app.page.locator(entry.still).count(), 1, where);
+    assert.equal(await app.page.inputValue(entry.field), text, where);
+    assert.ok(
+      await app.page.evaluate((selector) => document.activeElement === document.querySelector(selector), entry.field),
+      `${where}: the field keeps the focus`,
+    );
+
+    await press(app);
+    assert.equal(await question(app), leaveQuestion, `${where}: with the list closed, Escape asks`);
+    await answer(app, 'stay');
+
+    // A text its list has no entry for shows no list: Escape asks at once.
+    await app.page.fill(entry.field, 'zzz');
+    await press(app);
+    assert.equal(await question(app), leaveQuestion, `${where}: no list on show`);
+    await answer(app, 'leave');
+  }
   assert.deepEqual(app.pageErrors, []);
 });

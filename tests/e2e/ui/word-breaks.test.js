@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { ok, takeIn } from '../jobs/jobs-shop.js';
+import { ok, sendOut, takeIn } from '../jobs/jobs-shop.js';
 import { openApp } from '../harness.js';
 import { openShop, owner, pageLoaded, settle } from '../shop.js';
 import { newPurchase } from '../stock/stock-support.js';
@@ -95,17 +95,7 @@ async function seed(call) {
   });
   await takeIn(call, { customerName: 'முருகன் செல்வம்', phone: '9894012345', deviceType: 'Mobile' });
   await ok(call, 'add_service_note', { request: { jobId: job.id, body: 'Motherboard replaced; customer informed.' } });
-  await ok(call, 'add_outsource_record', {
-    request: {
-      jobId: job.id,
-      agencyName: 'Chennai Chip Level Experts',
-      itemDescription: 'Motherboard',
-      workDetails: 'Chip-level repair',
-      sentAt: '2024-03-10',
-      chargeMinor: 1250000,
-      paymentStatus: 'unpaid',
-    },
-  });
+  await sendOut(call, job.id);
   await ok(call, 'create_invoice', {
     request: {
       jobId: job.id,
@@ -221,7 +211,15 @@ test('no button, caption or heading breaks inside a word on any screen at 1366 �
         await browser.locator('[data-sale=item]').first().dispatchEvent('change');
       },
     ],
-    ['invoices', () => page(app, 'billing').then(() => browser.waitForSelector('#invoice-list .invoice-row'))],
+    [
+      'invoices',
+      async () => {
+        // The item typed on Add sale is not saved: leaving asks, and the walk agrees.
+        await page(app, 'billing');
+        await browser.click('[data-continue]');
+        await browser.waitForSelector('#invoice-list .invoice-row');
+      },
+    ],
     [
       'invoice-dialog',
       () => browser.click('#invoice-list .invoice-row').then(() => browser.waitForSelector('.invoice-modal')),

@@ -9,7 +9,7 @@ import { formatMoney } from '../../../domain/money.js';
 import { html, setMarkup, statusBadge } from '../../../ui/markup.js';
 import { openInvoiceDialog } from '../invoice/index.js';
 import { openCreateBillingDocument } from './document-dialog.js';
-import { documentKind, filtered } from './document-request.js';
+import { filtered } from './document-request.js';
 
 const errorText = (error) => (error instanceof Error ? error.message : String(error));
 
@@ -35,12 +35,16 @@ const pageMarkup = html`<div class="billing-page">
 
 const messageRow = (text) => html`<tr><td colspan="5" class="empty">${text}</td></tr>`;
 
+// A document row's second line: its type with blanks for "_", and its job number, which never breaks.
+const documentKind = (invoice) =>
+  html`${invoice.documentType.replaceAll('_', ' ')} · <span class="figure">${invoice.jobNumber}</span>`;
+
 function documentRow(invoice) {
   return html`<tr class="invoice-row" data-job-id="${invoice.jobId}" tabindex="0">
-<td><strong>${invoice.invoiceNumber}</strong><br><small>${documentKind(invoice)}</small></td>
-<td>${invoice.customerName}<br><small>${invoice.phone}</small></td>
-<td>${formatStoredDate(invoice.issuedAt)}</td>
-<td>${formatMoney(invoice.totalMinor)}</td>
+<td><strong class="figure">${invoice.invoiceNumber}</strong><br><small>${documentKind(invoice)}</small></td>
+<td>${invoice.customerName}<br><small class="figure">${invoice.phone}</small></td>
+<td class="figure">${formatStoredDate(invoice.issuedAt)}</td>
+<td class="figure">${formatMoney(invoice.totalMinor)}</td>
 <td>${statusBadge(invoice.paymentStatus)}</td></tr>`;
 }
 

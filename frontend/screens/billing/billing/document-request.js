@@ -48,8 +48,5 @@ export function billingDocumentRequest(jobId, fields) {
   };
 }
 
-// A document row's second line: its type with blanks for "_", and its job number.
-export const documentKind = (invoice) => `${invoice.documentType.replaceAll('_', ' ')} · ${invoice.jobNumber}`;
-
 export const filtered = (invoices, status) =>
   status === 'all' ? invoices : invoices.filter((invoice) => invoice.paymentStatus === status);

@@ -45,10 +45,10 @@ function dashboardMarkup(summary) {
           <label class="dashboard-search">${icon('search')}<input id="dashboard-job-search" type="search" placeholder="Filter recent jobs" aria-label="Filter recent jobs"></label>
           <label class="dashboard-status">Status<select id="dashboard-status-filter">${statusOptions}</select></label>
         </div>
-        <table class="job-table">
+        <div class="table-wrap"><table class="job-table">
           <thead><tr><th>Job</th><th>Customer</th><th>Device</th><th>Status</th><th>Priority</th></tr></thead>
           <tbody id="dashboard-job-list"></tbody>
-        </table>
+        </table></div>
         <p id="dashboard-job-count" class="dashboard-list-footer"></p>
       </section>
     </div>

@@ -11,8 +11,8 @@ export function jobRows(jobs) {
     (
       job,
     ) => html`<tr class="job-row" data-job-id="${job.id}" tabindex="0" aria-label="${`Open job ${job.jobNumber}`}" title="Open job details">
-  <td data-label="Job"><strong>${job.jobNumber}</strong><small>${formatStoredDate(job.receivedAt)}</small></td>
-  <td data-label="Customer">${job.customerName}<small>${job.phone}</small></td>
+  <td data-label="Job" class="figure"><strong>${job.jobNumber}</strong><small>${formatStoredDate(job.receivedAt)}</small></td>
+  <td data-label="Customer">${job.customerName}<small class="figure">${job.phone}</small></td>
   <td data-label="Device">${job.device}</td>
   <td data-label="Status">${statusBadge(job.status)}</td>
   <td data-label="Priority">${statusBadge(job.priority)}</td>

@@ -12,10 +12,10 @@ const searchMarkup = html`<section class="panel search-panel">
     <button type="button" id="search-button" class="button">Search</button>
   </div>
   <p class="helper">Leave empty to show the latest 100 jobs.</p>
-  <table class="job-table">
+  <div class="table-wrap"><table class="job-table">
     <thead><tr><th>Job</th><th>Customer</th><th>Device</th><th>Status</th><th>Priority</th></tr></thead>
     <tbody id="results"><tr><td class="empty" colspan="5">Search your service jobs.</td></tr></tbody>
-  </table>
+  </table></div>
 </section>`;
 
 const messageRow = (text) => html`<tr><td class="empty" colspan="5">${text}</td></tr>`;

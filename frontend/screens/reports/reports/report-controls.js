@@ -18,7 +18,7 @@ const dateFields = ({ from, to }) => html`<label>From<input type="date" name="fr
 <label>To<input type="date" name="to" value="${to}" required></label>`;
 
 export const periodForm = (id, submitLabel, period, extra = '') =>
-  html`<form id="${id}" class="report-form">${dateFields(period)}<button type="submit" class="button">${submitLabel}</button>${extra}</form>`;
+  html`<form id="${id}" class="report-form" role="search">${dateFields(period)}<button type="submit" class="button">${submitLabel}</button>${extra}</form>`;
 
 export const formPeriod = (form) => ({ from: form.elements.from.value, to: form.elements.to.value });
 

@@ -1,6 +1,6 @@
 import { formatIsoDate, formatStoredDate, localTimestampText } from '../../../domain/dates.js';
 import { formatMoney, rupeesPlain } from '../../../domain/money.js';
-import { html, statusBadge } from '../../../ui/markup.js';
+import { figureLines, html, statusBadge } from '../../../ui/markup.js';
 
 // The five reports: for each, the table's column titles, the markup of one row, the words of an empty
 // table, and its CSV file (name, header row and the values of one row). Timestamps go to the CSV as local
@@ -16,10 +16,10 @@ export const customerReport = {
   empty: 'No customer data yet.',
   row: (customer) => html`<tr>
 <td><strong>${customer.name}</strong>${small(customer.email)}</td>
-<td>${customer.phone}</td>
-<td>${customer.visitCount}</td>
-<td>${customer.lastVisitAt ? formatStoredDate(customer.lastVisitAt) : '—'}</td>
-<td>${formatMoney(customer.totalSpentMinor)}</td>
+<td class="figure">${customer.phone}</td>
+<td class="figure">${customer.visitCount}</td>
+<td class="figure">${customer.lastVisitAt ? formatStoredDate(customer.lastVisitAt) : '—'}</td>
+<td class="figure">${formatMoney(customer.totalSpentMinor)}</td>
 </tr>`,
   file: 'customer-report.csv',
   header: ['Customer', 'Phone', 'Email', 'Visits', 'Last visit', 'Paid spend'],
@@ -37,11 +37,11 @@ export const serviceReport = {
   columns: ['Job', 'Customer / Device', 'Status', 'Technician / Source', 'Billed', ''],
   empty: 'No matching service jobs.',
   row: (job) => html`<tr>
-<td><strong>${job.jobNumber}</strong><small>${formatStoredDate(job.receivedAt)}</small></td>
+<td class="figure"><strong>${job.jobNumber}</strong><small>${formatStoredDate(job.receivedAt)}</small></td>
 <td>${job.customerName}<small>${`${job.phone} · ${job.device}`}</small></td>
 <td>${statusBadge(job.status)}</td>
 <td>${job.technician || 'Unassigned'}<small>${withFirstBlank(job.serviceSource)}</small></td>
-<td>${formatMoney(job.invoiceTotalMinor)}<small>${job.paymentStatus || 'not invoiced'}</small></td>
+<td class="figure">${formatMoney(job.invoiceTotalMinor)}<small>${job.paymentStatus || 'not invoiced'}</small></td>
 <td><button type="button" class="link-button" data-source-job="${job.jobId}">${job.serviceSource === 'outsourced' ? 'Edit source' : 'Set source'}</button></td>
 </tr>`,
   file: 'service-report.csv',
@@ -85,11 +85,11 @@ export const outsourceReport = {
   columns: ['Ticket / Customer', 'Agency', 'Item / Work', 'Sent / Returned', 'Charge', 'Payment'],
   empty: 'No matching outsourced records.',
   row: (record) => html`<tr>
-<td><strong>${record.jobNumber}</strong><small>${record.customerName}</small></td>
+<td><strong class="figure">${record.jobNumber}</strong><small>${record.customerName}</small></td>
 <td>${record.agencyName}</td>
 <td>${record.itemDescription}<small>${record.workDetails}</small></td>
-<td>${formatIsoDate(record.sentAt)}<small>${record.returnedAt ? formatIsoDate(record.returnedAt) : 'Not returned'}</small></td>
-<td><strong>${formatMoney(record.chargeMinor)}</strong></td>
+<td class="figure">${formatIsoDate(record.sentAt)}<small>${record.returnedAt ? formatIsoDate(record.returnedAt) : 'Not returned'}</small></td>
+<td class="figure"><strong>${formatMoney(record.chargeMinor)}</strong></td>
 <td>${statusBadge(record.paymentStatus)} <button type="button" class="link-button" data-out-pay="${record.id}">${markLabel(record)}</button></td>
 </tr>`,
   file: 'outsourced-service-report.csv',
@@ -113,11 +113,11 @@ export const agencyReport = {
   empty: 'No outsourced agencies recorded.',
   row: (agency) => html`<tr>
 <td><strong>${agency.agencyName}</strong></td>
-<td>${agency.ticketCount}</td>
-<td>${formatMoney(agency.totalChargeMinor)}</td>
-<td>${formatMoney(agency.paidMinor)}</td>
-<td><strong>${formatMoney(agency.unpaidMinor)}</strong></td>
-<td>${orDash(formatIsoDate(agency.lastSentAt))}</td>
+<td class="figure">${agency.ticketCount}</td>
+<td class="figure">${formatMoney(agency.totalChargeMinor)}</td>
+<td class="figure">${formatMoney(agency.paidMinor)}</td>
+<td class="figure"><strong>${formatMoney(agency.unpaidMinor)}</strong></td>
+<td class="figure">${orDash(formatIsoDate(agency.lastSentAt))}</td>
 </tr>`,
 };
 
@@ -125,12 +125,12 @@ export const salesReport = {
   columns: ['Invoice', 'Date', 'Customer / GSTIN', 'Taxable', 'GST', 'Total', 'Payment'],
   empty: 'No GST tax invoices in this period.',
   row: (invoice) => html`<tr>
-<td><strong>${invoice.invoiceNumber}</strong></td>
-<td>${formatStoredDate(invoice.issuedAt)}</td>
+<td class="figure"><strong>${invoice.invoiceNumber}</strong></td>
+<td class="figure">${formatStoredDate(invoice.issuedAt)}</td>
 <td>${invoice.customerName}${small(invoice.customerGstin)}</td>
-<td>${formatMoney(invoice.taxableMinor)}</td>
-<td><strong>${formatMoney(invoice.taxMinor)}</strong></td>
-<td>${formatMoney(invoice.totalMinor)}</td>
+<td class="figure">${formatMoney(invoice.taxableMinor)}</td>
+<td class="figure"><strong>${formatMoney(invoice.taxMinor)}</strong></td>
+<td class="figure">${formatMoney(invoice.totalMinor)}</td>
 <td>${statusBadge(invoice.paymentStatus)}</td>
 </tr>`,
   file: 'gst-report.csv',
@@ -151,14 +151,14 @@ export const purchaseReport = {
   columns: ['Date / Invoice', 'Vendor / GSTIN', 'Item / HSN / Serial', 'Taxable', 'CGST', 'SGST', 'IGST', 'Total'],
   empty: 'No purchases in this period.',
   row: (purchase) => html`<tr>
-<td>${formatIsoDate(purchase.purchaseDate)}<small>${purchase.purchaseInvoiceNumber}</small></td>
-<td>${purchase.vendorName}<small>${purchase.vendorGstin}</small></td>
-<td>${purchase.itemDescription}<small>${`HSN ${purchase.hsnCode} · ${purchase.serialNumber}`}</small></td>
-<td>${formatMoney(purchase.taxableMinor)}</td>
-<td>${formatMoney(purchase.cgstMinor)}</td>
-<td>${formatMoney(purchase.sgstMinor)}</td>
-<td>${formatMoney(purchase.igstMinor)}</td>
-<td><strong>${formatMoney(purchase.totalMinor)}</strong></td>
+<td class="figure">${formatIsoDate(purchase.purchaseDate)}<small>${purchase.purchaseInvoiceNumber}</small></td>
+<td>${purchase.vendorName}<small class="figure">${purchase.vendorGstin}</small></td>
+<td>${purchase.itemDescription}<small>HSN ${purchase.hsnCode} · ${figureLines(purchase.serialNumber)}</small></td>
+<td class="figure">${formatMoney(purchase.taxableMinor)}</td>
+<td class="figure">${formatMoney(purchase.cgstMinor)}</td>
+<td class="figure">${formatMoney(purchase.sgstMinor)}</td>
+<td class="figure">${formatMoney(purchase.igstMinor)}</td>
+<td class="figure"><strong>${formatMoney(purchase.totalMinor)}</strong></td>
 </tr>`,
   file: 'purchase-report.csv',
   header: [

@@ -1,6 +1,6 @@
 import { formatIsoDate } from '../../../domain/dates.js';
 import { formatMoney } from '../../../domain/money.js';
-import { html } from '../../../ui/markup.js';
+import { figureLines, html } from '../../../ui/markup.js';
 
 // The purchase register's rows. Each purchase keeps the lower-cased texts of its Vendor cell (name followed
 // directly by the GSTIN) and of its item cell (description followed directly by the HSN and serial line),
@@ -32,12 +32,12 @@ export function gstLine(purchase) {
 export function registerRowMarkup(purchase) {
   const tax = purchase.cgstMinor + purchase.sgstMinor + purchase.igstMinor;
   return html`<tr>
-<td class="purchase-register-date"><strong>${formatIsoDate(purchase.purchaseDate)}</strong><small>${purchase.purchaseInvoiceNumber}</small></td>
-<td><strong>${purchase.vendorName}</strong><small>${purchase.vendorGstin}</small></td>
-<td class="purchase-register-item">${purchase.itemDescription}<small>${itemLine(purchase)}</small></td>
-<td class="purchase-register-amount">${formatMoney(purchase.taxableMinor)}</td>
-<td class="purchase-register-amount">${formatMoney(tax)}<small>${gstLine(purchase)}</small></td>
-<td class="purchase-register-amount"><strong>${formatMoney(purchase.totalMinor)}</strong></td>
+<td class="purchase-register-date figure" data-label="Date / Invoice"><strong>${formatIsoDate(purchase.purchaseDate)}</strong><small>${purchase.purchaseInvoiceNumber}</small></td>
+<td data-label="Vendor"><strong>${purchase.vendorName}</strong><small class="figure">${purchase.vendorGstin}</small></td>
+<td data-label="Item / HSN / Serial">${purchase.itemDescription}<small>HSN ${purchase.hsnCode} · Serial ${figureLines(purchase.serialNumber)}</small></td>
+<td class="figure" data-label="Taxable">${formatMoney(purchase.taxableMinor)}</td>
+<td data-label="GST"><span class="figure">${formatMoney(tax)}</span><small>${gstLine(purchase)}</small></td>
+<td class="figure" data-label="Total"><strong>${formatMoney(purchase.totalMinor)}</strong></td>
 <td><button type="button" class="button secondary" data-edit-purchase="${purchase.id}">Edit</button></td>
 </tr>`;
 }
