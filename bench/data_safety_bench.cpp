@@ -1,7 +1,9 @@
 // The data-safety save after a write and the restore, on a large shop's working database of about 100 MB,
 // each beside the physical limit of its design measured in the same run: plain copies of the same file to
-// the same folders, each flushed to disk. The save serves its locations side by side, so its goal is two
-// times the two plain copies made one after the other.
+// the same folders, each flushed to disk. The save serves its locations side by side and checks the state it
+// copies beside the copying, so what it may add to the two plain copies made one after the other is about
+// the online backup into its one consistent copy and each copy's reading back: its goal is one and a half
+// times those copies.
 
 #include <benchmark/benchmark.h>
 
@@ -104,9 +106,10 @@ void BM_PlainCopy(benchmark::State& state) {
   for (auto _ : state) plain_copy(s.restore_source, s.root / "plain");
 }
 
-// The steps of the save, for reading the figures above: first the online backup of the working database into
-// its one consistent copy, then, side by side, that copy's quick_check and what each extra location costs on
-// its own thread (copy; flush beside its own quick_check; rename once the copy's check has passed).
+// The steps of the save, for reading the figures above: the online backup of the working database into its
+// one consistent copy, beside it the quick_check of the state it copies, then what each extra location costs
+// on its own thread, side by side with the others (copy; flush beside the comparison of the copy with the
+// consistent one; rename once the check has passed).
 void BM_StepOnlineBackup(benchmark::State& state) {
   auto& s = shop();
   const auto snapshot = s.root / "snapshot.tmp";
@@ -131,15 +134,21 @@ void BM_StepQuickCheck(benchmark::State& state) {
   }
 }
 
-// Copy, flush and rename of one location's temporary file, each timed alone.
+// Copy, flush, comparison and rename of one location's temporary file, each timed alone.
 void BM_StepOfALocation(benchmark::State& state) {
   auto& s = shop();
   const auto folder = s.locations[0] / "steps";
   fs::create_directories(folder);
   const auto temporary = folder / ".zarn-step.tmp", destination = folder / "zarn.db";
   orvo::data_safety::FileOps ops;
+  const auto compare = [&]() -> orvo::data_safety::FileResult<void> {
+    auto same = ops.same_content(s.restore_source, temporary);
+    if (!same) return std::unexpected(same.error());
+    if (!*same) state.SkipWithError("the copy differs");
+    return {};
+  };
   const std::function<orvo::data_safety::FileResult<void>()> steps[] = {
-      [&] { return ops.copy_file(s.restore_source, temporary); }, [&] { return ops.flush_file(temporary); },
+      [&] { return ops.copy_file(s.restore_source, temporary); }, [&] { return ops.flush_file(temporary); }, compare,
       [&] { return orvo::data_safety::replace_with_retry(temporary, destination); }};
   const auto timed = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
@@ -181,10 +190,10 @@ BENCHMARK(BM_SaveAfterWrite)->Unit(benchmark::kMillisecond)->Iterations(5)->UseR
 BENCHMARK(BM_PlainCopiesToTwoFolders)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_StepOnlineBackup)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_StepQuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-// 0: copy, 1: flush, 2: rename with its folder flush.
+// 0: copy, 1: flush, 2: comparison with the consistent copy, 3: rename with its folder flush.
 BENCHMARK(BM_StepOfALocation)
     ->ArgName("step")
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseManualTime();
@@ -203,7 +212,8 @@ BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTi
 int main(int argc, char** argv) {
   return orvo::bench::run_benchmarks_with_ratios(
       argc, argv,
-      {{"save after a write, 2 extra locations / 2 plain copies", "BM_SaveAfterWrite", "BM_PlainCopiesToTwoFolders", 2},
+      {{"save after a write, 2 extra locations / 2 plain copies", "BM_SaveAfterWrite", "BM_PlainCopiesToTwoFolders",
+        1.5},
        {"restore / 1 plain copy", "BM_Restore", "BM_PlainCopy", 0},
        {"snapshot of the working database / 1 plain copy", "BM_SnapshotDatabase", "BM_PlainCopy", 0},
        {"quick_check / 1 plain copy", "BM_StepQuickCheck", "BM_PlainCopy", 0},

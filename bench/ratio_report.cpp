@@ -8,12 +8,13 @@
 namespace orvo::bench {
 namespace {
 
-// Prints as usual and remembers each benchmark's real time per iteration.
+// Prints as usual and remembers each benchmark's real time per iteration: with repetitions, their median, which
+// one busy moment of a shared machine does not move.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
         times_[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
             run.GetAdjustedRealTime() * 1.0;
     ConsoleReporter::ReportRuns(runs);

@@ -14,7 +14,7 @@ struct Ratio {
 };
 
 // Runs the registered benchmarks (honouring the usual --benchmark_* flags), then prints each ratio of
-// mean real times with the goal beside it. Returns the process exit code.
+// real times (of the medians, with --benchmark_repetitions) with the goal beside it. Returns the process exit code.
 int run_benchmarks_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios);
 
 }  // namespace orvo::bench

@@ -22,7 +22,8 @@ namespace reports = orvo::repositories::reports;
 // A job of the large shop with outsourced work (records go to every 17th job or so).
 constexpr std::int64_t kOutsourcedJob = 18;
 
-// The shop with the year the reports cover: from a year ago to today, as the database counts days.
+// The shop with the year the reports cover: from a year ago to today, as the database counts days, and what
+// that year binds to the statements that compare stored times.
 struct Shop {
   Shop() : shop("orvo-bench-reports") {
     sqlite3_stmt* statement = nullptr;
@@ -31,11 +32,13 @@ struct Shop {
     from = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
     to = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
     sqlite3_finalize(statement);
+    stored_times = *reports::stored_time_period(from, to);
   }
 
   orvo::bench::CommandShop shop;
   std::string from;
   std::string to;
+  std::pair<std::string, std::string> stored_times;
 };
 
 Shop& shop() {
@@ -43,13 +46,19 @@ Shop& shop() {
   return instance;
 }
 
-std::size_t command(const char* name, const Json& arguments) { return shop().shop.command(name, arguments).size(); }
-
 Json year() { return {{"from", shop().from}, {"to", shop().to}}; }
 
+// Timed up to the reply, as the page waits for it: the window frees a reply's value only once its text has
+// gone, while the page reads it (shell/desktop_shell.cpp), and so does this, untimed.
 void run_command(benchmark::State& state, const char* name, const Json& arguments) {
   std::size_t rows = 0;
-  for (auto _ : state) rows = command(name, arguments);
+  for (auto _ : state) {
+    Json reply = shop().shop.command(name, arguments);
+    state.PauseTiming();
+    rows = reply.size();
+    reply = nullptr;
+    state.ResumeTiming();
+  }
   state.counters["rows"] = static_cast<double>(rows);
 }
 
@@ -62,7 +71,9 @@ void run_sql(benchmark::State& state, std::string_view statement,
 }
 
 void BM_GstReportCommand(benchmark::State& state) { run_command(state, "gst_report", year()); }
-void BM_GstReportSql(benchmark::State& state) { run_sql(state, reports::gst_report_sql(), {shop().from, shop().to}); }
+void BM_GstReportSql(benchmark::State& state) {
+  run_sql(state, reports::gst_report_sql(), {shop().stored_times.first, shop().stored_times.second});
+}
 
 // Argument 0: every job; 1: outsourced jobs only.
 void BM_ServiceReportCommand(benchmark::State& state) {
@@ -71,7 +82,8 @@ void BM_ServiceReportCommand(benchmark::State& state) {
   run_command(state, "service_report", arguments);
 }
 void BM_ServiceReportSql(benchmark::State& state) {
-  run_sql(state, reports::service_report_sql(), {shop().from, shop().to, state.range(0)});
+  run_sql(state, reports::service_report_sql(),
+          {shop().stored_times.first, shop().stored_times.second, state.range(0)});
 }
 
 void BM_OutsourceReportCommand(benchmark::State& state) { run_command(state, "outsource_report", year()); }

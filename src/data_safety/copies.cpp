@@ -35,6 +35,16 @@ bool is_temporary_name(std::string_view name) {
   return false;
 }
 
+// A copy found unsound, by quick_check or against the bytes of a sound one.
+constexpr const char* kIntegrityCheckFailed = "Database integrity check failed";
+
+Result<void> holds_the_same_bytes(const std::filesystem::path& copy, const std::filesystem::path& original) {
+  auto same = file_ops().same_content(original, copy);
+  if (!same) return fail(same.error().app_error());
+  if (!*same) return invalid(kIntegrityCheckFailed);
+  return {};
+}
+
 }  // namespace
 
 std::chrono::milliseconds busy_wait_limit() { return longest_busy_wait; }
@@ -43,7 +53,7 @@ void set_busy_wait_limit(std::chrono::milliseconds limit) { longest_busy_wait = 
 
 Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destination) {
   ORVO_TRY(source_mode, sqlite::query_one(source, "PRAGMA journal_mode", sqlite::first_text));
-  const bool sliced = text::ascii_lower(source_mode) != "wal";
+  const bool sliced = text::ascii_lower(source_mode) != "wal" && !source.in_transaction();
   sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
   if (!backup) return fail(sqlite::last_error(destination.handle()));
   // A database held busy by another program must not freeze the window for ever, nor may one that another
@@ -87,9 +97,8 @@ Result<void> copy_database(sqlite::Connection& from, const std::filesystem::path
 
 }  // namespace
 
-Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination) {
-  ORVO_TRY(from, open_source(source));
-  return copy_database(from, destination);
+Result<void> temporary_snapshot(sqlite::Connection& source, const std::filesystem::path& destination) {
+  return copy_database(source, destination);
 }
 
 Result<void> snapshot_database(sqlite::Connection& source, const std::filesystem::path& destination) {
@@ -106,8 +115,12 @@ Result<void> snapshot_database(const std::filesystem::path& source, const std::f
 
 Result<void> check_integrity(const std::filesystem::path& path) {
   ORVO_TRY(connection, sqlite::Connection::open(path, SQLITE_OPEN_READONLY));
-  ORVO_TRY(check, sqlite::query_one(connection, "PRAGMA quick_check", sqlite::first_text));
-  if (check != "ok") return invalid("Database integrity check failed");
+  return check_integrity(connection);
+}
+
+Result<void> check_integrity(sqlite::Connection& database) {
+  ORVO_TRY(check, sqlite::query_one(database, "PRAGMA quick_check", sqlite::first_text));
+  if (check != "ok") return invalid(kIntegrityCheckFailed);
   return {};
 }
 
@@ -134,7 +147,10 @@ FileResult<void> create_folders(const std::filesystem::path& folder, bool retrie
 }
 
 const Result<void>& SourceCheck::outcome() const {
-  std::call_once(once_, [this] { outcome_ = check_integrity(source_); });
+  std::call_once(once_, [this] {
+    outcome_ = check_integrity(source_);
+    source_ = sqlite::Connection();
+  });
   return outcome_;
 }
 
@@ -150,10 +166,10 @@ Result<void> copy_to_location(const std::filesystem::path& snapshot, const Sourc
   auto outcome = [&]() -> Result<void> {
     if (auto copied = with_retry([&] { return ops.copy_file(snapshot, temporary); }); !copied)
       return fail(copied.error().app_error(fmt::format("Cannot write temporary copy in {}", folder.string())));
-    // The flush waits for the disk and the check for the processor, so they run side by side; the copy takes
-    // the destination's place only once both have succeeded, and a failed flush is told first.
+    // The flush waits for the disk and the comparison for the reading, so they run side by side; the copy
+    // takes the destination's place only once both have succeeded, and a failed flush is told first.
     auto flushed_and_checked = side_by_side(2, [&](std::size_t step) -> Result<void> {
-      if (step == 1) return check_integrity(temporary);
+      if (step == 1) return holds_the_same_bytes(temporary, snapshot);
       if (auto flushed = ops.flush_file(temporary); !flushed) return fail(flushed.error().app_error());
       return {};
     });

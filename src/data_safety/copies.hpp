@@ -22,41 +22,48 @@ Result<void> snapshot_database(const std::filesystem::path& source, const std::f
 // The same copy from a source connection already open (read-only).
 Result<void> snapshot_database(sqlite::Connection& source, const std::filesystem::path& destination);
 
-// The same copy, neither verified nor flushed: for a temporary copy that is only read and then removed (the
-// save's one snapshot of the working database), whose check runs beside the copies made from it (see
-// SourceCheck). Every file a save leaves at a final name is flushed itself.
-Result<void> temporary_snapshot(const std::filesystem::path& source, const std::filesystem::path& destination);
+// The same copy from a source connection, neither verified nor flushed: for a temporary copy that is only read
+// and then removed (the save's one snapshot of the working database), whose source is checked beside the
+// copies made from it (see SourceCheck). Every file a save leaves at a final name is flushed itself.
+Result<void> temporary_snapshot(sqlite::Connection& source, const std::filesystem::path& destination);
 
 // The online backup of one open database into another, 256 pages a step. Between steps it pauses 10 ms where
 // that lets other programs at the source: a source in a rollback-journal mode, whose readers hold writers
 // off, or a step that found the source busy or locked. A WAL-mode source (the working database) holds no
-// writer off, so it is copied without pauses. A source that stays busy or locked is waited for, but not for
-// longer than the busy-wait limit in all.
+// writer off, and a source its caller holds in a read transaction lets no one in between steps, so they are
+// copied without pauses. A source that stays busy or locked is waited for, but not for longer than the
+// busy-wait limit in all.
 Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destination);
 
-// "PRAGMA quick_check" on the database file at the path must answer "ok".
+// "PRAGMA quick_check" on the database file at the path, or on an open connection, must answer "ok".
 Result<void> check_integrity(const std::filesystem::path& path);
+Result<void> check_integrity(sqlite::Connection& database);
 
-// The integrity check of a copy's source, run once by whichever thread first asks for its outcome; others
-// asking meanwhile wait for that run. A save starts it on a thread of its own while its locations already copy
-// from the source, and no copy takes its final name before the source has passed.
+// The integrity check of a save's source: the state of the working database that its copies are made of, held
+// by a connection in a read transaction. It runs once, by whichever thread first asks for its outcome (a save
+// asks on a thread of its own as soon as it holds that state, so that the check runs beside the copying);
+// others asking meanwhile wait for that run. The connection is closed once it has run. No copy takes its
+// final name before the source has passed.
 class SourceCheck {
  public:
-  explicit SourceCheck(std::filesystem::path source) : source_(std::move(source)) {}
+  explicit SourceCheck(sqlite::Connection source) : source_(std::move(source)) {}
   SourceCheck(const SourceCheck&) = delete;
   SourceCheck& operator=(const SourceCheck&) = delete;
 
   const Result<void>& outcome() const;
 
  private:
-  std::filesystem::path source_;
+  mutable sqlite::Connection source_;
   mutable std::once_flag once_;
   mutable Result<void> outcome_;
 };
 
 // Puts a copy of the snapshot file at `destination`: through a temporary file in the destination's folder
-// that is flushed and checked, and renamed over the destination only once the snapshot itself has passed its
-// check, so the destination holds either its previous content or the whole new copy of a sound snapshot.
+// that is flushed and read back to hold the snapshot's bytes, every one, and renamed over the destination
+// only once the snapshot's source has passed its check, so the destination holds either its previous content
+// or the whole new copy of a sound snapshot. The byte comparison carries the source's check over to the copy,
+// and refuses a copy damaged on its way even where its own quick_check would see nothing (a changed byte in
+// a stored text).
 Result<void> copy_to_location(const std::filesystem::path& snapshot, const SourceCheck& snapshot_check,
                               const std::filesystem::path& destination);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "core/fd.hpp"
@@ -51,23 +52,58 @@ bool copy_range_unsupported(int error) {
   return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
 }
 
-FileResult<void> copy_with_read_write(int from, int to) {
-  constexpr std::size_t kChunk = 1 << 20;
-  auto buffer = std::make_unique<char[]>(kChunk);
-  while (true) {
-    const ssize_t got = ::read(from, buffer.get(), kChunk);
-    if (got < 0) {
+// How much a plain copy or comparison reads at a time.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+// Up to `size` bytes, fewer only at the end of the file.
+FileResult<std::size_t> read_up_to(int fd, char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t count = ::read(fd, buffer + got, size - got);
+    if (count < 0) {
       if (errno == EINTR) continue;
-      return last_error();
+      return std::unexpected(FileError{errno});
     }
-    if (got == 0) return {};
-    for (ssize_t written = 0; written < got;) {
-      const ssize_t put = ::write(to, buffer.get() + written, static_cast<std::size_t>(got - written));
+    if (count == 0) break;
+    got += static_cast<std::size_t>(count);
+  }
+  return got;
+}
+
+FileResult<off_t> size_of(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return std::unexpected(FileError{errno});
+  return info.st_size;
+}
+
+// Whether two files, read from where they stand, hold the same bytes up to their ends.
+FileResult<bool> same_bytes_to_the_end(int one, int other) {
+  auto buffers = std::make_unique<char[]>(2 * kChunkBytes);
+  char* const one_chunk = buffers.get();
+  char* const other_chunk = buffers.get() + kChunkBytes;
+  while (true) {
+    auto one_got = read_up_to(one, one_chunk, kChunkBytes);
+    if (!one_got) return std::unexpected(one_got.error());
+    auto other_got = read_up_to(other, other_chunk, kChunkBytes);
+    if (!other_got) return std::unexpected(other_got.error());
+    if (*one_got != *other_got || std::memcmp(one_chunk, other_chunk, *one_got) != 0) return false;
+    if (*one_got < kChunkBytes) return true;
+  }
+}
+
+FileResult<void> copy_with_read_write(int from, int to) {
+  auto buffer = std::make_unique<char[]>(kChunkBytes);
+  while (true) {
+    auto got = read_up_to(from, buffer.get(), kChunkBytes);
+    if (!got) return std::unexpected(got.error());
+    if (*got == 0) return {};
+    for (std::size_t written = 0; written < *got;) {
+      const ssize_t put = ::write(to, buffer.get() + written, *got - written);
       if (put < 0) {
         if (errno == EINTR) continue;
         return last_error();
       }
-      written += put;
+      written += static_cast<std::size_t>(put);
     }
   }
 }
@@ -116,6 +152,19 @@ FileResult<void> FileOps::copy_file(const std::filesystem::path& from, const std
 }
 
 FileResult<void> FileOps::flush_file(const std::filesystem::path& path) { return flush_path(path, O_WRONLY); }
+
+FileResult<bool> FileOps::same_content(const std::filesystem::path& one, const std::filesystem::path& other) {
+  core::UniqueFd first(::open(one.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!first) return std::unexpected(FileError{errno});
+  core::UniqueFd second(::open(other.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!second) return std::unexpected(FileError{errno});
+  auto first_size = size_of(first.get());
+  if (!first_size) return std::unexpected(first_size.error());
+  auto second_size = size_of(second.get());
+  if (!second_size) return std::unexpected(second_size.error());
+  if (*first_size != *second_size) return false;
+  return same_bytes_to_the_end(first.get(), second.get());
+}
 
 FileResult<void> FileOps::rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return last_error();

@@ -55,6 +55,8 @@ class FileOps {
   virtual FileResult<void> copy_file(const std::filesystem::path& from, const std::filesystem::path& to);
   // Writes the file's data to the disk (fsync).
   virtual FileResult<void> flush_file(const std::filesystem::path& path);
+  // Whether the two files hold the same bytes, read back as the file system now serves them.
+  virtual FileResult<bool> same_content(const std::filesystem::path& one, const std::filesystem::path& other);
   // rename(2): an existing destination is replaced whole. Follow it with flush_folder so that the new name
   // survives a power cut.
   virtual FileResult<void> rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to);

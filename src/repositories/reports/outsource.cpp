@@ -11,7 +11,7 @@ namespace {
 #define ORVO_OUTSOURCE_ORDER " ORDER BY o.sent_at DESC, o.id DESC"
 
 constexpr std::string_view kOutsourceReport =
-    ORVO_OUTSOURCE_FROM "WHERE " ORVO_DATED_IN_REPORT_PERIOD_SQL("o.sent_at") ORVO_OUTSOURCE_ORDER;
+    ORVO_OUTSOURCE_FROM "WHERE " ORVO_ENTERED_DATE_IN_REPORT_PERIOD_SQL("o.sent_at") ORVO_OUTSOURCE_ORDER;
 
 constexpr std::string_view kJobOutsourceRecords = ORVO_OUTSOURCE_FROM "WHERE o.job_id = ?1" ORVO_OUTSOURCE_ORDER;
 
@@ -30,7 +30,7 @@ std::string outsource_agencies_sql() { return sqlite::select_sql<OutsourceAgency
 
 Result<std::vector<OutsourceRecord>> outsource_report(sqlite::Connection& connection, const std::string& from,
                                                       const std::string& to) {
-  return select_in_period<OutsourceRecord>(connection, kOutsourceReport, from, to);
+  return select_in_period<OutsourceRecord>(connection, PeriodOf::EnteredDates, kOutsourceReport, from, to);
 }
 
 Result<std::vector<OutsourceRecord>> job_outsource_records(sqlite::Connection& connection, std::int64_t job_id) {

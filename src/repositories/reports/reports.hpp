@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app_error.hpp"
@@ -195,12 +196,14 @@ Result<std::vector<OutsourceRecord>> job_outsource_records(sqlite::Connection& c
 // letter case.
 Result<std::vector<OutsourceAgencySummary>> outsource_agencies(sqlite::Connection& connection);
 
-// The statement each report runs: the benchmarks measure each command beside its own SQL.
+// The statement each report runs, and the ?1 and ?2 that a period binds to those of the GST and service
+// reports (none for a period that names no days): the benchmarks measure each command beside its own SQL.
 std::string gst_report_sql();
 std::string service_report_sql();
 std::string customer_report_sql();
 std::string outsource_report_sql();
 std::string job_outsource_records_sql();
 std::string outsource_agencies_sql();
+std::optional<std::pair<std::string, std::string>> stored_time_period(const std::string& from, const std::string& to);
 
 }  // namespace orvo::repositories::reports

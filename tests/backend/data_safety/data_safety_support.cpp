@@ -35,6 +35,11 @@ void FaultyFileOps::delay(Op op, std::string path_fragment, std::chrono::millise
   delays_.emplace_back(op, std::move(path_fragment), pause);
 }
 
+void FaultyFileOps::damage_copies(std::string path_fragment, std::function<void(const std::filesystem::path&)> harm) {
+  std::lock_guard lock(mutex_);
+  damages_.emplace_back(std::move(path_fragment), std::move(harm));
+}
+
 int FaultyFileOps::injected(Op op, const std::filesystem::path& path) {
   const std::string text = path.string();
   std::chrono::milliseconds pause{0};
@@ -72,12 +77,26 @@ FileResult<void> FaultyFileOps::create_directories(const std::filesystem::path& 
 
 FileResult<void> FaultyFileOps::copy_file(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (int code = injected(Op::CopyFile, to)) return std::unexpected(data_safety::FileError{code});
-  return FileOps::copy_file(from, to);
+  auto copied = FileOps::copy_file(from, to);
+  if (!copied) return copied;
+  std::vector<std::function<void(const std::filesystem::path&)>> harms;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [fragment, harm] : damages_)
+      if (to.string().find(fragment) != std::string::npos) harms.push_back(harm);
+  }
+  for (const auto& harm : harms) harm(to);
+  return copied;
 }
 
 FileResult<void> FaultyFileOps::flush_file(const std::filesystem::path& path) {
   if (int code = injected(Op::FlushFile, path)) return std::unexpected(data_safety::FileError{code});
   return FileOps::flush_file(path);
+}
+
+FileResult<bool> FaultyFileOps::same_content(const std::filesystem::path& one, const std::filesystem::path& other) {
+  if (int code = injected(Op::CompareFiles, other)) return std::unexpected(data_safety::FileError{code});
+  return FileOps::same_content(one, other);
 }
 
 FileResult<void> FaultyFileOps::rename_replacing(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -5,10 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "data_safety/file_ops.hpp"
@@ -25,6 +27,7 @@ class FaultyFileOps : public data_safety::FileOps {
     CreateDirectories,
     CopyFile,
     FlushFile,
+    CompareFiles,
     Rename,
     FlushFolder,
     RemoveFile,
@@ -34,13 +37,16 @@ class FaultyFileOps : public data_safety::FileOps {
 
   struct Call {
     Op op;
-    // The path operated on: for a copy or a rename, the destination.
+    // The path operated on: for a copy or a rename, the destination; for a comparison, the second file.
     std::string path;
   };
 
   void fail(Op op, std::string path_fragment, int error_code, int times = -1);
   // Makes the operation on a path containing the fragment take at least `pause` (a slow disk).
   void delay(Op op, std::string path_fragment, std::chrono::milliseconds pause);
+  // Once the copy to a path containing the fragment has succeeded, does harm to what it wrote: a disk or a
+  // cable that stores other bytes than it was given.
+  void damage_copies(std::string path_fragment, std::function<void(const std::filesystem::path&)> harm);
   // How many times the operation was attempted on a path containing the fragment.
   int attempts(Op op, const std::string& path_fragment) const;
   // Every operation attempted so far, in the order the calls began.
@@ -51,6 +57,8 @@ class FaultyFileOps : public data_safety::FileOps {
   data_safety::FileResult<void> create_directories(const std::filesystem::path& folder) override;
   data_safety::FileResult<void> copy_file(const std::filesystem::path& from, const std::filesystem::path& to) override;
   data_safety::FileResult<void> flush_file(const std::filesystem::path& path) override;
+  data_safety::FileResult<bool> same_content(const std::filesystem::path& one,
+                                             const std::filesystem::path& other) override;
   data_safety::FileResult<void> rename_replacing(const std::filesystem::path& from,
                                                  const std::filesystem::path& to) override;
   data_safety::FileResult<void> flush_folder(const std::filesystem::path& folder) override;
@@ -72,6 +80,7 @@ class FaultyFileOps : public data_safety::FileOps {
   mutable std::mutex mutex_;
   std::vector<Fault> faults_;
   std::vector<std::tuple<Op, std::string, std::chrono::milliseconds>> delays_;
+  std::vector<std::pair<std::string, std::function<void(const std::filesystem::path&)>>> damages_;
   std::vector<Call> calls_;
 };
 

@@ -107,8 +107,7 @@ TEST(FileCause, AFailedCopyToALocationIsToldByItsErrno) {
   };
   TempDir temp;
   const auto snapshot = temp.path() / "snapshot.db";
-  open_table(snapshot);
-  const data_safety::SourceCheck check(snapshot);
+  const data_safety::SourceCheck check(open_table(snapshot));
   for (const auto& fault : faults) {
     FaultyFileOps ops;
     ScopedFileOps installed(ops);

@@ -70,6 +70,7 @@ const sqlite3_io_methods kMethods = {
 };
 
 int open_file(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* out_flags) {
+  owner(vfs)->opening(name);
   auto* self = new (file) WrappedFile{{nullptr}, owner(vfs), name ? name : "", nullptr};
   self->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kRealOffset);
   const int rc = system_vfs()->xOpen(system_vfs(), name, self->real, flags, out_flags);
@@ -147,6 +148,24 @@ FaultyVfs::~FaultyVfs() {
 void FaultyVfs::fail(Op op, std::string fragment, std::string ending, int code, int skip) {
   std::lock_guard lock(mutex_);
   faults_.push_back({op, std::move(fragment), std::move(ending), code, skip});
+}
+
+void FaultyVfs::before_opening(std::string fragment, std::string ending, std::function<void()> action) {
+  std::lock_guard lock(mutex_);
+  openings_.push_back({std::move(fragment), std::move(ending), std::move(action)});
+}
+
+void FaultyVfs::opening(const char* path) {
+  const std::string_view text = path ? path : "";
+  std::vector<std::function<void()>> actions;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& opening : openings_)
+      if (text.find(opening.fragment) != std::string_view::npos && text.ends_with(opening.ending))
+        actions.push_back(opening.action);
+  }
+  // Outside the lock: an action may open files of its own.
+  for (const auto& action : actions) action();
 }
 
 int FaultyVfs::injected() const {

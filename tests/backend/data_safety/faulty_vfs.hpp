@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,11 +32,15 @@ class FaultyVfs {
   // The operation on a path containing the fragment and ending with `ending` fails once with the SQLite
   // result code, after `skip` such calls have succeeded.
   void fail(Op op, std::string fragment, std::string ending, int code, int skip = 0);
+  // Runs the action before every opening of a file whose path contains the fragment and ends with `ending`:
+  // another program's doing at that moment.
+  void before_opening(std::string fragment, std::string ending, std::function<void()> action);
   // How many faults have been injected so far.
   int injected() const;
 
   // The result code to fail with, or SQLITE_OK; used by the wrapped file layer.
   int fault_for(Op op, const char* path);
+  void opening(const char* path);
 
  private:
   struct Fault {
@@ -47,8 +52,15 @@ class FaultyVfs {
     bool spent = false;
   };
 
+  struct Opening {
+    std::string fragment;
+    std::string ending;
+    std::function<void()> action;
+  };
+
   mutable std::mutex mutex_;
   std::vector<Fault> faults_;
+  std::vector<Opening> openings_;
   int injected_ = 0;
   sqlite3_vfs vfs_{};
   sqlite3_vfs* previous_default_ = nullptr;

@@ -14,6 +14,7 @@
 #include "data_safety/copies.hpp"
 #include "data_safety/save.hpp"
 #include "data_safety_support.hpp"
+#include "faulty_vfs.hpp"
 
 namespace orvo::testing {
 namespace {
@@ -181,6 +182,22 @@ TEST_F(SaveTest, AClockSetBackNeverPrunesTheSnapshotJustMade) {
                                                "2999-01-02_00-00-00-000000000", "2999-01-03_00-00-00-000000000"));
 }
 
+// Changes the last letter of the probe's stored text ("before" or "after") in a copy: a damage no structure of
+// the file shows, so that only the copy's bytes tell it.
+void change_a_stored_letter(const std::filesystem::path& copy) {
+  const std::string bytes = file_bytes(copy);
+  for (const std::string stored : {"probebefore", "probeafter"}) {
+    const auto at = bytes.find(stored);
+    if (at == std::string::npos) continue;
+    std::fstream(copy, std::ios::in | std::ios::out | std::ios::binary)
+        .seekp(static_cast<std::streamoff>(at + stored.size() - 1))
+        .put('X');
+    EXPECT_EQ(pragma_text(copy, "quick_check"), "ok");
+    return;
+  }
+  ADD_FAILURE() << "no stored probe in " << copy;
+}
+
 // A location that cannot be written, made to fail in the ways a real one does (root ignores chmod).
 struct LocationFault {
   const char* name;
@@ -252,6 +269,26 @@ INSTANTIATE_TEST_SUITE_P(
         LocationFault{"FlushFails",
                       [](const std::filesystem::path& base, FaultyFileOps& ops) {
                         ops.fail(Op::FlushFile, (base / "zarn_data" / ".zarn-").string(), EIO);
+                        return base.string();
+                      },
+                      true, "Invalid request: Input/output error (os error 5)"},
+        LocationFault{"CopyHoldsAChangedLetter",
+                      [](const std::filesystem::path& base, FaultyFileOps& ops) {
+                        ops.damage_copies(base.string(), &change_a_stored_letter);
+                        return base.string();
+                      },
+                      true, "Invalid request: Database integrity check failed"},
+        LocationFault{"CopyCutShort",
+                      [](const std::filesystem::path& base, FaultyFileOps& ops) {
+                        ops.damage_copies(base.string(), [](const std::filesystem::path& copy) {
+                          std::filesystem::resize_file(copy, std::filesystem::file_size(copy) / 2);
+                        });
+                        return base.string();
+                      },
+                      true, "Invalid request: Database integrity check failed"},
+        LocationFault{"CopyCannotBeReadBack",
+                      [](const std::filesystem::path& base, FaultyFileOps& ops) {
+                        ops.fail(Op::CompareFiles, base.string(), EIO);
                         return base.string();
                       },
                       true, "Invalid request: Input/output error (os error 5)"},
@@ -405,31 +442,80 @@ TEST_F(SaveTest, AFolderThatCannotBeFlushedAfterTheRenameIsToldAsSuch) {
   }
 }
 
-// Another program that keeps writing the working database sends the copy back to its first page at every
-// commit; the save gives up within the bound instead of freezing the window.
-TEST_F(SaveTest, AWorkingDatabaseWrittenWithoutPauseIsGivenUpWithinTheBound) {
-  ok("get_settings");
-  ASSERT_TRUE(raw_db().execute_batch(
-      "CREATE TABLE ballast(b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-      "SELECT i + 1 FROM n WHERE i < 6000) INSERT INTO ballast SELECT randomblob(4000) FROM n;"));
-  const auto bound = data_safety::busy_wait_limit();
-  data_safety::set_busy_wait_limit(std::chrono::milliseconds(300));
-  std::atomic<bool> stop{false};
-  std::thread writer([&] {
-    auto connection = raw_db();
-    (void)connection.execute_batch("PRAGMA synchronous=OFF");  // commits as fast as the disk allows
-    for (int i = 0; !stop; ++i)
-      (void)sqlite::execute(connection, "UPDATE settings SET value=?1 WHERE key='currency'", std::to_string(i));
+// Another program that keeps writing the working database, as fast as its disk allows, all through a save.
+class SaveWhileWrittenTest : public SaveTest {
+ protected:
+  void SetUp() override {
+    SaveTest::SetUp();
+    set_backup_paths({usb.string()});
+    ASSERT_TRUE(raw_db().execute_batch(
+        "CREATE TABLE ballast(b BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+        "SELECT i + 1 FROM n WHERE i < 6000) INSERT INTO ballast SELECT randomblob(4000) FROM n;"));
+  }
+
+  // The save, begun once the writer has committed at least once; `written` is the last value it committed.
+  Result<std::vector<std::string>> save_while_written(int& written) {
+    const auto bound = data_safety::busy_wait_limit();
+    // A copy sent back to its first page at every commit would give up after this long.
+    data_safety::set_busy_wait_limit(std::chrono::milliseconds(300));
+    std::atomic<bool> stop{false};
+    std::atomic<int> last{-1};
+    std::thread writer([&] {
+      auto connection = raw_db();
+      (void)connection.execute_batch("PRAGMA synchronous=OFF");
+      for (int i = 0; !stop; ++i)
+        if (sqlite::execute(connection, "UPDATE settings SET value=?1 WHERE key='currency'", std::to_string(i)))
+          last = i;
+    });
+    while (last < 0) std::this_thread::yield();
+    auto saved = save(false);
+    stop = true;
+    writer.join();
+    data_safety::set_busy_wait_limit(bound);
+    written = last;
+    return saved;
+  }
+
+  const std::filesystem::path usb = folder("usb");
+  const std::filesystem::path mirror = usb / "zarn_data" / "zarn.db";
+};
+
+// The save copies one state of the database whole, however often the other program commits meanwhile.
+TEST_F(SaveWhileWrittenTest, TheCopyIsOneCommittedStateOfTheWorkingDatabase) {
+  int written = 0;
+  auto saved = save_while_written(written);
+  ASSERT_TRUE(saved) << saved.error().display();
+  EXPECT_EQ(pragma_text(mirror, "quick_check"), "ok");
+  const std::string currency = setting_in(mirror, "currency");
+  ASSERT_THAT(currency, ::testing::MatchesRegex("[0-9]+"));
+  EXPECT_LE(std::stoi(currency), written);
+  auto copy = sqlite::Connection::open(mirror, SQLITE_OPEN_READONLY);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(sqlite::query_one(*copy, "SELECT count(*) FROM ballast", sqlite::first_i64), 6000);
+}
+
+// Where another program commits between the save's openings of the working database, the state the save
+// copies can only be checked once it is copied; a damaged one still never reaches a location.
+TEST_F(SaveWhileWrittenTest, ADamagedWorkingDatabaseWrittenAtEveryOpeningIsRefused) {
+  ASSERT_TRUE(write_probe("before").ok);
+  const std::string mirror_before = file_bytes(mirror);
+  auto writer = raw_db();
+  ASSERT_TRUE(
+      writer.execute_batch("CREATE TABLE probe_t(a); INSERT INTO probe_t VALUES (NULL); PRAGMA writable_schema=ON;"
+                           "UPDATE sqlite_master SET sql='CREATE TABLE probe_t(a NOT NULL)' WHERE name='probe_t';"));
+  int commits = 0;
+  FaultyVfs disk;
+  disk.before_opening(working_db().string(), "zarn.db", [&] {
+    ASSERT_TRUE(
+        sqlite::execute(writer, "UPDATE settings SET value=?1 WHERE key='currency'", std::to_string(++commits)));
   });
-  const auto started = std::chrono::steady_clock::now();
   auto saved = save(false);
-  const auto took = std::chrono::steady_clock::now() - started;
-  stop = true;
-  writer.join();
-  data_safety::set_busy_wait_limit(bound);
+  ASSERT_GT(commits, 0);
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().display(), "Database error: database is locked");
-  EXPECT_LT(took, std::chrono::seconds(10));
+  EXPECT_EQ(saved.error().display(), "Invalid request: Database integrity check failed");
+  EXPECT_EQ(file_bytes(mirror), mirror_before);
+  EXPECT_THAT(temporaries(mirror.parent_path()), IsEmpty());
+  EXPECT_THAT(temporaries(working_db().parent_path()), IsEmpty());
 }
 
 TEST_F(SaveTest, AWorkingDatabaseThatCannotBeCopiedLeavesEveryLocationAsItWas) {

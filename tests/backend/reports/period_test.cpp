@@ -1,6 +1,10 @@
 // The periods of the three dated reports: two calendar days, both included; anything else matches nothing,
 // even a text that SQLite's date() would read as some other day. A stored time counts on its local day.
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "reports/support.hpp"
 
 namespace orvo::testing {
@@ -116,6 +120,78 @@ TEST_F(ReportsTest, EachDocumentCountsInTheMonthItPrints) {
     PinnedTimeZone pinned(zone);
     EXPECT_EQ(ok("outsource_report", {{"from", "2026-12-01"}, {"to", "2026-12-01"}}).size(), 1U) << zone;
     EXPECT_EQ(ok("outsource_report", {{"from", "2026-11-30"}, {"to", "2026-11-30"}}), Json::array()) << zone;
+  }
+}
+
+// Stored times a second either side of local midnight, and an hour either side where summer time moves it, on
+// the days that begin a month, a year or a change of the clocks: the dated reports count each on the local day
+// that the database's own 'localtime' gives it, in India's zone, in zones east of it (with summer time, and as
+// far east as zones go), in one whose clocks change at midnight and in one west of UTC, and over the widest
+// period there is.
+TEST_F(ReportsTest, EveryZoneCountsEachStoredTimeOnTheLocalDayTheDatabaseGivesIt) {
+  struct Zone {
+    const char* name;
+    std::vector<std::string> days;  // each begins a period below, and the day before it ends one
+  };
+  const std::vector<std::string> month_and_year_ends = {"2026-12-01", "2027-01-01", "2027-03-01", "2027-04-01"};
+  const Zone zones[] = {
+      {"Asia/Kolkata", month_and_year_ends},
+      {"Pacific/Auckland", {"2026-09-27", "2026-10-01", "2027-01-01", "2027-04-04"}},  // summer time begins, ends
+      {"Pacific/Kiritimati", month_and_year_ends},
+      {"Asia/Beirut", {"2026-10-25", "2027-01-01", "2027-03-28"}},  // its clocks change at midnight
+      {"America/Los_Angeles", {"2026-11-01", "2027-01-01"}},
+  };
+
+  // Every zone's moments, stored in UTC as a job's receipt and its tax invoice's issue.
+  const auto template_job = take_in();
+  std::set<std::string> moments;
+  for (const auto& zone : zones) {
+    PinnedTimeZone pinned(zone.name);
+    for (const auto& day : zone.days)
+      for (const char* shift :
+           {"-3601 seconds", "-3600 seconds", "-1 seconds", "+0 seconds", "+3599 seconds", "+3600 seconds"})
+        moments.insert(scalar("SELECT datetime('" + day + "', 'utc', '" + shift + "')").get<std::string>());
+  }
+  for (const auto& moment : moments) {
+    run("INSERT INTO jobs(job_number, customer_id, device_type, issue_description, received_at) "
+        "SELECT 'JOB-' || ?1, customer_id, device_type, issue_description, ?1 FROM jobs WHERE id = ?2",
+        moment, template_job);
+    bill(scalar("SELECT max(id) FROM jobs").get<std::int64_t>(), {.total_minor = 100, .issued_at = moment});
+  }
+
+  // What each report lists for a period, by the database's own local day of every stored time.
+  const auto listed = [&](const std::string& sql, const std::string& from, const std::string& to) {
+    auto connection = raw_db();
+    auto rows = sqlite::query_all(
+        connection, sql, [](sqlite::RowReader& row) { return Json(row.text(0)); }, from, to);
+    EXPECT_TRUE(rows) << rows.error().display();
+    return rows ? Json(std::move(*rows)) : Json::array();
+  };
+  const std::string invoices_of_local_days =
+      "SELECT invoice_number FROM invoices WHERE date(issued_at, 'localtime') BETWEEN ?1 AND ?2 "
+      "ORDER BY issued_at DESC, id DESC";
+  const std::string jobs_of_local_days =
+      "SELECT CAST(id AS TEXT) FROM jobs WHERE date(received_at, 'localtime') BETWEEN ?1 AND ?2 "
+      "ORDER BY received_at DESC, id DESC";
+  for (const auto& zone : zones) {
+    PinnedTimeZone pinned(zone.name);
+    std::vector<std::pair<std::string, std::string>> periods = {{"0000-01-01", "9999-12-31"}};
+    for (const auto& day : zone.days) {
+      const std::string before = scalar("SELECT date('" + day + "', '-1 day')").get<std::string>();
+      periods.insert(periods.end(), {{day, day}, {before, before}, {before, day}});
+    }
+    for (const auto& [from, to] : periods) {
+      const Json period = {{"from", from}, {"to", to}};
+      const Json expected_invoices = listed(invoices_of_local_days, from, to);
+      EXPECT_EQ(column(ok("gst_report", period), "invoiceNumber"), expected_invoices)
+          << zone.name << " " << from << " to " << to;
+      Json jobs = Json::array();
+      for (const Json& row : ok("service_report", with(period, "outsourcedOnly", false)))
+        jobs.push_back(std::to_string(row["jobId"].get<std::int64_t>()));
+      EXPECT_EQ(jobs, listed(jobs_of_local_days, from, to)) << zone.name << " " << from << " to " << to;
+      EXPECT_FALSE(expected_invoices.empty() && from == to && from == zone.days.front())
+          << "no stored time fell on " << from << " in " << zone.name;
+    }
   }
 }
 
