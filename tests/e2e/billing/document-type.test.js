@@ -74,14 +74,22 @@ for (const [mode, settings, type, text, rate, ratePoints] of fixed) {
     await app.screenshot(`document-type-${type}-${ratePoints}-1366x768`);
     assert.equal(await typeSelect(app).getAttribute('aria-readonly'), 'true');
 
-    // A click on the select or on its label, then the keys that move a select's choice or open its list.
-    const box = await typeSelect(app).boundingBox();
-    const label = await app.page.locator('#invoice-form label', { hasText: 'Document type' }).boundingBox();
+    // A click on the select or on its label, then the keys that move a select's choice or open its list. Each
+    // place is measured just before its click: End, PageDown and the space may scroll the dialog's body.
     const keys = ['ArrowDown', 'ArrowUp', 'End', 'Home', 'PageDown', 'n', 'p', 'e', ' ', 'Alt+ArrowDown', 'Enter'];
-    for (const [x, y] of [
-      [box.x + box.width / 2, box.y + box.height / 2],
-      [label.x + 4, label.y + 4],
-    ]) {
+    const places = [
+      async () => {
+        const box = await typeSelect(app).boundingBox();
+        return [box.x + box.width / 2, box.y + box.height / 2];
+      },
+      async () => {
+        const label = await app.page.locator('#invoice-form label', { hasText: 'Document type' }).boundingBox();
+        return [label.x + 4, label.y + 4];
+      },
+    ];
+    for (const place of places) {
+      await typeSelect(app).scrollIntoViewIfNeeded();
+      const [x, y] = await place();
       await app.page.mouse.click(x, y);
       for (const key of keys) await app.page.keyboard.press(key);
       await settle(app.page);
