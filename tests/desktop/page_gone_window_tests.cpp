@@ -310,9 +310,10 @@ TEST_F(LongRepliesGone, ACloseOrAnExitComesWithItsSaveWhateverThePageDoes) {
     if (c.stop_process)
       ASSERT_GT(signal_web_processes(SIGSTOP), 0);
     else
-      script("setTimeout(() => { for (const end = Date.now() + 600000; Date.now() < end;); });");
+      // Once this script's own answer has gone.
+      script("setTimeout(() => { for (const end = Date.now() + 600000; Date.now() < end;); }, 300);");
     // Room for the worker to fill the lead and wait for the page.
-    spin_for(500ms);
+    spin_for(800ms);
     const auto asked = std::chrono::steady_clock::now();
     if (c.exit)
       program->request_exit();
