@@ -208,7 +208,9 @@ TEST_F(PageGoneWindow, AnEndedPageComesBackOnThePageItShowedAndTellsTheOwner) {
     end_page();
     expect_back_and_told();
     wait_for(std::string("document.querySelector('") + c.comes_back + "')");
-    if (!c.login) EXPECT_EQ(script("return location.hash;"), std::string("#") + c.page);
+    if (!c.login) {
+      EXPECT_EQ(script("return location.hash;"), std::string("#") + c.page);
+    }
     EXPECT_EQ(script("return document.querySelector('#job-form [name=customerName]')?.value ?? null;"),
               std::string(c.page) == "new-job" && !c.login ? Json("") : Json());
     picture(std::string("page-back-") + c.name, 800, 600);

@@ -66,7 +66,9 @@ TEST(PaintPolicy, SoftwareRenderersAreToldFromAGpusByTheirNames) {
 // Xvfb offers GL only in software, whatever the machine has: the window paints on the processor.
 TEST(PaintPolicy, AViewOnASoftwareRenderersDisplayPaintsOnTheProcessor) {
   const auto renderer = shell::display_gl_renderer();
-  if (renderer) EXPECT_TRUE(shell::is_software_renderer(*renderer)) << *renderer;
+  if (renderer) {
+    EXPECT_TRUE(shell::is_software_renderer(*renderer)) << *renderer;
+  }
   WebKitWebView* view = shell::create_page_view([](std::string, Json, shell::PageReply) {});
   g_object_ref_sink(view);
   EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view)),
