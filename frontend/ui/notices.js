@@ -1,5 +1,3 @@
-import './standing-notice.css';
-
 const noticeDuration = 4000;
 
 // A short message in the header's notice area ("success" or "error"); it goes away after four seconds.
