@@ -5,9 +5,10 @@
 // Row" has no command once the page holds its lists, goal 100 ms), the longest gap between two ticks of a
 // 16 ms GTK main-loop timer (goal 100 ms) and the longest gap between two animation frames of the page (goal
 // 200 ms). Medians of the rounds, with their range. Needs a display:
-//   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/live_window [rounds] [large|tenth|both] [label part]
-// The last, when given, keeps only the actions whose label holds it (each action's preparation brings the
-// page where it starts, so any one runs alone).
+//   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/live_window [rounds] [large|tenth|both] [label part] [paint]
+// The label part, when given, keeps only the actions whose label holds it (each action's preparation brings
+// the page where it starts, so any one runs alone; "" keeps all). "paint" runs each round twice, with WebKit's
+// hardware acceleration always on and then never, in turn, one row each: the two paint policies side by side.
 
 #include <gtk/gtk.h>
 #include <sys/wait.h>
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -305,6 +308,38 @@ Json run_long(WebKitWebView* view, const std::string& body, const char* what) {
   return done["value"];
 }
 
+// What the window paints with during a round: the program's own choice, or a hardware acceleration policy
+// of WebKit set on its view, which the page takes on before the round's untimed preparation ends.
+struct Paint {
+  const char* label;
+  std::optional<WebKitHardwareAccelerationPolicy> policy;
+};
+const Paint kProgramsChoice[] = {{"", std::nullopt}};
+const Paint kBothPolicies[] = {{", GL on", WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS},
+                               {", GL off", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER}};
+
+// The page on its frame, with the probe in it.
+void await_frame(WebKitWebView* view) {
+  if (!orvo::testing::spin_until(
+          [&] {
+            auto ready = orvo::testing::run_script(view, "return !!document.querySelector('.app-shell');");
+            return ready && *ready == true;
+          },
+          std::chrono::minutes(3)))
+    give_up("the page did not open its frame");
+  run(view, kProbe, "the probe");
+}
+
+// A page switched between the policies as it draws has stopped drawing for good under load, so each round
+// starts from a page loaded afresh under its policy.
+void paint_with(WebKitWebView* view, const Paint& paint) {
+  if (!paint.policy) return;
+  webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view), *paint.policy);
+  webkit_web_view_reload(view);
+  orvo::testing::spin_for(std::chrono::milliseconds(500));
+  await_frame(view);
+}
+
 // The action once in the window, then its requests alone through the host; the failure's text, or an
 // empty text.
 std::string measure(WebKitWebView* view, LoopTicks& ticks, Host& host, const Action& action, Figures& figures) {
@@ -353,7 +388,8 @@ struct Scale {
 };
 
 // Every action's medians at one scale of the shop; the window's medians, for the growth between scales.
-std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int rounds, const std::string& only) {
+std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int rounds, const std::string& only,
+                                std::span<const Paint> paints) {
   const fs::path app_data = root / "window" / kIdentifier;
   orvo::bench::create_large_shop(app_data, scale.shop);
   {
@@ -389,14 +425,7 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
       app_data, *orvo::shell::find_embedded_file(orvo::shell::kIconPath), [&] { exited = true; });
   gtk_window_resize(GTK_WINDOW(shell->window()), 1366, 768);
   LoopTicks ticks;
-  if (!orvo::testing::spin_until(
-          [&] {
-            auto ready = orvo::testing::run_script(shell->view(), "return !!document.querySelector('.app-shell');");
-            return ready && *ready == true;
-          },
-          std::chrono::minutes(3)))
-    give_up("the page did not open its frame");
-  run(shell->view(), kProbe, "the probe");
+  await_frame(shell->view());
 
   std::printf("\n%s, %d rounds: medians (range); load average %s\n", scale.label, rounds, load_average().c_str());
   std::printf("%-36s %20s %20s %7s %20s %20s\n", "", "click to drawn ms", "commands alone ms", "ratio",
@@ -407,23 +436,29 @@ std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int ro
       window_medians.push_back(0);
       continue;
     }
-    Figures figures;
+    std::vector<Figures> by_paint(paints.size());
     std::string failure;
     for (int round = 0; round < rounds && failure.empty(); ++round)
-      failure = measure(shell->view(), ticks, host, action, figures);
+      for (std::size_t paint = 0; paint < paints.size() && failure.empty(); ++paint) {
+        paint_with(shell->view(), paints[paint]);
+        failure = measure(shell->view(), ticks, host, action, by_paint[paint]);
+      }
     if (!failure.empty()) {
       std::printf("%-36s failed: %s\n", action.label, failure.c_str());
       window_medians.push_back(0);
       continue;
     }
-    const double alone = median(figures.alone);
-    char ratio[16] = "   -";
-    if (alone > 1) std::snprintf(ratio, sizeof ratio, "%7.2f", median(figures.window) / alone);
-    std::printf("%-36s %20s %20s %7s %20s %20s\n", action.label, spread(figures.window).c_str(),
-                spread(figures.alone).c_str(), ratio, spread(figures.loop_gap).c_str(),
-                spread(figures.frame_gap).c_str());
+    for (std::size_t paint = 0; paint < paints.size(); ++paint) {
+      const Figures& figures = by_paint[paint];
+      const double alone = median(figures.alone);
+      char ratio[16] = "   -";
+      if (alone > 1) std::snprintf(ratio, sizeof ratio, "%7.2f", median(figures.window) / alone);
+      std::printf("%-36s %20s %20s %7s %20s %20s\n", (std::string(action.label) + paints[paint].label).c_str(),
+                  spread(figures.window).c_str(), spread(figures.alone).c_str(), ratio,
+                  spread(figures.loop_gap).c_str(), spread(figures.frame_gap).c_str());
+    }
     std::fflush(stdout);
-    window_medians.push_back(median(figures.window));
+    window_medians.push_back(median(by_paint.front().window));
   }
   if (std::string_view("list_purchases in flight").find(only) != std::string_view::npos) {
     const double one = peak_in_flight_mb(shell->view(), 1);
@@ -444,6 +479,8 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   const std::string which = argc > 2 ? argv[2] : "both";
   const std::string only = argc > 3 ? argv[3] : "";
+  const std::span<const Paint> paints =
+      argc > 4 && std::string_view(argv[4]) == "paint" ? std::span<const Paint>(kBothPolicies) : kProgramsChoice;
 
   const fs::path root = fs::temp_directory_path() / ("orvo-live-window-" + std::to_string(getpid()));
   fs::create_directories(root / "home");
@@ -456,8 +493,8 @@ int main(int argc, char** argv) {
                     {.customers = 2'000, .jobs = 10'000, .purchases = 5'000, .invoices = 5'000}};
   const Scale large{"the large shop (100,000 jobs, 50,000 purchases, 50,000 invoices)", {}};
   std::vector<double> small_medians, large_medians;
-  if (which != "large") small_medians = bench_scale(tenth, root / "tenth", rounds, only);
-  if (which != "tenth") large_medians = bench_scale(large, root / "large", rounds, only);
+  if (which != "large") small_medians = bench_scale(tenth, root / "tenth", rounds, only, paints);
+  if (which != "tenth") large_medians = bench_scale(large, root / "large", rounds, only, paints);
   if (!small_medians.empty() && !large_medians.empty()) {
     std::printf("\ngrowth, tenth to large, click to drawn (medians)\n");
     for (std::size_t i = 0; i < std::size(kActions); ++i)

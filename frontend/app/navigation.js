@@ -1,4 +1,5 @@
 import { forgetHeldLists } from './held-lists.js';
+import { keepPageInAddress } from './reload.js';
 import { pageEntry } from './registry.js';
 import { startDrawing } from './stale-replies.js';
 import { state } from './state.js';
@@ -16,6 +17,7 @@ export function navigate(pageId, push = true) {
 export function switchPage(pageId, draw = undefined) {
   const show = pageFunction(pageId);
   state.currentPage = pageId;
+  keepPageInAddress(pageId);
   forgetHeldLists();
   startDrawing();
   return (draw ?? show)();

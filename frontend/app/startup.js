@@ -1,6 +1,7 @@
 import { api } from '../bridge/api.js';
 import { html, setMarkup } from '../ui/markup.js';
 import { navigate } from './navigation.js';
+import { takeReload } from './reload.js';
 import { settingsMap, state } from './state.js';
 
 // Which screen a page load opens: 'registration', 'login' or 'dashboard'.
@@ -10,15 +11,17 @@ export function firstScreen(registered, appSettings) {
 }
 
 // The page's first steps: the two commands asked together, then the registration screen, the login screen
-// or the dashboard. Any failure leaves only an error box with its text.
+// or the dashboard (after the shell's reload, the page shown before). Any failure leaves only an error box
+// with its text.
 export async function startUp({ showRegistration, showLogin }) {
+  const reload = takeReload();
   try {
     const [registered, settings] = await Promise.all([api.isRegistered(), api.settings()]);
     state.appSettings = settingsMap(settings);
     const screen = firstScreen(registered, state.appSettings);
     if (screen === 'registration') showRegistration();
     else if (screen === 'login') showLogin();
-    else navigate('dashboard');
+    else navigate(reload.page ?? 'dashboard');
   } catch (error) {
     setMarkup(state.appRoot, html`<div class="error-box">${String(error)}</div>`);
   }

@@ -3,11 +3,12 @@
 // desktop shell the paper its print rules ask for (event "orvo-print-paper", its detail the paper as JSON).
 // The shell takes the print over by cancelling that event: it opens its print dialog once window.print()
 // has returned, so the page keeps its printing state until the shell says the print is over
-// ("orvo-print-over" on the document, whether printed, failed or cancelled) and only then ends it with
-// "afterprint". WebKit's own "afterprint", which comes as window.print() returns, is held back meanwhile.
-// In a browser nobody listens, and the browser's own events begin and end the print. The whole exchange:
-// src/shell/README.md, "The paper hand-off".
+// ("orvo-print-over" on the document, whether printed, failed or cancelled; a failure's reason as its
+// detail, which the owner is shown) and only then ends it with "afterprint". WebKit's own "afterprint",
+// which comes as window.print() returns, is held back meanwhile. In a browser nobody listens, and the
+// browser's own events begin and end the print. The whole exchange: src/shell/README.md, "The paper hand-off".
 
+import { showNotice } from '../ui/notices.js';
 import { documentPageRules, printPaper } from './print-paper.js';
 
 let placeholder = null;
@@ -43,10 +44,12 @@ function holdBrowserEnd(event) {
   if (shellPrinting) event.stopImmediatePropagation();
 }
 
-function shellPrintOver() {
+// A print that failed carries the printer's reason as the event's detail, and the owner is told.
+function shellPrintOver(event) {
   if (!shellPrinting) return;
   shellPrinting = false;
   window.dispatchEvent(new Event('afterprint'));
+  if (typeof event.detail === 'string') showNotice(`The sheet was not printed: ${event.detail}`, 'error');
 }
 
 // WebKitGTK asks the shell for the print operation before it tells the page "beforeprint", so the panel is

@@ -12,3 +12,24 @@ export function showNotice(message, kind = 'success') {
   // Empties the area whatever it shows by then, so a later notice may go sooner than its own four seconds.
   setTimeout(() => area.replaceChildren(), noticeDuration);
 }
+
+// A message that stays over whatever page is on show, the login screen too, until the owner dismisses it; a
+// new one under the same id replaces the one before. Set as text, never parsed.
+export function showStandingNotice(id, message) {
+  let bar = document.getElementById(id);
+  if (!bar) {
+    bar = document.createElement('aside');
+    bar.id = id;
+    bar.className = 'standing-notice';
+    bar.setAttribute('role', 'alert');
+    document.body.append(bar);
+  }
+  const text = document.createElement('span');
+  text.textContent = String(message);
+  const dismiss = document.createElement('button');
+  dismiss.type = 'button';
+  dismiss.textContent = 'Dismiss';
+  dismiss.addEventListener('click', () => bar.remove());
+  bar.replaceChildren(text, dismiss);
+  return bar;
+}

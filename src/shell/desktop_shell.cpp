@@ -1,5 +1,6 @@
 #include "shell/desktop_shell.hpp"
 
+#include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
 #include "shell/main_window.hpp"
 #include "shell/page_bridge.hpp"
@@ -8,6 +9,15 @@
 #include "shell/web_view.hpp"
 
 namespace orvo::shell {
+namespace {
+
+bool changes_data(std::string_view command) {
+  using commands::CommandKind;
+  const auto kind = commands::command_table().kind(command);
+  return kind == CommandKind::Write || kind == CommandKind::Backup || kind == CommandKind::Restore;
+}
+
+}  // namespace
 
 class DesktopShell::Request : public CommandQueue::Job {
  public:
@@ -17,14 +27,16 @@ class DesktopShell::Request : public CommandQueue::Job {
         arguments_(std::move(arguments)),
         reply_(std::move(reply)),
         lead_(reply_.lead()),
-        dialog_(commands::shows_modal_dialog(command_)) {
+        dialog_(commands::shows_modal_dialog(command_)),
+        changes_data_(changes_data(command_)) {
     if (dialog_) shell_.hold_input();
   }
 
   // A request whose page has gone by the time its turn comes is not run: a reload with long replies in
-  // flight would otherwise have the new page wait for all of them.
+  // flight would otherwise have the new page wait for all of them. Nor is one that changes no data while a
+  // close or an exit waits behind it: its reply is for a page about to go, which may no longer read.
   void run() override {
-    if (lead_->page_gone()) return;
+    if (lead_->page_gone() || (lead_->closing() && !changes_data_)) return;
     auto reply = commands::invoke_handler(shell_.app_, shell_.database_, command_, arguments_);
     // The text too is made here: for a long list it takes longer than the main thread may stand still. Its
     // pieces go to the page as they are made, no more than the bridge's lead ahead of what the page has
@@ -44,7 +56,7 @@ class DesktopShell::Request : public CommandQueue::Job {
   }
 
   void deliver() override {
-    if (!answered_) reply_.answer({false, Json("The page that sent the command has gone")});
+    if (!answered_) reply_.drop();
     if (dialog_) shell_.release_input();
   }
 
@@ -57,6 +69,7 @@ class DesktopShell::Request : public CommandQueue::Job {
   PageReply reply_;
   std::shared_ptr<PieceLead> lead_;
   bool dialog_;
+  bool changes_data_;
   bool answered_ = false;  // by a step the worker handed over
 };
 
@@ -101,6 +114,7 @@ DesktopShell::DesktopShell(std::optional<std::filesystem::path> app_data, const 
   });
   window_ = create_main_window(view_, icon);
   install_print_hand_off(view_, print_dialog(window_));
+  recovery_ = std::make_unique<PageRecovery>(view_, GTK_WINDOW(window_), [this] { request_close(); });
   g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer shell) -> gboolean {
                      static_cast<DesktopShell*>(shell)->request_close();
                      return TRUE;  // the save decides, later
@@ -111,6 +125,7 @@ DesktopShell::DesktopShell(std::optional<std::filesystem::path> app_data, const 
 
 DesktopShell::~DesktopShell() {
   queue_.stop();
+  recovery_.reset();
   if (window_) gtk_widget_destroy(window_);
 }
 
@@ -130,18 +145,21 @@ void DesktopShell::request_close() {
   if (closing_ || exiting_) return;
   closing_ = true;
   hold_input();
+  set_window_closing(view_, true);
   queue_.push(std::make_unique<Close>(*this));
 }
 
 void DesktopShell::request_exit() {
   if (exiting_) return;
   exiting_ = true;
+  if (view_) set_window_closing(view_, true);
   queue_.push(std::make_unique<Exit>(*this));
 }
 
 void DesktopShell::close_decided(bool cancelled) {
   if (!cancelled) return finish();
   closing_ = false;
+  if (!exiting_) set_window_closing(view_, false);
   release_input();
   queue_.resume();
 }
@@ -149,6 +167,7 @@ void DesktopShell::close_decided(bool cancelled) {
 // The queue stops first, so that every request still waiting is answered while the view is there.
 void DesktopShell::finish() {
   queue_.stop();
+  recovery_.reset();
   if (window_) gtk_widget_destroy(window_);
   window_ = nullptr;
   view_ = nullptr;

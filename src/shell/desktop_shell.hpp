@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/app_handle.hpp"
@@ -12,6 +13,7 @@
 #include "shell/command_queue.hpp"
 #include "shell/embedded_files.hpp"
 #include "shell/page_bridge.hpp"
+#include "shell/page_recovery.hpp"
 
 namespace orvo::shell {
 
@@ -32,9 +34,12 @@ class DesktopShell {
   WebKitWebView* view() const { return view_; }
 
   // The owner's close (the window's close button): the close-time save decides whether the window goes. A
-  // second close while one waits changes nothing.
+  // second close while one waits changes nothing. Whatever the page does meanwhile (stopped, busy, gone),
+  // the close comes within the time of the command in progress: no reply waits for the page any longer,
+  // and what only reads is not run.
   void request_close();
-  // The system's request to end (SIGTERM, SIGINT, SIGHUP): the exit-time save once, then the end.
+  // The system's request to end (SIGTERM, SIGINT, SIGHUP): the exit-time save once, then the end, as soon
+  // as a close would come.
   void request_exit();
 
  private:
@@ -57,6 +62,8 @@ class DesktopShell {
   int input_holds_ = 0;
   bool closing_ = false;
   bool exiting_ = false;
+  // The page back when its web process ends.
+  std::unique_ptr<PageRecovery> recovery_;
   // Last, so that it stops, and its worker ends, before anything the worker uses goes.
   CommandQueue queue_;
 };

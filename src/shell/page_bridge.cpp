@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/embedded_files.hpp"
@@ -76,6 +77,14 @@ void PieceLead::Shared::new_page() {
   changed.notify_all();
 }
 
+void PieceLead::Shared::set_closing(bool now_closing) {
+  {
+    std::lock_guard lock(mutex);
+    closing = now_closing;
+  }
+  changed.notify_all();
+}
+
 PieceLead::PieceLead(std::shared_ptr<Shared> shared)
     : shared_(std::move(shared)), page_([&] {
         std::lock_guard lock(shared_->mutex);
@@ -86,8 +95,16 @@ bool PieceLead::gone_locked() const { return given_up_ || shared_->page != page_
 
 bool PieceLead::make_room() {
   std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait(lock, [&] { return gone_locked() || shared_->ahead < kLeadPieces; });
+  shared_->changed.wait(lock, [&] { return gone_locked() || shared_->closing || shared_->ahead < kLeadPieces; });
   if (gone_locked()) return false;
+  if (shared_->closing) {
+    given_up_ = true;
+    shared_->ahead -= ahead_;
+    ahead_ = 0;
+    lock.unlock();
+    shared_->changed.notify_all();
+    return false;
+  }
   ++ahead_;
   ++shared_->ahead;
   return true;
@@ -117,6 +134,11 @@ void PieceLead::give_up() {
 bool PieceLead::page_gone() const {
   std::lock_guard lock(shared_->mutex);
   return gone_locked();
+}
+
+bool PieceLead::closing() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->closing;
 }
 
 namespace {
@@ -250,10 +272,13 @@ PageReply::PageReply(PageReply&& other) noexcept
   other.streaming_ = 0;
 }
 
-PageReply::~PageReply() {
+// A reply dropped midway: the page's request for its next piece fails rather than waiting for ever.
+PageReply::~PageReply() { drop(); }
+
+void PageReply::drop() {
+  // Its held pieces go, and the page's request for the next one fails.
+  if (streaming_) held_->replies.erase(std::exchange(streaming_, 0));
   if (reply_) answer({false, Json("The application is closing")});
-  // A reply dropped midway: the page's request for its next piece fails rather than waiting for ever.
-  if (streaming_) held_->replies.erase(streaming_);
 }
 
 void PageReply::release() {
@@ -370,6 +395,12 @@ void install_page_bridge(WebKitWebView* view, RequestHandler handler) {
                    bridge);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kHandlerName, kBridgeWorld);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, kPieceHandlerName, kBridgeWorld);
+}
+
+void set_window_closing(WebKitWebView* view, bool closing) {
+  auto* bridge =
+      static_cast<Bridge*>(g_object_get_data(G_OBJECT(webkit_web_view_get_user_content_manager(view)), "orvo-bridge"));
+  if (bridge) bridge->held->lead->set_closing(closing);
 }
 
 void emit_to_page(WebKitWebView* view, std::string_view event, const Json& payload) {

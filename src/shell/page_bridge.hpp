@@ -39,13 +39,17 @@ class PieceLead {
     std::condition_variable changed;
     int ahead = 0;
     std::uint64_t page = 0;
+    // A close or an exit waits its turn: no maker waits for the page, which may have stopped reading.
+    bool closing = false;
     // The view's page went away (a load, or its web process ended): its replies make no more pieces.
     void new_page();
+    void set_closing(bool now_closing);
   };
 
   explicit PieceLead(std::shared_ptr<Shared> shared);
 
-  // On the worker: waits until one more piece may be made; false once nobody will read it.
+  // On the worker: waits until one more piece may be made; false once nobody will read it, and at once
+  // while a close or an exit waits, which gives the reply up.
   bool make_room();
   // On the main thread: a piece went to the page.
   void sent();
@@ -53,6 +57,8 @@ class PieceLead {
   void give_up();
   // Any thread: the page that asked has gone, or the reply was given up.
   bool page_gone() const;
+  // Any thread: a close or an exit waits its turn.
+  bool closing() const;
 
  private:
   bool gone_locked() const;
@@ -80,6 +86,9 @@ class PageReply {
   // piece's string at a stretch (a few milliseconds).
   void answer(std::string text);
   void answer(const commands::Reply& reply) { answer(reply_text(reply)); }
+  // No answer will come: a long reply begun fails in the page at its next piece, any other is answered
+  // that the application is closing.
+  void drop();
   // A long text made elsewhere as it goes: a piece that more follow, each handed over as soon as it is
   // made, so that the page parses one while the next is made; `answer` then gives the last.
   void answer_piece(std::string piece);
@@ -105,6 +114,12 @@ using RequestHandler = std::function<void(std::string command, Json arguments, P
 // top-level page gets, and a request is answered only while the view shows our page. The protocol between
 // the page, that world and this bridge: src/shell/README.md.
 void install_page_bridge(WebKitWebView* view, RequestHandler handler);
+
+// While a close or an exit waits its turn, no long reply waits for the page to take its pieces: the page
+// may have stopped reading (its process stopped, its script busy), and a reply waiting for it would hold the
+// close behind it for ever. The reply being made ends at its next piece, failed in the page, and so does
+// every long reply until `closing` is false again (the close was cancelled).
+void set_window_closing(WebKitWebView* view, bool closing);
 
 // Delivers a back-end event to the page's listeners. Dropped when the view shows no page of ours.
 void emit_to_page(WebKitWebView* view, std::string_view event, const Json& payload);

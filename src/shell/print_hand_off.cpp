@@ -25,6 +25,9 @@ document.addEventListener('orvo-print-paper', (event) => {
 });
 )";
 constexpr const char* kPrintOverScript = "document.dispatchEvent(new CustomEvent('orvo-print-over'));";
+// Followed by the failure's text as a JSON string, in parentheses.
+constexpr const char* kPrintFailedScript =
+    "((failure) => document.dispatchEvent(new CustomEvent('orvo-print-over', { detail: failure })))";
 
 // Bounds of a paper a printer takes: a thermal roll's width to a large poster, in millimetres.
 constexpr double kSmallestSide = 20;
@@ -43,13 +46,17 @@ bool near(double a, double b) { return std::abs(a - b) < 1; }
 void on_operation_gone(gpointer data, GObject* operation);
 
 // One print at a time: asked for, waiting for the main loop (`start`), then carried out (`running`) until it
-// has finished or gone unprinted.
+// has finished, failed or gone unprinted. A page that goes away (a load, or its web process ended) takes its
+// print with it; the page that comes in its place hears that the print is over once it has loaded.
 struct HandOff {
   WebKitWebView* view;
   PrintRunner run;
   std::optional<SheetPaper> announced;
   guint start = 0;
   WebKitPrintOperation* running = nullptr;
+  GtkWidget* asking = nullptr;  // the runner's dialog while it is open
+  bool page_away = false;       // from a load's start, or the web process's end, until a load has finished
+  bool over_untold = false;
 
   HandOff(WebKitWebView* view, PrintRunner run) : view(view), run(std::move(run)) {}
   HandOff(const HandOff&) = delete;
@@ -60,18 +67,49 @@ struct HandOff {
   }
 
   void forget_running() {
+    if (asking) g_object_remove_weak_pointer(G_OBJECT(asking), reinterpret_cast<gpointer*>(&asking));
+    asking = nullptr;
     if (!running) return;
     g_signal_handlers_disconnect_by_data(running, this);
     g_object_weak_unref(G_OBJECT(running), on_operation_gone, this);
     running = nullptr;
   }
 
-  // The page ends its printing state: the print was made, failed, or was cancelled.
-  void end_print() {
+  // The page ends its printing state: the print was made, failed (`failure` says why), or was cancelled.
+  void end_print(const char* failure = nullptr) {
     forget_running();
+    if (page_away) {
+      over_untold = true;
+      return;
+    }
+    tell_print_over(failure);
+  }
+
+  void tell_print_over(const char* failure) {
     const char* page = webkit_web_view_get_uri(view);
     if (!page || !is_own_page_uri(page)) return;
-    webkit_web_view_evaluate_javascript(view, kPrintOverScript, -1, kPrintWorld, nullptr, nullptr, nullptr, nullptr);
+    const std::string script = failure ? std::string(kPrintFailedScript) + "(" + dump_json(Json(failure)) + ");"
+                                       : std::string(kPrintOverScript);
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kPrintWorld, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  // The dialog goes with its page: the sheet is no longer there, and printing a view whose process has
+  // ended brings the program down.
+  void page_gone() {
+    page_away = true;
+    announced.reset();
+    if (start) {
+      g_source_remove(std::exchange(start, 0));
+      over_untold = true;
+    }
+    GtkWidget* dialog = asking;
+    if (running) end_print();
+    if (dialog) gtk_widget_destroy(dialog);
+  }
+
+  void page_loaded() {
+    page_away = false;
+    if (std::exchange(over_untold, false)) tell_print_over(nullptr);
   }
 };
 
@@ -106,11 +144,12 @@ gboolean start_print(gpointer data) {
   g_object_weak_ref(G_OBJECT(hand_off.running), on_operation_gone, &hand_off);
   const auto ended = +[](WebKitPrintOperation*, gpointer data) { static_cast<HandOff*>(data)->end_print(); };
   g_signal_connect(hand_off.running, "finished", G_CALLBACK(ended), &hand_off);
-  g_signal_connect(hand_off.running, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError*, gpointer data) {
-                     static_cast<HandOff*>(data)->end_print();
+  g_signal_connect(hand_off.running, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer data) {
+                     static_cast<HandOff*>(data)->end_print(error ? error->message : "the printer refused it");
                    }),
                    &hand_off);
-  hand_off.run(operation.get());
+  if ((hand_off.asking = hand_off.run(operation.get())))
+    g_object_add_weak_pointer(G_OBJECT(hand_off.asking), reinterpret_cast<gpointer*>(&hand_off.asking));
   return G_SOURCE_REMOVE;
 }
 
@@ -240,6 +279,7 @@ PrintRunner print_dialog(GtkWidget* parent) {
         dialog, "response", G_CALLBACK(on_dialog_response), g_object_ref(operation),
         +[](gpointer operation, GClosure*) { g_object_unref(operation); }, GConnectFlags{});
     gtk_widget_show(dialog);
+    return dialog;
   };
 }
 
@@ -259,6 +299,17 @@ void install_print_hand_off(WebKitWebView* view, PrintRunner run) {
   g_signal_connect(manager, "script-message-received::orvoPrintPaper", G_CALLBACK(on_paper), hand_off);
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kHandlerName, kPrintWorld);
   g_signal_connect(view, "print", G_CALLBACK(on_print), hand_off);
+  g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     auto& hand_off = *static_cast<HandOff*>(data);
+                     if (event == WEBKIT_LOAD_STARTED) hand_off.page_gone();
+                     if (event == WEBKIT_LOAD_FINISHED) hand_off.page_loaded();
+                   }),
+                   hand_off);
+  g_signal_connect(view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                     static_cast<HandOff*>(data)->page_gone();
+                   }),
+                   hand_off);
 }
 
 }  // namespace orvo::shell

@@ -27,8 +27,9 @@ std::optional<SheetPaper> parse_sheet_paper(std::string_view json);
 GtkPageSetup* sheet_page_setup(const SheetPaper& paper);
 
 // Carries out a print operation that already has its page setup: the print dialog in the program. The
-// print is over when the operation has finished or failed, or, unprinted, when the runner lets it go.
-using PrintRunner = std::function<void(WebKitPrintOperation*)>;
+// print is over when the operation has finished or failed, or, unprinted, when the runner lets it go. It
+// answers the dialog it asks the owner in, which the hand-off closes when the page goes first, or null.
+using PrintRunner = std::function<GtkWidget*(WebKitPrintOperation*)>;
 
 // GTK's print dialog over `parent`, opened on the sheet's paper; the owner may still change printer and
 // paper. It is answered in the main loop, as the window's other events are, and not in a loop of its own.
@@ -39,7 +40,8 @@ PrintRunner print_dialog(GtkWidget* parent);
 // tells the paper just before it prints; the view's next print operation takes it, and `run` carries it
 // out from the main loop once WebKit's print request has returned. The page keeps its printing state until
 // the shell tells it the print is over. A print the page announced nothing for keeps GTK's default. Only
-// the application's own page is heard.
+// the application's own page is heard. A page that goes away (a load, or its web process ended) takes its
+// print with it, the dialog too, and the page that comes in its place is told the print is over.
 void install_print_hand_off(WebKitWebView* view, PrintRunner run);
 
 }  // namespace orvo::shell

@@ -3,6 +3,7 @@
 #include "shell/asset_scheme.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/navigation_policy.hpp"
+#include "shell/paint_policy.hpp"
 
 namespace orvo::shell {
 namespace {
@@ -17,6 +18,8 @@ constexpr gboolean kDeveloperTools = TRUE;
 }  // namespace
 
 WebKitWebView* create_unconfined_page_view(RequestHandler handler) {
+  // Before anything of WebKit's asks the display for GL.
+  static const WebKitHardwareAccelerationPolicy paint = paint_policy();
   GObjectPtr<WebKitWebContext> context(webkit_web_context_new_ephemeral());
   webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   // Indian English whatever the system's locale, so that date fields show the day first as the page does.
@@ -27,7 +30,7 @@ WebKitWebView* create_unconfined_page_view(RequestHandler handler) {
   GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   GObjectPtr<WebKitSettings> settings(webkit_settings_new_with_settings(
       "enable-developer-extras", kDeveloperTools, "javascript-can-open-windows-automatically", FALSE,
-      "enable-back-forward-navigation-gestures", FALSE, nullptr));
+      "enable-back-forward-navigation-gestures", FALSE, "hardware-acceleration-policy", paint, nullptr));
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
                                             content.get(), "settings", settings.get(), nullptr));

@@ -175,9 +175,11 @@ class Program {
   }
 }
 
-// The number of distinct colours in an image: a blank window has one or two.
-export async function colourCount(file) {
-  const { stdout } = await run('convert', [file, '-format', '%k', 'info:']);
+// The number of distinct colours in an image, or in a region of it ("800x500+0+0"): a blank window has one
+// or two.
+export async function colourCount(file, region = null) {
+  const crop = region ? ['-crop', region, '+repage'] : [];
+  const { stdout } = await run('convert', [file, ...crop, '-format', '%k', 'info:']);
   return Number(stdout.trim());
 }
 

@@ -101,7 +101,7 @@ class PaperWindow : public PageWindow {
     open_page();
     // The window's hand-off, carried out onto a file instead of through the dialog: the paper is the
     // hand-off's, from the sheet.
-    shell::install_print_hand_off(view, [this](WebKitPrintOperation* operation) {
+    shell::install_print_hand_off(view, [this](WebKitPrintOperation* operation) -> GtkWidget* {
       GtkPrintSettings* settings = gtk_print_settings_new();
       gtk_print_settings_set_printer(settings, "Print to File");
       gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, ("file://" + target.string()).c_str());
@@ -112,6 +112,7 @@ class PaperWindow : public PageWindow {
                        G_CALLBACK(+[](WebKitPrintOperation*, gpointer done) { *static_cast<bool*>(done) = true; }),
                        &printed);
       webkit_print_operation_print(operation);
+      return nullptr;
     });
     // The hand-off's script comes with the next page loaded, as in the program, which installs it first.
     ASSERT_TRUE(load_uri(view, shell::kStartUri));

@@ -27,6 +27,7 @@
 #include "shell/desktop_shell.hpp"
 #include "shell/glib_ptr.hpp"
 #include "shell/print_hand_off.hpp"
+#include "web_process.hpp"
 
 namespace orvo::testing {
 namespace {
@@ -699,6 +700,25 @@ class ProgramPrintWindow : public PrintDialogWindow {
     PrintDialogWindow::TearDown();
   }
 
+  // From the next page loaded on, every page counts the ends of prints the shell tells it.
+  void count_prints_over() {
+    WebKitUserScript* counter = webkit_user_script_new(
+        "window.printsOverTold = 0; document.addEventListener('orvo-print-over', () => (window.printsOverTold += 1));",
+        WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(view), counter);
+    webkit_user_script_unref(counter);
+  }
+
+  // A page that came in place of the one marked old, drawn; looked at while a page may be going, so that a
+  // script that fails with its page is no failure.
+  bool new_page_up() {
+    return spin_until([&] {
+      auto up = run_script(
+          view, "return !window.oldPage && document.readyState === 'complete' && !!document.getElementById('view');");
+      return up && *up == true;
+    });
+  }
+
   std::unique_ptr<shell::DesktopShell> program;
   bool exited = false;
 };
@@ -719,6 +739,68 @@ TEST_F(ProgramPrintWindow, ACloseRequestAndACommandReplyWhileTheDialogIsOpenAreH
   EXPECT_TRUE(gtk_widget_is_sensitive(program->window())) << "the window takes input again once the close is decided";
   ASSERT_EQ(shown_print_dialog(), dialog);
   expect_whole(dialog, sheet, "dialog-during-close-" + sheet.name);
+}
+
+// The page goes while the dialog is open: its web process ended as a crash ends it, or a reload. Printing
+// from the ended view brought the program down; after a reload Print printed nothing and said nothing. The
+// dialog goes with its page, a press that comes after it changes nothing, the page that comes back hears
+// that the print is over, and the next print is whole.
+TEST_F(ProgramPrintWindow, APrintWhosePageGoesIsLetGoAndTheNextPrintIsWhole) {
+  struct Case {
+    const char* name;
+    bool end_process;
+    GtkResponseType pressed;
+  };
+  const Case cases[] = {
+      {"ended-then-print", true, GTK_RESPONSE_OK},
+      {"ended-then-cancel", true, GTK_RESPONSE_CANCEL},
+      {"reloaded-then-print", false, GTK_RESPONSE_OK},
+  };
+  count_prints_over();
+  const Sheet sheet = sheets().front();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet.open();
+    click_print(sheet);
+    GtkPrintUnixDialog* dialog = answers.await_dialog();
+    ASSERT_TRUE(dialog);
+    g_object_ref(dialog);
+    script("window.oldPage = true;");
+    if (c.end_process)
+      ASSERT_GT(signal_web_processes(SIGKILL), 0);
+    else
+      webkit_web_view_reload(view);
+    EXPECT_TRUE(spin_until([&] { return shown_print_dialog() == nullptr; })) << "the dialog stays without its page";
+    gtk_dialog_response(GTK_DIALOG(dialog), c.pressed);
+    g_object_unref(dialog);
+    ASSERT_TRUE(new_page_up()) << "the page did not come back";
+    wait_for("window.printsOverTold === 1");
+    EXPECT_FALSE(exited);
+    sheet.open();
+    expect_printed_whole(sheet, std::string("dialog-after-page-gone-") + c.name);
+  }
+}
+
+// A print to a folder that cannot be written (chosen, then made a file before Print is pressed, which stops
+// root as well) ends the page's printing state and tells the owner the sheet was not printed; before, there
+// was no file and no word.
+TEST_F(ProgramPrintWindow, APrintThatFailsTellsTheOwnerTheSheetWasNotPrinted) {
+  const Sheet sheet = sheets().front();
+  sheet.open();
+  click_print(sheet);
+  GtkPrintUnixDialog* dialog = answers.await_dialog();
+  ASSERT_TRUE(dialog);
+  const auto folder = temp.path() / "usb-stick";
+  std::filesystem::create_directories(folder);
+  ASSERT_TRUE(spin_until([&] { return select_printer(dialog, "Print to File"); }));
+  ASSERT_TRUE(name_output_file(dialog, folder / "job-card.pdf"));
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "a file where the folder was";
+  answers.print(dialog);
+  wait_for("document.querySelector('#notice .notice.error')?.textContent.startsWith('The sheet was not printed: ')");
+  keep_picture("dialog-print-failed");
+  sheet.open();
+  expect_printed_whole(sheet, "dialog-after-failed-print");
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 import assert from 'node:assert/strict';
-import { mkdir, readdir, rm, writeFile } from 'node:fs/promises';
+import { mkdir, readFile, readdir, rm, writeFile } from 'node:fs/promises';
 import path from 'node:path';
 import { test } from 'node:test';
 import { spawn } from 'node:child_process';
-import { exists, paths, pixel, startDesktop, waitFor } from './harness.js';
+import { colourCount, exists, paths, pixel, startDesktop, waitFor } from './harness.js';
 
 const snapshots = async (location) => {
   const folder = path.join(location, 'zarn_backup');
@@ -122,4 +122,41 @@ test('with an unreadable working database the first close ends the program, with
   assert.equal(await program.exited, 0);
   assert.equal(program.stderr, 'Automatic backup on exit failed: Database error: file is not a database\n');
   assert.equal(await snapshots(desktop.dataDir), 0);
+});
+
+// The web processes the program started, as /proc lists its children.
+async function webProcesses(program) {
+  const found = [];
+  for (const entry of await readdir('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    const stat = await readFile(path.join('/proc', entry, 'stat'), 'utf8').catch(() => '');
+    const [, name, state, parent] = stat.match(/^\d+ \((.*)\) (\S) (\d+)/) ?? [];
+    if (name === 'WebKitWebProces' && state !== 'Z' && Number(parent) === program.child.pid) found.push(Number(entry));
+  }
+  return found;
+}
+
+test('a web process killed as a crash kills it brings the page back with the notice; the close then saves', async (t) => {
+  const desktop = await startDesktop(t);
+  const usb = path.join(desktop.home, 'usb');
+  await desktop.backend([['save_settings', { settings: [{ key: 'backup_paths', value: usb }] }]]);
+  const program = await desktop.launch();
+  await desktop.drawnPage('before-the-crash');
+  const processes = await webProcesses(program);
+  assert.ok(processes.length > 0, 'the program has a web process');
+  for (const process of processes) globalThis.process.kill(process, 'SIGKILL');
+  // The notice's bar, by its colour in its bottom padding, right of the dock.
+  await waitFor(
+    async () => (await pixel(await desktop.screenshot('reloaded-after-crash'), 400, 584)) === '#fff4dd',
+    'the reload notice',
+  );
+  // The page itself, above the bar: the registration screen, as at start.
+  await waitFor(
+    async () => (await colourCount(await desktop.screenshot('reloaded-after-crash'), '800x500+0+0')) > 16,
+    'the page drawn again',
+  );
+  assert.ok(program.running);
+  await program.requestClose();
+  assert.equal(await program.exited, 0);
+  assert.equal(await snapshots(usb), 1);
 });

@@ -17,6 +17,7 @@
 #include "shell/glib_ptr.hpp"
 #include "shell/page_bridge.hpp"
 #include "shell/page_origin.hpp"
+#include "shell/paint_policy.hpp"
 #include "shell/web_view.hpp"
 #include "view_driver.hpp"
 
@@ -46,6 +47,33 @@ TEST(PageOrigin, OnlyOurSchemeAndHostAreOurPage) {
   EXPECT_TRUE(shell::is_allowed_frame_uri("about:srcdoc"));
   EXPECT_FALSE(shell::is_allowed_frame_uri("data:text/html,hello"));
   EXPECT_FALSE(shell::is_allowed_frame_uri("blob:orvo://localhost/0b1e"));
+}
+
+TEST(PaintPolicy, SoftwareRenderersAreToldFromAGpusByTheirNames) {
+  const std::pair<const char*, bool> cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Google SwiftShader", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+      {"NVIDIA GeForce GTX 1650/PCIe/SSE2", false},
+      {"virgl (Intel(R) UHD Graphics 630)", false},
+  };
+  for (const auto& [renderer, software] : cases) EXPECT_EQ(shell::is_software_renderer(renderer), software) << renderer;
+}
+
+// Xvfb offers GL only in software, whatever the machine has: the window paints on the processor.
+TEST(PaintPolicy, AViewOnASoftwareRenderersDisplayPaintsOnTheProcessor) {
+  const auto renderer = shell::display_gl_renderer();
+  if (renderer) {
+    EXPECT_TRUE(shell::is_software_renderer(*renderer)) << *renderer;
+  }
+  WebKitWebView* view = shell::create_page_view([](std::string, Json, shell::PageReply) {});
+  g_object_ref_sink(view);
+  EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(webkit_web_view_get_settings(view)),
+            WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  g_object_unref(view);
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -277,7 +277,8 @@ test('the header search goes to the search page and hands its term to the page',
   await app.page.press('#workspace-search input', 'Enter');
   assert.equal(await textOf(app.page, 'h1'), 'Search jobs');
   assert.deepEqual(await app.page.locator('.nav-item.active').allTextContents(), ['Search jobs']);
-  assert.equal(app.page.url().endsWith('/index.html'), true, 'the form is not submitted');
+  // The address keeps the page on show in its fragment, and no query of a submitted form.
+  assert.equal(app.page.url(), `${new URL(app.page.url()).origin}/index.html#search`, 'the form is not submitted');
 
   // With the search page's own field and button (a stand-in for the search screen, declared to its own
   // instance of the frame as the search page declares itself): the term goes into the field, the button is

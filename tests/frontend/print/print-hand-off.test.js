@@ -23,10 +23,17 @@ body.append = (other) => {
   detach(other);
   body.children.push(other);
 };
+// The frame's notice area, holding the text of what it shows.
+const notice = {
+  shown: [],
+  replaceChildren: (...children) => (notice.shown = children.map((child) => child.textContent)),
+};
 globalThis.document = Object.assign(new EventTarget(), {
   body,
   styleSheets: [],
   createComment: (text) => node(`#${text}`),
+  createElement: () => ({}),
+  getElementById: (id) => (id === 'notice' ? notice : null),
   querySelectorAll: () => body.children.filter((child) => child.panel),
 });
 
@@ -74,6 +81,21 @@ test('with the shell the page keeps printing until the shell says the print is o
       document.dispatchEvent(new CustomEvent('orvo-print-over'));
       assert.deepEqual(heard, ['frame panel notice'], `print ${print}: one end, the panel back in its place`);
     }
+  } finally {
+    document.removeEventListener('orvo-print-paper', takeOver);
+  }
+});
+
+test('a print the shell reports failed ends like any other and tells the owner why', () => {
+  const takeOver = (event) => event.preventDefault();
+  document.addEventListener('orvo-print-paper', takeOver);
+  try {
+    freshPage();
+    notice.shown = [];
+    window.print();
+    document.dispatchEvent(new CustomEvent('orvo-print-over', { detail: 'Error opening file: Not a directory' }));
+    assert.deepEqual(heard, ['frame panel notice']);
+    assert.deepEqual(notice.shown, ['The sheet was not printed: Error opening file: Not a directory']);
   } finally {
     document.removeEventListener('orvo-print-paper', takeOver);
   }

@@ -1,6 +1,6 @@
-import './warning-bar.css';
 import { registerScreen } from '../../../app/registry.js';
 import { hasShellBridge, listen } from '../../../bridge/bridge.js';
+import { showStandingNotice } from '../../../ui/notices.js';
 
 export const dataSafetyWarningEvent = 'zarn-data-safety-warning';
 
@@ -8,24 +8,7 @@ export const dataSafetyWarningEvent = 'zarn-data-safety-warning';
 // previous one. Outside the desktop shell there is nothing to listen to.
 function dataSafetyWarningBar() {
   if (!hasShellBridge()) return;
-  listen(dataSafetyWarningEvent, (event) => showWarning(String(event.payload))).catch(() => {});
-}
-
-function showWarning(message) {
-  let bar = document.getElementById('data-safety-warning');
-  if (!bar) {
-    bar = document.createElement('aside');
-    bar.id = 'data-safety-warning';
-    bar.setAttribute('role', 'alert');
-    document.body.append(bar);
-  }
-  const text = document.createElement('span');
-  text.textContent = message;
-  const dismiss = document.createElement('button');
-  dismiss.type = 'button';
-  dismiss.textContent = 'Dismiss';
-  dismiss.addEventListener('click', () => bar.remove());
-  bar.replaceChildren(text, dismiss);
+  listen(dataSafetyWarningEvent, (event) => showStandingNotice('data-safety-warning', event.payload)).catch(() => {});
 }
 
 registerScreen({ install: dataSafetyWarningBar });
