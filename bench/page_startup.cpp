@@ -7,7 +7,6 @@
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/page_startup [rounds] [large|tenth|both]
 
 #include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,11 +17,10 @@
 #include <vector>
 
 #include "commands/dispatcher.hpp"
-#include "large_shop.hpp"
-#include "round_figures.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "view_driver.hpp"
+#include "window_bench.hpp"
 
 namespace fs = std::filesystem;
 using orvo::Json;
@@ -103,13 +101,8 @@ void start_once(const fs::path& app_data, Figures& figures) {
   orvo::testing::spin_until([&] { return exited; }, std::chrono::seconds(120));
 }
 
-struct Scale {
-  const char* label;
-  orvo::bench::LargeShopOptions shop;
-};
-
-void bench_scale(const Scale& scale, const fs::path& root, int rounds) {
-  const fs::path app_data = root / kIdentifier;
+void bench_scale(const orvo::bench::WindowScale& scale, const fs::path& root, int rounds) {
+  const fs::path app_data = root / scale.folder / kIdentifier;
   orvo::bench::create_large_shop(app_data, scale.shop);
   register_owner(app_data);
   Figures figures, scratch;
@@ -130,15 +123,8 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(nullptr, nullptr)) give_up("no display; run under xvfb-run");
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
   const std::string which = argc > 2 ? argv[2] : "both";
-  const fs::path root = fs::temp_directory_path() / ("orvo-page-startup-" + std::to_string(getpid()));
-  fs::create_directories(root / "home");
-  setenv("HOME", (root / "home").c_str(), 1);
-  if (which != "large")
-    bench_scale(
-        {"a tenth of the shop (10,000 jobs, 5,000 purchases, 5,000 invoices)", orvo::bench::large_shop_divided_by(10)},
-        root / "tenth", rounds);
-  if (which != "tenth")
-    bench_scale({"the large shop (100,000 jobs, 50,000 purchases, 50,000 invoices)", {}}, root / "large", rounds);
+  const fs::path root = orvo::bench::own_folder("orvo-page-startup");
+  for (const auto& scale : orvo::bench::chosen_scales(which)) bench_scale(scale, root, rounds);
   fs::remove_all(root);
   return 0;
 }

@@ -8,7 +8,6 @@
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/print_preview [rounds] [large|tenth|both]
 
 #include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,12 +20,11 @@
 
 #include "commands/dispatcher.hpp"
 #include "frame_gaps.hpp"
-#include "large_shop.hpp"
-#include "round_figures.hpp"
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "shell/page_origin.hpp"
 #include "view_driver.hpp"
+#include "window_bench.hpp"
 
 namespace fs = std::filesystem;
 using orvo::Json;
@@ -256,13 +254,8 @@ void measure(WebKitWebView* view, const Action& action, const std::string& invoi
   figures.frame_gap.push_back(result["gap"].get<double>());
 }
 
-struct Scale {
-  const char* label;
-  orvo::bench::LargeShopOptions shop;
-};
-
-void bench_scale(const Scale& scale, const fs::path& root, int rounds) {
-  const fs::path app_data = root / kIdentifier;
+void bench_scale(const orvo::bench::WindowScale& scale, const fs::path& root, int rounds) {
+  const fs::path app_data = root / scale.folder / kIdentifier;
   orvo::bench::create_large_shop(app_data, scale.shop);
   const std::string invoice = seed_shop(app_data);
   bool exited = false;
@@ -311,16 +304,9 @@ int main(int argc, char** argv) {
   if (!gtk_init_check(nullptr, nullptr)) give_up("no display; run under xvfb-run");
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   const std::string which = argc > 2 ? argv[2] : "both";
-  const fs::path root = fs::temp_directory_path() / ("orvo-print-preview-" + std::to_string(getpid()));
-  fs::create_directories(root / "home");
-  setenv("HOME", (root / "home").c_str(), 1);
+  const fs::path root = orvo::bench::own_folder("orvo-print-preview");
   std::printf("goals: within 1.10 times the previous page's time, no page frame gap over 200 ms\n");
-  if (which != "large")
-    bench_scale(
-        {"a tenth of the shop (10,000 jobs, 5,000 purchases, 5,000 invoices)", orvo::bench::large_shop_divided_by(10)},
-        root / "tenth", rounds);
-  if (which != "tenth")
-    bench_scale({"the large shop (100,000 jobs, 50,000 purchases, 50,000 invoices)", {}}, root / "large", rounds);
+  for (const auto& scale : orvo::bench::chosen_scales(which)) bench_scale(scale, root, rounds);
   fs::remove_all(root);
   return 0;
 }
