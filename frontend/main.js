@@ -1,3 +1,4 @@
+import { startReplies } from './app/start-requests.js';
 import './styles/index.css';
 import './screens/index.js';
 import { installEscapeKey } from './app/escape-key.js';
@@ -20,4 +21,4 @@ installInputRules();
 installGstGating();
 installScreens();
 
-startUp({ showRegistration, showLogin });
+startUp({ showRegistration, showLogin }, startReplies);

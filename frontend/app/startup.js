@@ -10,13 +10,16 @@ export function firstScreen(registered, appSettings) {
   return appSettings.login_password_enabled === 'true' ? 'login' : 'dashboard';
 }
 
-// The page's first steps: the two commands asked together, then the registration screen, the login screen
-// or the dashboard (after the shell's reload, the page shown before). Any failure leaves only an error box
-// with its text.
-export async function startUp({ showRegistration, showLogin }) {
+// The two commands the first screen is chosen by, asked together.
+export const askStartUp = () => Promise.all([api.isRegistered(), api.settings()]);
+
+// The page's first steps once its script has loaded: with the replies to the two commands (`replies`, from
+// askStartUp), the registration screen, the login screen or the dashboard (after the shell's reload, the page
+// shown before). Any failure leaves only an error box with its text.
+export async function startUp({ showRegistration, showLogin }, replies) {
   const reload = takeReload();
   try {
-    const [registered, settings] = await Promise.all([api.isRegistered(), api.settings()]);
+    const [registered, settings] = await replies;
     state.appSettings = settingsMap(settings);
     const screen = firstScreen(registered, state.appSettings);
     if (screen === 'registration') showRegistration();

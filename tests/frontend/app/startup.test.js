@@ -12,7 +12,7 @@ globalThis.__ORVO_SHELL__ = {
     return reply;
   },
 };
-const { firstScreen, startUp } = await import('../../../frontend/app/startup.js');
+const { askStartUp, firstScreen, startUp } = await import('../../../frontend/app/startup.js');
 const { settingsMap, state } = await import('../../../frontend/app/state.js');
 const { registerScreen } = await import('../../../frontend/app/registry.js');
 
@@ -25,7 +25,7 @@ async function startWith(answers) {
   replies = answers;
   shown.length = 0;
   appRoot.innerHTML = '';
-  await startUp(screens);
+  await startUp(screens, askStartUp());
   return { shown: [...shown], markup: appRoot.innerHTML };
 }
 
