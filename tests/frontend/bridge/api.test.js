@@ -2,15 +2,8 @@
 // command's keys from its parameters is held to the back end's table in command-table.test.js.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-
-const sent = [];
-globalThis.__ORVO_SHELL__ = {
-  invoke: async (cmd, args) => {
-    sent.push([cmd, args]);
-    return null;
-  },
-};
-const { api } = await import('../../../frontend/bridge/api.js');
+import { sent } from '../support/recording-shell.js';
+import { api } from '../../../frontend/bridge/api.js';
 
 test('without the GST fields or choice, GST counts as not ticked and the GST fields are left out', async () => {
   sent.length = 0;

@@ -6,16 +6,9 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-
-const sent = [];
-globalThis.__ORVO_SHELL__ = {
-  invoke: async (cmd, args) => {
-    sent.push([cmd, args]);
-    return null;
-  },
-};
-const { api } = await import('../../../frontend/bridge/api.js');
-const { mayChangeLists } = await import('../../../frontend/app/held-lists.js');
+import { sent } from '../support/recording-shell.js';
+import { mayChangeLists } from '../../../frontend/app/held-lists.js';
+import { api } from '../../../frontend/bridge/api.js';
 
 const repo = path.join(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const build = process.env.ORVO_BUILD_DIR ?? path.join(repo, 'build');
