@@ -12,15 +12,15 @@
 #include "core/json.hpp"
 #include "data_safety/working_path.hpp"
 #include "database/sqlite.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::bench {
 namespace {
 
 namespace fs = std::filesystem;
 
-const char* kStatuses[] = {"received",       "diagnosing", "waiting_approval", "waiting_parts",
-                           "awaiting_parts", "repairing",  "quality_check",    "ready",
-                           "delivered",      "cancelled"};
+namespace jobs = repositories::jobs;
+
 const char* kDevices[] = {"Laptop", "Mobile", "Tablet", "Desktop", "Printer", "Monitor", "Smart Watch", "Router"};
 const char* kBrands[] = {"Dell", "HP", "Lenovo", "Samsung", "Apple", "Asus", "Acer", "Xiaomi", "OnePlus", "Canon"};
 const char* kParts[] = {"SSD",     "RAM",     "Battery", "Display", "Keyboard",
@@ -93,8 +93,9 @@ void generate(const fs::path& app_data, const LargeShopOptions& options) {
                        placeholder ? std::string("Direct Sale") : std::string(kDevices[random() % 8]),
                        std::string(kBrands[random() % 10]), fmt::format("M{}", random() % 900),
                        fmt::format("SN{:09}", random() % 1000000000), "Does not power on after a fall",
-                       std::string(kStatuses[invoiced ? 8 : random() % 10]), i % 9 == 0 ? "urgent" : "normal",
-                       static_cast<std::int64_t>(random() % 500000), std::string(kTechnicians[random() % 5]),
+                       std::string(invoiced ? "delivered" : jobs::kJobStatuses[random() % jobs::kJobStatuses.size()]),
+                       i % 9 == 0 ? "urgent" : "normal", static_cast<std::int64_t>(random() % 500000),
+                       std::string(kTechnicians[random() % 5]),
                        i % 50 == 0 && !invoiced ? std::optional<std::string>("2025-01-01 10:00:00") : std::nullopt,
                        outsourced ? "outsourced" : "in_house",
                        outsourced ? std::optional<std::string>("Chip Level Labs") : std::nullopt,

@@ -12,7 +12,9 @@ const loaders = {
   itemMaster: () => api.itemMaster(),
 };
 
-// Commands that change no purchase, stock or item master record, besides every list_, get_ and search_.
+// The commands that change no purchase, stock or item master record: every list_, get_ and search_ and the
+// others of the kinds read, direct, dialog and backup in the back end's table (a test holds this list to the
+// table the build writes), and the shell's own. Any other command, a new one too, drops the lists.
 const reads = new Set([
   'data_safety_status',
   'dashboard_summary',

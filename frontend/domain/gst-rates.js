@@ -1,3 +1,3 @@
 // The GST rates the program sells and buys at, in basis points: a purchase or an item carries one of them.
-// The back end keeps the same list (src/core/gst.cpp).
+// The back end keeps the same list (src/core/gst.hpp); tests/value_sets.json holds both to it.
 export const gstRatesBasisPoints = [0, 500, 1200, 1800, 2800];

@@ -4,6 +4,7 @@
 // Prices are GST-inclusive: the taxable value is taken out of the total. Every product is rounded once, a
 // half towards positive infinity, which is what Math.round does.
 
+import { gstModeDocumentType } from './document-types.js';
 import { gstRatesBasisPoints } from './gst-rates.js';
 import { invoiceItems } from './invoice-items.js';
 import { parseJsonArray } from './json.js';
@@ -166,7 +167,7 @@ export function saleInvoiceRequest(lines, { jobId, gstEnabled, roundOff, payment
   return {
     request: {
       jobId,
-      documentType: invoice?.documentType || (gstEnabled ? 'tax_invoice' : 'invoice'),
+      documentType: invoice?.documentType || gstModeDocumentType(gstEnabled),
       description: figures.description,
       subtotalMinor: figures.subtotalMinor,
       discountMinor: figures.discountMinor,

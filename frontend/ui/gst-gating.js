@@ -1,6 +1,8 @@
 // How a tax input looks and behaves while the business's GST mode rules it out: the fields themselves,
 // whichever module decides which forms are gated and when.
 
+import { gstModeDocumentType } from '../domain/document-types.js';
+
 export const fieldsNamed = (form, name) => [...(form?.elements ?? [])].filter((field) => field.name === name);
 
 // Enables or disables inputs; the labels of disabled ones are dimmed.
@@ -23,7 +25,7 @@ function labelsOf(field) {
 export function fixDocumentType(form, name, gst) {
   if (!form || form.dataset.fixedDocument !== undefined) return;
   for (const select of fieldsNamed(form, name)) {
-    select.value = gst ? 'tax_invoice' : 'invoice';
+    select.value = gstModeDocumentType(gst);
     select.style.pointerEvents = 'none';
     select.tabIndex = -1;
     select.setAttribute('aria-readonly', 'true');

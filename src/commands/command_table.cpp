@@ -5,8 +5,27 @@
 
 namespace orvo::commands {
 
-void CommandTable::add(std::string name, CommandKind kind, Handler handler) {
-  if (!entries_.emplace(name, Entry{kind, std::move(handler)}).second) {
+std::string_view kind_name(CommandKind kind) {
+  switch (kind) {
+    case CommandKind::Read:
+      return "read";
+    case CommandKind::Write:
+      return "write";
+    case CommandKind::Direct:
+      return "direct";
+    case CommandKind::Backup:
+      return "backup";
+    case CommandKind::Restore:
+      return "restore";
+    case CommandKind::Dialog:
+      return "dialog";
+  }
+  return "?";
+}
+
+void CommandTable::add(CommandContract contract, Handler handler) {
+  const std::string name = contract.name;
+  if (!entries_.emplace(name, Entry{std::move(contract), std::move(handler)}).second) {
     // Two areas claiming one name is a programming error that no test may miss.
     std::fprintf(stderr, "command registered twice: %s\n", name.c_str());
     std::abort();
@@ -20,13 +39,13 @@ const Handler* CommandTable::find(std::string_view name) const {
 
 std::optional<CommandKind> CommandTable::kind(std::string_view name) const {
   auto it = entries_.find(name);
-  return it == entries_.end() ? std::nullopt : std::optional(it->second.kind);
+  return it == entries_.end() ? std::nullopt : std::optional(it->second.contract.kind);
 }
 
-std::vector<std::pair<std::string, CommandKind>> CommandTable::entries() const {
-  std::vector<std::pair<std::string, CommandKind>> entries;
-  for (const auto& [name, entry] : entries_) entries.emplace_back(name, entry.kind);
-  return entries;
+std::vector<CommandContract> CommandTable::contracts() const {
+  std::vector<CommandContract> contracts;
+  for (const auto& entry : entries_) contracts.push_back(entry.second.contract);
+  return contracts;
 }
 
 const CommandTable& command_table() {
@@ -44,6 +63,13 @@ const CommandTable& command_table() {
     return built;
   }();
   return table;
+}
+
+Json contracts_json(const CommandTable& table) {
+  Json written = Json::array();
+  for (const auto& [name, kind, keys] : table.contracts())
+    written.push_back({{"name", name}, {"kind", kind_name(kind)}, {"keys", keys}});
+  return written;
 }
 
 }  // namespace orvo::commands

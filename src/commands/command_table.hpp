@@ -19,16 +19,28 @@ using Handler = std::function<Reply(const AppHandle& app, Database& database, co
 // is a direct one that waits for the user in a dialog of its own, which is modal to the window.
 enum class CommandKind { Read, Write, Direct, Backup, Restore, Dialog };
 
+// "read", "write", "direct", "backup", "restore" or "dialog".
+std::string_view kind_name(CommandKind kind);
+
+// What the page must know of a command: its name, its kind, and the keys of its arguments in the order of
+// the command function's parameters.
+struct CommandContract {
+  std::string name;
+  CommandKind kind;
+  std::vector<std::string> keys;
+};
+
 class CommandTable {
  public:
-  void add(std::string name, CommandKind kind, Handler handler);
+  void add(CommandContract contract, Handler handler);
   const Handler* find(std::string_view name) const;
   std::optional<CommandKind> kind(std::string_view name) const;
-  std::vector<std::pair<std::string, CommandKind>> entries() const;
+  // Every command's contract, by name.
+  std::vector<CommandContract> contracts() const;
 
  private:
   struct Entry {
-    CommandKind kind;
+    CommandContract contract;
     Handler handler;
   };
   std::map<std::string, Entry, std::less<>> entries_;
@@ -36,6 +48,9 @@ class CommandTable {
 
 // Every command of the application, built once.
 const CommandTable& command_table();
+
+// The contracts as the build writes them for the page's tests: [{"name", "kind", "keys"}, ...], by name.
+Json contracts_json(const CommandTable& table);
 
 // Each area adds its commands.
 void register_settings_commands(CommandTable& table);

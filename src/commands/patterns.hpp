@@ -79,11 +79,17 @@ Reply to_reply(Result<R>&& result) {
 
 enum class Pattern { Read, Write };
 
+// The command as the table writes it for the page: its keys are the ones its arguments are decoded by.
+template <std::size_t N>
+CommandContract contract(std::string name, CommandKind kind, const std::array<std::string_view, N>& keys) {
+  return {std::move(name), kind, std::vector<std::string>(keys.begin(), keys.end())};
+}
+
 template <Pattern P, class R, class... Params>
 void add_connection_command(CommandTable& table, std::string name,
                             Result<R> (*operation)(sqlite::Connection&, Params...),
                             std::array<std::string_view, sizeof...(Params)> keys) {
-  table.add(name, P == Pattern::Write ? CommandKind::Write : CommandKind::Read,
+  table.add(contract(name, P == Pattern::Write ? CommandKind::Write : CommandKind::Read, keys),
             [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
               auto decoded = decode_arguments<std::remove_cvref_t<Params>...>(arguments, name, keys,
                                                                               std::index_sequence_for<Params...>{});
@@ -118,13 +124,14 @@ void add_write(CommandTable& table, std::string name, Result<R> (*operation)(sql
 template <class... Params, class Operation>
 void add_direct(CommandTable& table, std::string name, Operation operation,
                 std::array<std::string_view, sizeof...(Params)> keys = {}, CommandKind kind = CommandKind::Direct) {
-  table.add(
-      name, kind, [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
-        auto decoded = detail::decode_arguments<Params...>(arguments, name, keys, std::index_sequence_for<Params...>{});
-        if (!decoded) return std::move(decoded).error();
-        return detail::to_reply(
-            std::apply([&](auto&... values) { return operation(app, database, values...); }, *decoded));
-      });
+  table.add(detail::contract(name, kind, keys),
+            [name, operation, keys](const AppHandle& app, Database& database, const Json& arguments) -> Reply {
+              auto decoded =
+                  detail::decode_arguments<Params...>(arguments, name, keys, std::index_sequence_for<Params...>{});
+              if (!decoded) return std::move(decoded).error();
+              return detail::to_reply(
+                  std::apply([&](auto&... values) { return operation(app, database, values...); }, *decoded));
+            });
 }
 
 }  // namespace orvo::commands

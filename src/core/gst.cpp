@@ -1,14 +1,11 @@
 #include "core/gst.hpp"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <utility>
 
 namespace orvo::gst {
 namespace {
-
-constexpr std::array<std::int64_t, 5> kListedRates = {0, 500, 1200, 1800, 2800};
 
 // A product of two 64-bit values always fits; g++ offers the type as an extension.
 __extension__ typedef __int128 Wide;
@@ -20,7 +17,8 @@ bool fits_i64(Wide value) {
 }  // namespace
 
 bool is_listed_rate(std::int64_t rate_basis_points) {
-  return std::find(kListedRates.begin(), kListedRates.end(), rate_basis_points) != kListedRates.end();
+  return std::find(kListedRatesBasisPoints.begin(), kListedRatesBasisPoints.end(), rate_basis_points) !=
+         kListedRatesBasisPoints.end();
 }
 
 bool is_hsn_digits(std::string_view code) {

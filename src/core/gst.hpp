@@ -4,6 +4,7 @@
 // is tax, and how the tax divides between CGST and SGST within the state or goes whole to IGST. Also the
 // rates and HSN codes a purchase or an item-master entry may be saved with.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -14,7 +15,11 @@ namespace orvo::gst {
 // 100 %: the highest GST rate a document or a line may carry, in basis points.
 inline constexpr std::int64_t kLargestRateBasisPoints = 10000;
 
-// 0, 5, 12, 18 or 28 per cent, in basis points.
+// The rates a purchase or an item-master entry may carry, in basis points: 0, 5, 12, 18 and 28 per cent. The
+// page offers the same (frontend/domain/gst-rates.js; tests/value_sets.json holds both to one list).
+inline constexpr std::array<std::int64_t, 5> kListedRatesBasisPoints = {0, 500, 1200, 1800, 2800};
+
+// One of kListedRatesBasisPoints.
 bool is_listed_rate(std::int64_t rate_basis_points);
 // Every character one of the ASCII digits 0 to 9, as the code was sent (untrimmed); the empty code passes.
 bool is_hsn_digits(std::string_view code);

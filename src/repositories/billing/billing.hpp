@@ -3,9 +3,11 @@
 // Billing: invoices, each billing one job, and estimates, numbered on their own counter and converted into
 // invoices on a placeholder job.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/fields.hpp"
@@ -18,6 +20,10 @@
 namespace orvo::repositories::invoices {
 
 using fields::field;
+
+// The types an invoice may be stored as, compared byte for byte. The page offers the same
+// (frontend/domain/document-types.js; tests/value_sets.json holds both to one list).
+inline constexpr std::array<std::string_view, 4> kDocumentTypes = {"tax_invoice", "invoice", "proforma", "estimate"};
 
 struct CreateInvoiceRequest {
   std::int64_t job_id = 0;

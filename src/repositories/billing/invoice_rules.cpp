@@ -1,5 +1,7 @@
 #include "repositories/billing/invoice_rules.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "core/decimal.hpp"
@@ -39,7 +41,7 @@ bool is_decimal_number(std::string_view text) {
 }  // namespace
 
 bool is_document_type(std::string_view type) {
-  return type == "tax_invoice" || type == "invoice" || type == "proforma" || type == "estimate";
+  return std::find(kDocumentTypes.begin(), kDocumentTypes.end(), type) != kDocumentTypes.end();
 }
 
 DocumentAndRate apply_gst_mode(std::string_view document_type, std::int64_t rate_basis_points, bool gst_enabled) {

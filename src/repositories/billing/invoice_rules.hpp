@@ -18,7 +18,7 @@ namespace orvo::repositories::invoices {
 inline constexpr std::string_view kAmountRefusal = "Invalid invoice amount, discount, round off, or tax rate";
 inline constexpr std::int64_t kLargestRateBasisPoints = gst::kLargestRateBasisPoints;
 
-// "tax_invoice", "invoice", "proforma" or "estimate", compared byte for byte.
+// One of kDocumentTypes.
 bool is_document_type(std::string_view type);
 
 struct DocumentAndRate {

@@ -22,7 +22,8 @@ namespace orvo::repositories::jobs {
 
 using fields::field;
 
-// Every status a job may take, compared byte for byte. Any of them may follow any other.
+// Every status a job may take, compared byte for byte. Any of them may follow any other. The page offers six
+// of them (frontend/domain/job-statuses.js; tests/value_sets.json holds both to one list).
 inline constexpr std::array<std::string_view, 10> kJobStatuses = {
     "received",      "diagnosing", "waiting_approval", "waiting_parts", "awaiting_parts", "repairing",
     "quality_check", "ready",      "delivered",        "cancelled"};

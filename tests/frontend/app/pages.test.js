@@ -10,66 +10,85 @@ import {
   navigationGroups,
   pageTitles,
 } from '../../../frontend/app/pages.js';
-import '../../../frontend/screens/index.js';
+import { registerScreen } from '../../../frontend/app/registry.js';
+
+// What the frame makes of the screens' declarations, on a small shop of its own: a group whose entry page has
+// the dock button, a group without one, a dock button that also lights on another page, pages without a
+// group. Registered out of their order.
+const show = () => {};
+registerScreen({
+  pages: [
+    { id: 'home', title: 'Home', show, dock: { icon: 'home', label: 'Home', order: 10 } },
+    { id: 'invoice-list', title: 'Invoices', show, tab: { group: 'Sales', label: 'Invoices', order: 42 } },
+    {
+      id: 'sale',
+      title: 'Add sale',
+      show,
+      dock: { icon: 'billing', label: 'Sales', order: 20 },
+      tab: { group: 'Sales', label: 'Add sales', order: 41 },
+    },
+    { id: 'print-setup', title: 'Print setup', show, tab: { group: 'Settings', label: 'Print', order: 71 } },
+  ],
+});
+registerScreen({
+  pages: [
+    { id: 'profile', title: 'Business profile', show, tab: { group: 'Settings', label: 'Profile', order: 70 } },
+    {
+      id: 'purchase',
+      title: 'Add purchase',
+      show,
+      dock: { icon: 'stock', label: 'Purchases', order: 30, lights: ['register'] },
+    },
+    { id: 'register', title: 'Purchase register', show },
+  ],
+});
 
 test('the header names the group of a grouped page, else the page', () => {
   const cases = [
-    ['dashboard', 'Dashboard'],
-    ['new-job', 'New service job'],
-    ['customers', 'Add customer'],
-    ['add-sale', 'Sales'],
-    ['billing', 'Sales'],
-    ['estimates', 'Sales'],
-    ['items', 'Stock'],
-    ['purchases', 'Add purchase'],
-    ['purchase-register', 'Purchase register'],
-    ['reports', 'Reports'],
-    ['search', 'Search jobs'],
-    ['settings', 'Settings'],
-    ['settings-print', 'Settings'],
-    ['settings-backup', 'Settings'],
-    ['settings-bank', 'Settings'],
+    ['home', 'Home'],
+    ['sale', 'Sales'],
+    ['invoice-list', 'Sales'],
+    ['print-setup', 'Settings'],
+    ['register', 'Purchase register'],
+    ['unknown', ''],
     ['constructor', ''],
   ];
   for (const [page, title] of cases) assert.equal(headerTitle(page), title, page);
 });
 
 test('each page has its own title, grouped or not', () => {
-  const titles = [
-    ['dashboard', 'Dashboard'],
-    ['add-sale', 'Add sale'],
-    ['billing', 'Invoices'],
-    ['estimates', 'Estimates'],
-    ['items', 'Item master'],
-    ['purchase-register', 'Purchase register'],
-    ['settings', 'Business profile'],
-    ['settings-print', 'Print setup'],
-    ['settings-backup', 'Backup & restore'],
-    ['settings-bank', 'Bank details'],
-  ];
-  for (const [page, title] of titles) assert.equal(pageTitles()[page], title, page);
+  assert.deepEqual(pageTitles(), {
+    home: 'Home',
+    'invoice-list': 'Invoices',
+    sale: 'Add sale',
+    'print-setup': 'Print setup',
+    profile: 'Business profile',
+    purchase: 'Add purchase',
+    register: 'Purchase register',
+  });
 });
 
-test('the dock lights the button of the page, of its group, and Purchases on both purchase pages', () => {
+test('the dock lights the button of the page, of its group, and of the pages it names', () => {
   const activeOn = (page) =>
     dockButtons()
       .filter((button) => dockButtonActive(button, page))
       .map((button) => button.label);
   const cases = [
-    ['dashboard', ['Dashboard']],
-    ['billing', ['Sales']],
-    ['estimates', ['Sales']],
-    ['add-sale', ['Sales']],
-    ['items', ['Stock']],
-    ['settings-bank', ['Settings']],
-    ['purchases', ['Purchases']],
-    ['purchase-register', ['Purchases']],
-    ['reports', ['Reports']],
-    ['search', ['Search jobs']],
+    ['home', ['Home']],
+    ['sale', ['Sales']],
+    ['invoice-list', ['Sales']],
+    ['purchase', ['Purchases']],
+    ['register', ['Purchases']],
+    // A group whose entry page has no dock button lights none.
+    ['profile', []],
   ];
   for (const [page, labels] of cases) assert.deepEqual(activeOn(page), labels, page);
-  assert.equal(groupOf('purchases'), null);
-  assert.equal(groupOf('settings-print').entry, 'settings');
+  assert.deepEqual(
+    dockButtons().map((button) => button.label),
+    ['Home', 'Sales', 'Purchases'],
+  );
+  assert.equal(groupOf('purchase'), null);
+  assert.equal(groupOf('print-setup').entry, 'profile');
 });
 
 test('the business name defaults to "Business" and the avatar shows its first two characters in capitals', () => {
@@ -92,22 +111,18 @@ test('the navigation groups come with their tabs in order, each entered by its f
   assert.deepEqual(navigationGroups(), [
     {
       label: 'Sales',
-      entry: 'add-sale',
+      entry: 'sale',
       pages: [
-        { page: 'add-sale', label: 'Add sales' },
-        { page: 'billing', label: 'Invoices' },
-        { page: 'estimates', label: 'Estimates' },
+        { page: 'sale', label: 'Add sales' },
+        { page: 'invoice-list', label: 'Invoices' },
       ],
     },
-    { label: 'Stock', entry: 'items', pages: [{ page: 'items', label: 'Item master' }] },
     {
       label: 'Settings',
-      entry: 'settings',
+      entry: 'profile',
       pages: [
-        { page: 'settings', label: 'Profile' },
-        { page: 'settings-print', label: 'Print' },
-        { page: 'settings-backup', label: 'Backup' },
-        { page: 'settings-bank', label: 'Bank' },
+        { page: 'profile', label: 'Profile' },
+        { page: 'print-setup', label: 'Print' },
       ],
     },
   ]);

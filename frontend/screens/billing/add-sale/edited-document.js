@@ -3,19 +3,19 @@
 // becomes an invoice without GST once GST is off, an invoice a tax invoice once it is on), and a proforma or
 // an estimate as it was made, with the GST it was made with.
 
-const gstTypes = new Set(['tax_invoice', 'invoice']);
+import { followsGstMode, gstModeDocumentType } from '../../../domain/document-types.js';
 
 // The document type Save stores for `invoice` while the business bills with GST (`gstNow`) or not.
 export function savedDocumentType(invoice, gstNow) {
-  if (!gstTypes.has(invoice.documentType)) return invoice.documentType;
-  return gstNow ? 'tax_invoice' : 'invoice';
+  if (!followsGstMode(invoice.documentType)) return invoice.documentType;
+  return gstModeDocumentType(gstNow);
 }
 
 // Whether the edited document's rows carry GST: a tax invoice's do, an invoice's do not, and a proforma's or
 // an estimate's do when it was made with GST.
 export function editsWithGst(invoice, gstNow) {
   const type = savedDocumentType(invoice, gstNow);
-  if (gstTypes.has(type)) return type === 'tax_invoice';
+  if (followsGstMode(type)) return type === 'tax_invoice';
   return invoice.taxMinor > 0 || invoice.taxRateBasisPoints > 0;
 }
 

@@ -3,6 +3,7 @@
 
 import { state } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
+import { documentTypes } from '../../../domain/document-types.js';
 import { rupeeField } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
@@ -11,6 +12,12 @@ import { openInvoiceDialog } from '../invoice/index.js';
 import { billingDocumentRequest, presetDescription, rateChoices } from './document-request.js';
 
 const errorText = (error) => (error instanceof Error ? error.message : String(error));
+
+// A new document is an invoice without GST unless the GST mode fixes its type.
+const typeOptions = () =>
+  documentTypes.map(
+    ({ type, choice }) => html`<option value="${type}"${type === 'invoice' ? html` selected` : ''}>${choice}</option>`,
+  );
 
 const rateOptions = () =>
   rateChoices(state.appSettings).map(
@@ -22,7 +29,7 @@ function dialogMarkup(job) {
   const amount = rupeeField(job.estimatedCostMinor);
   return html`<div class="job-modal billing-document-modal" role="dialog" aria-label="Create billing document"><div class="modal-header"><div><p class="eyebrow">${job.jobNumber}</p><h2>Create billing document</h2></div><button type="button" class="icon-button" aria-label="Close">×</button></div>
 <form id="invoice-form" class="modal-body billing-document-form" novalidate>
-  <label>Document type<select name="documentType"><option value="tax_invoice">GST Tax Invoice</option><option value="invoice" selected>Non-GST Invoice</option><option value="proforma">Proforma invoice</option><option value="estimate">Estimate / quotation</option></select></label>
+  <label>Document type<select name="documentType">${typeOptions()}</select></label>
   <label>Gross amount before tax (₹)<input name="amount" type="number" min="0" step="0.01" required value="${amount}"></label>
   <label>Discount (₹)<input name="discount" type="number" min="0" step="0.01" required value="0"></label>
   <label>GST rate<select name="taxRate">${rateOptions()}</select></label>

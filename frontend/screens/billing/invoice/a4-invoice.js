@@ -3,6 +3,7 @@
 // table's header row on every page.
 
 import { formatStoredDate } from '../../../domain/dates.js';
+import { documentTypeNames } from '../../../domain/document-types.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { formatMoney } from '../../../domain/money.js';
 import { placeOfSupplyText, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
@@ -11,8 +12,6 @@ import { html } from '../../../ui/markup.js';
 import { a4Rows, formColumns, formRow, formTableHead, rowsTotalMinor } from './form-lines.js';
 import { gstSplitText, speaksOfGst } from './gst-split.js';
 import { gstinText, isPresentText, paymentQrSource } from './payment-details.js';
-
-const titles = { estimate: 'Estimate', tax_invoice: 'Tax Invoice', proforma: 'Proforma Invoice' };
 
 function brand(settings) {
   const name = isPresentText(settings.business_name) ? settings.business_name : 'Business Name';
@@ -85,7 +84,7 @@ export function renderA4Invoice(document, settings, items, words, terms = '') {
   const printedTerms = terms || termsForDocument(settings, document.documentType || 'invoice');
   const rows = a4Rows(document, items);
   const savingsMinor = totalSavingsMinor(items, document.discountMinor ?? 0);
-  const title = titles[document.documentType] ?? 'Invoice';
+  const title = documentTypeNames(document.documentType)?.sheetTitle ?? 'Invoice';
   const name = isPresentText(settings.business_name) ? settings.business_name : 'Business Name';
   const termsSection = printedTerms
     ? html`<section class="sales-print-terms"><h3>Terms &amp; Conditions</h3><p>${multiline(printedTerms)}</p></section>`

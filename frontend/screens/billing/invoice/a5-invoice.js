@@ -3,6 +3,7 @@
 // sheet is shown (fitText), so a long figure or name prints whole in smaller type rather than cut.
 
 import { formatStoredDate } from '../../../domain/dates.js';
+import { documentTypeNames } from '../../../domain/document-types.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { formatMoney } from '../../../domain/money.js';
 import { placeOfSupplyText, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
@@ -15,9 +16,6 @@ import { bankLines, gstinText, isPresentText, paymentQrSource } from './payment-
 const textOf = (value) => (value === null || value === undefined ? '' : String(value));
 
 const firstText = (...values) => values.find(isPresentText) ?? '';
-
-// A tax invoice and a proforma say what they are; any other invoice reads "invoice", as drawn.
-const titles = { estimate: 'Estimate', tax_invoice: 'Tax Invoice', proforma: 'Proforma Invoice' };
 
 // The payment blocks stand at x 87 mm (an estimate's QR at 74 mm): the texts beside them end there.
 const roomBesidePayment = (document) => (document.documentType === 'estimate' ? 59 : 72);
@@ -47,7 +45,8 @@ function a5Fields(document, settings, words, terms) {
     'invoice.amount_payable': formatMoney(document.totalMinor ?? 0),
     'invoice.words': textOf(words),
     'document.terms': textOf(terms),
-    'document.title': titles[document.documentType] ?? 'invoice',
+    // A tax invoice and a proforma say what they are; any other invoice reads "invoice", as drawn.
+    'document.title': documentTypeNames(document.documentType)?.sheetTitle ?? 'invoice',
   };
 }
 

@@ -5,19 +5,13 @@ import './invoice.css';
 import { refreshCurrentPage } from '../../../app/refresh.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
+import { documentTypeNames } from '../../../domain/document-types.js';
 import { formatMoney } from '../../../domain/money.js';
 import { shareOnWhatsApp } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { drawDocument, errorText, fitNoteMarkup, printDialogSheet, whileSaving } from './document-dialog.js';
 import { defaultInvoicePaper, invoiceLineCount, invoiceSheet, paperOfChoice, papers } from './papers.js';
-
-const titles = {
-  tax_invoice: 'GST TAX INVOICE',
-  invoice: 'INVOICE',
-  proforma: 'PROFORMA INVOICE',
-  estimate: 'ESTIMATE / QUOTATION',
-};
 
 let invoiceEditor = null;
 
@@ -33,7 +27,7 @@ function dialogMarkup(invoice, paper) {
       html`<option value="${choice}"${key === paper ? html` selected` : ''}>${label}</option>`,
   );
   const paid = invoice.paymentStatus === 'paid';
-  return html`<div class="job-modal invoice-modal" role="dialog" aria-label="Invoice"><style></style><div class="modal-header"><div><p class="eyebrow">${invoice.jobNumber ?? ''}</p><h2>${titles[invoice.documentType] ?? 'INVOICE'}</h2></div><div class="modal-actions"><select id="invoice-model-layout" aria-label="Invoice print layout">${options}</select><button type="button" class="button secondary" id="invoice-edit">Edit Invoice</button><button type="button" class="button secondary" id="invoice-payment">Mark ${paid ? 'unpaid' : 'paid'}</button><button type="button" class="button whatsapp-button" id="invoice-whatsapp">WhatsApp</button><button type="button" class="button" id="print">Print</button><button type="button" class="icon-button" aria-label="Close">×</button></div></div>${fitNoteMarkup}<div class="modal-body"><div class="invoice-document"></div></div></div>`;
+  return html`<div class="job-modal invoice-modal" role="dialog" aria-label="Invoice"><style></style><div class="modal-header"><div><p class="eyebrow">${invoice.jobNumber ?? ''}</p><h2>${documentTypeNames(invoice.documentType)?.heading ?? 'INVOICE'}</h2></div><div class="modal-actions"><select id="invoice-model-layout" aria-label="Invoice print layout">${options}</select><button type="button" class="button secondary" id="invoice-edit">Edit Invoice</button><button type="button" class="button secondary" id="invoice-payment">Mark ${paid ? 'unpaid' : 'paid'}</button><button type="button" class="button whatsapp-button" id="invoice-whatsapp">WhatsApp</button><button type="button" class="button" id="print">Print</button><button type="button" class="icon-button" aria-label="Close">×</button></div></div>${fitNoteMarkup}<div class="modal-body"><div class="invoice-document"></div></div></div>`;
 }
 
 const shareMessage = (invoice) =>

@@ -1,15 +1,9 @@
 // The dashboard's filter over the recent jobs it holds: pure, so the page asks nothing of the back end.
 
+import { offeredJobStatuses } from '../../../domain/job-statuses.js';
+
 // The status choice, in its order: value and label. "all" shows every status, also those not offered.
-export const statusChoices = [
-  ['all', 'All statuses'],
-  ['received', 'Received'],
-  ['diagnosing', 'Diagnosing'],
-  ['awaiting_parts', 'Awaiting parts'],
-  ['ready', 'Ready to collect'],
-  ['delivered', 'Delivered'],
-  ['cancelled', 'Cancelled'],
-];
+export const statusChoices = [['all', 'All statuses'], ...offeredJobStatuses];
 
 const searchedTexts = (job) => [job.jobNumber, job.customerName, job.phone, job.device];
 

@@ -1,3 +1,4 @@
+import { gstRatesBasisPoints } from '../../../domain/gst-rates.js';
 import { storableImageType } from '../../../domain/image-source.js';
 import { logoSizeLimit } from '../../account/registration/index.js';
 
@@ -33,7 +34,8 @@ export const numberingFields = [
 // The inputs that mean something only when the business bills with GST.
 export const gstOnlyKeys = ['business_gstin', 'business_state', 'default_sales_gst_rate'];
 
-export const gstRates = ['0', '5', '12', '18', '28'];
+// The rate choices as the setting stores them: per cent, as text.
+export const gstRates = gstRatesBasisPoints.map((points) => String(points / 100));
 
 // The rate option to select: the stored one, "18" when there is none, and the first option for a value
 // that is no option.

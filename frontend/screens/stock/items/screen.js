@@ -10,7 +10,7 @@ import { html, setMarkup } from '../../../ui/markup.js';
 import { sliceList } from '../slices.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
-import { gstRateOptions, defaultGstRate } from '../gst-rates.js';
+import { gstRateOptions, defaultGstRate } from '../rate-options.js';
 import { itemMasterRequest, itemRates, latestPurchases, matchingItems } from './item-rates.js';
 
 function pageMarkup(gst) {

@@ -8,7 +8,7 @@ import { nameKey } from '../../../domain/names.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
 import { attachItemSuggestions, attachSerialPicker } from '../controls/index.js';
-import { defaultGstRate, gstRateOptions } from '../gst-rates.js';
+import { defaultGstRate, gstRateOptions } from '../rate-options.js';
 import {
   discountOf,
   entryTotals,

@@ -3,7 +3,7 @@ import { html } from '../../ui/markup.js';
 
 // The GST rates a purchase or an item can carry, in basis points with their labels, and the one a new row
 // starts with.
-export const gstRates = gstRatesBasisPoints.map((points) => [points, `${points / 100}%`]);
+const gstRates = gstRatesBasisPoints.map((points) => [points, `${points / 100}%`]);
 export const defaultGstRate = 1800;
 
 export const gstRateOptions = (selected) =>
