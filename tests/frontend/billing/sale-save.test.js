@@ -11,7 +11,7 @@ import {
   billingDocumentRequest,
   presetDescription,
   rateChoices,
-} from '../../../frontend/screens/billing/billing/document-request.js';
+} from '../../../frontend/screens/billing/invoices-page/document-request.js';
 
 // A back end that records the commands and fails the ones listed, once each.
 function fakeApi(failOnce = []) {
