@@ -13,8 +13,9 @@ import {
 } from '../../../domain/sale-rows.js';
 import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 import { html, setMarkup } from '../../../ui/markup.js';
+import { attachSerialPicker } from '../../../ui/serial-picker.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
-import { attachItemSuggestions, attachSerialPicker } from '../../stock/controls/index.js';
+import { attachItemSuggestions } from '../../stock/controls/index.js';
 import { fieldsForTotal, onCentSteps } from './row-figures.js';
 import { rowMarkup } from './sale-markup.js';
 import { serviceLineItem } from './service-line.js';

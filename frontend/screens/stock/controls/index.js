@@ -32,12 +32,10 @@
 //     the page-wide observer; a screen may call it itself after building rows (pass the form, not the rows'
 //     container, as root: the list element is appended to root).
 
-import './controls.css';
 import { registerScreen } from '../../../app/registry.js';
 import { installItemSuggestions } from './item-suggestions.js';
 
 export { splitSerialNumbers } from '../../../domain/serial-numbers.js';
-export { attachSerialPicker } from './serial-picker.js';
 export { attachItemSuggestions } from './item-suggestions.js';
 
 registerScreen({ install: installItemSuggestions });
