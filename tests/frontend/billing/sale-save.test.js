@@ -1,12 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { saveSale } from '../../../frontend/screens/billing/add-sale/save-sequence.js';
-import {
-  readReview,
-  reviewOf,
-  reviewRecord,
-  serviceLineItem,
-} from '../../../frontend/screens/billing/add-sale/service-line.js';
+import { readReview } from '../../../frontend/domain/outsource-review.js';
+import { reviewOf, reviewRecord, serviceLineItem } from '../../../frontend/screens/billing/add-sale/service-line.js';
 import {
   billingDocumentRequest,
   presetDescription,

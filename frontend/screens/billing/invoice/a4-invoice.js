@@ -5,8 +5,7 @@
 import { formatStoredDate } from '../../../domain/dates.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { formatMoney } from '../../../domain/money.js';
-import { placeOfSupplyText, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
-import { multiline } from '../../../print/appendices.js';
+import { multiline, placeOfSupplyText, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
 import { html } from '../../../ui/markup.js';
 import { a4Rows, formColumns, formRow, formTableHead, rowsTotalMinor } from './form-lines.js';
 import { gstSplitText, speaksOfGst } from './gst-split.js';

@@ -5,12 +5,13 @@ import './invoice.css';
 import { refreshCurrentPage } from '../../../app/refresh.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
+import { defaultInvoicePaper, paperOfChoice, papers } from '../../../domain/invoice-papers.js';
 import { formatMoney } from '../../../domain/money.js';
 import { shareOnWhatsApp } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { drawDocument, errorText, fitNoteMarkup, printDialogSheet, whileSaving } from './document-dialog.js';
-import { defaultInvoicePaper, invoiceLineCount, invoiceSheet, paperOfChoice, papers } from './papers.js';
+import { invoiceLineCount, invoiceSheet } from './papers.js';
 
 const titles = {
   tax_invoice: 'GST TAX INVOICE',

@@ -1,14 +1,13 @@
-// The sections that other screens put on the settings page. The page draws its frame (the form, the Bank
-// and Print sub-pages, the save) and asks the screen that provides a section for it each time it draws a
-// sub-page that shows it. A screen provides its section once, when its module is imported:
+// The sections that the Business Profile's screen puts on the settings page. The page draws its frame (the
+// form, the Bank and Print sub-pages, the save) and asks the screen for them each time it draws a sub-page
+// that shows them. The screen provides them once, when its module is imported:
 //
 //   provideProfileSections((host) => {
 //     insertMarkup(host.grid, 'beforeend', host.field('Owner name', 'owner_name'));
 //     return { logoEditor, loginSection };   // elements; either may be left out
 //   });
-//   provideBackupPanel((host) => panelElement);
 //
-// Profile sections are asked for on "settings" and "settings-print". `host` holds:
+// They are asked for on "settings" and "settings-print". `host` holds:
 //   settings     the loaded settings map (key to value text)
 //   pageId       the sub-page being drawn
 //   form, grid   the form "settings-form" and its field grid, which the sections fill
@@ -22,20 +21,17 @@
 // inside the form are saved, trimmed, unless disabled (so a field the billing type disables keeps its
 // stored value).
 //
-// The backup panel is asked for on "settings-backup" with {settings, pageId} and placed in the side column;
-// it works through its own buttons and adds no named input to the form.
+// The backup panel of "settings-backup" is the data-safety screen's, asked for through the opener
+// "backup-panel" with {settings, pageId} and placed in the side column; it works through its own buttons and
+// adds no named input to the form.
 
-const providers = { profile: null, backup: null };
+let provider = null;
 
-function provide(kind, build) {
-  if (typeof build !== 'function') throw new TypeError(`The ${kind} section is provided as a function`);
-  if (providers[kind]) throw new Error(`The ${kind} section is provided twice`);
-  providers[kind] = build;
+export function provideProfileSections(build) {
+  if (typeof build !== 'function') throw new TypeError('The profile section is provided as a function');
+  if (provider) throw new Error('The profile section is provided twice');
+  provider = build;
 }
 
-export const provideProfileSections = (build) => provide('profile', build);
-export const provideBackupPanel = (build) => provide('backup', build);
-
-// The sections a provider gives for the host, or none when no screen provides them yet.
-export const profileSections = (host) => providers.profile?.(host) ?? {};
-export const backupPanel = (host) => providers.backup?.(host) ?? null;
+// The sections the provider gives for the host, or none when no screen provides them yet.
+export const profileSections = (host) => provider?.(host) ?? {};
