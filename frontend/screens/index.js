@@ -7,7 +7,7 @@ import './billing/add-sale/screen.js';
 import './billing/invoice/screen.js';
 import './billing/invoices-page/screen.js';
 import './billing/estimates/screen.js';
-import './stock/controls/index.js';
+import './stock/item-suggestions/index.js';
 import './stock/items/screen.js';
 import './stock/purchases/screen.js';
 import './reports/reports-page/screen.js';

@@ -8,7 +8,7 @@ import { nameKey } from '../../../domain/names.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { attachSerialPicker } from '../../../ui/serial-picker.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
-import { attachItemSuggestions } from '../controls/index.js';
+import { attachItemSuggestions } from '../item-suggestions/index.js';
 import { defaultGstRate, gstRateOptions } from '../gst-rates.js';
 import {
   discountOf,
