@@ -18,6 +18,16 @@ async function problems(file, text, ruleId) {
 
 const layerProblems = (file, text) => problems(file, text, 'layers/folder-table');
 
+// Each case [file, text, refused]: the text planted at the file is refused once, by a layer problem whose
+// message matches `why`, or passes with none.
+async function expectRefusals(cases, why = /./) {
+  for (const [file, text, refused] of cases) {
+    const found = await layerProblems(file, text);
+    assert.equal(found.length, refused ? 1 : 0, `${file}: ${text}`);
+    if (refused) assert.match(found[0].message, why, `${file}: ${text}`);
+  }
+}
+
 test('an import against the folder table is refused, one the table allows passes', async () => {
   const cases = [
     ['frontend/ui/scratch.js', "import '../app/state.js';", true],
@@ -34,10 +44,7 @@ test('an import against the folder table is refused, one the table allows passes
     ['frontend/print/scratch.js', "import '../app/state.js';", false],
     ['frontend/screens/jobs/scratch/screen.js', "import '../../../print/index.js';", false],
   ];
-  for (const [file, text, refused] of cases) {
-    const found = await layerProblems(file, text);
-    assert.equal(found.length, refused ? 1 : 0, `${file}: ${text}`);
-  }
+  await expectRefusals(cases, /\(frontend\/README\.md\), not [a-z]+\/\.$/);
 });
 
 test("a screen reaches another area only through the frame's openers; its own area's files freely", async () => {
@@ -58,11 +65,7 @@ test("a screen reaches another area only through the frame's openers; its own ar
     ['frontend/screens/jobs/scratch/screen.js', "import './scratch.css';", false],
     ['frontend/screens/scratch.js', "import './billing/add-sale/screen.js';", false],
   ];
-  for (const [file, text, refused] of cases) {
-    const found = await layerProblems(file, text);
-    assert.equal(found.length, refused ? 1 : 0, `${file}: ${text}`);
-    if (refused) assert.match(found[0].message, /only through the frame's openers \(app\/openers\.js/);
-  }
+  await expectRefusals(cases, /only through the frame's openers \(app\/openers\.js/);
 });
 
 test('the page takes the print engine from print/index.js only; print/ itself uses its insides', async () => {
@@ -79,10 +82,7 @@ test('the page takes the print engine from print/index.js only; print/ itself us
     ['frontend/screens/billing/scratch/form.js', "import { itemCell } from '../../../print/index.js';", false],
     ['frontend/print/scratch.js', "import { itemCell } from './item-table.js';", false],
   ];
-  for (const [file, text, refused] of cases) {
-    const found = (await layerProblems(file, text)).filter((problem) => /print\/index\.js/.test(problem.message));
-    assert.equal(found.length, refused ? 1 : 0, `${file}: ${text}`);
-  }
+  await expectRefusals(cases, /imported from print\/index\.js \(frontend\/print\/README\.md\)/);
 });
 
 test('the refusal names what the folder may use, as the table says', async () => {
