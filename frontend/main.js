@@ -8,8 +8,8 @@ import { installScreens } from './app/registry.js';
 import { startUp } from './app/startup.js';
 import { showLogin } from './screens/account/login/screen.js';
 import { showRegistration } from './screens/account/registration/screen.js';
-import { installInputRules } from './ui/input-rules.js';
-import { installPrintHandOff } from './print/print-hand-off.js';
+import { installInputRules } from './ui/gstin-and-hsn-fields.js';
+import { installPrintHandOff } from './print/index.js';
 
 // No browser context menu anywhere in the application.
 document.addEventListener('contextmenu', (event) => event.preventDefault());

@@ -1,6 +1,8 @@
 // The page's layers as frontend/README.md's folder table states them, read from the table itself so the
 // two cannot drift: an import from one folder into another that its "may use" cell does not name is
-// refused. A screen reaches a screen of another area only through that screen's index.js.
+// refused. Two rules of the guides beside the table: a screen reaches another area's screens only through
+// the frame's openers (app/openers.js), never by importing them, and the rest of the page takes the print
+// engine from print/index.js, never from the modules inside it (frontend/print/README.md).
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { backtickedFolders as backticked, tableWithColumn } from './readme-table.js';
@@ -28,29 +30,31 @@ export function readFolderTable(markdown) {
   return Object.fromEntries(rows.map((row) => [row.folder, allowedBy(row.mayUse, folders)]));
 }
 
-// [area, screen, ...rest] of a path under screens/, or null for a file not inside a screen's folder.
-function screenPlace(parts) {
-  if (parts[0] !== 'screens' || parts.length < 4) return null;
-  return { area: parts[1], rest: parts.slice(3) };
+// The area of a file under screens/<area>/, or null for one outside every area (screens/index.js wires them).
+const areaOf = (parts) => (parts[0] === 'screens' && parts.length >= 3 ? parts[1] : null);
+
+function folderRefusal(table, from, to) {
+  const [folder, target] = [from[0], to[0]];
+  if (!(folder in table) || from.length < 2 || to.length < 2 || folder === target || table[folder].has(target))
+    return null;
+  const allowed = [...table[folder]].map((name) => `${name}/`).join(', ') || 'nothing';
+  return `${folder}/ may use ${allowed} (frontend/README.md), not ${target}/.`;
+}
+
+function areaRefusal(from, to) {
+  const [importer, imported] = [areaOf(from), areaOf(to)];
+  if (!importer || !imported || importer === imported) return null;
+  return `A screen reaches another area only through the frame's openers (app/openers.js, frontend/README.md), not ${to.join('/')}.`;
+}
+
+function printRefusal(from, to) {
+  if (from[0] === 'print' || to[0] !== 'print' || to.length < 2 || to.join('/') === 'print/index.js') return null;
+  return `The print engine is imported from print/index.js (frontend/print/README.md), not ${to.join('/')}.`;
 }
 
 // Why an import from one file to another (both relative to frontend/, split into segments) is refused, or
-// null when the table allows it.
-function refusal(table, from, to) {
-  const folder = from[0];
-  const target = to[0];
-  if (!(folder in table) || from.length < 2 || to.length < 2) return null;
-  if (folder !== target) {
-    if (table[folder].has(target)) return null;
-    const allowed = [...table[folder]].map((name) => `${name}/`).join(', ') || 'nothing';
-    return `${folder}/ may use ${allowed} (frontend/README.md), not ${target}/.`;
-  }
-  const importer = screenPlace(from);
-  const imported = screenPlace(to);
-  if (!importer || !imported || importer.area === imported.area) return null;
-  if (imported.rest.length === 1 && imported.rest[0] === 'index.js') return null;
-  return `A screen reaches a screen of another area only through its index.js (frontend/README.md), not ${to.join('/')}.`;
-}
+// null when the guides allow it.
+const refusal = (table, from, to) => folderRefusal(table, from, to) ?? areaRefusal(from, to) ?? printRefusal(from, to);
 
 export function layersPlugin(frontendRoot) {
   const folderTable = readFolderTable(readFileSync(path.join(frontendRoot, 'README.md'), 'utf8'));

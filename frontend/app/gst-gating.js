@@ -1,5 +1,5 @@
 import { gstModeEnabled } from '../domain/gst-mode.js';
-import { fieldsNamed, fixDocumentType, setFieldsEnabled } from '../ui/gst-gating.js';
+import { fieldsNamed, fixDocumentType, setFieldsEnabled } from '../ui/gated-fields.js';
 import { gstGatedForms } from './registry.js';
 import { state } from './state.js';
 

@@ -1,6 +1,6 @@
-// How one screen opens another's page or dialog without importing it. The screen that owns the page or
-// dialog registers its opener from its `install()`; a screen that leads there calls it by name, so no import
-// runs back from the owner to the screens that open it.
+// How a screen opens another area's page, dialog or panel without importing it (frontend/README.md lists
+// them). The screen that owns it registers its opener from its `install()`; a screen that leads there calls
+// it by name, so no import runs between the areas.
 
 const openers = new Map();
 

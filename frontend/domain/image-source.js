@@ -7,6 +7,10 @@ export function imageSource(value) {
   return typeof value === 'string' && imageDataUrl.test(value) ? value : '';
 }
 
+// The largest logo file a business may keep, in bytes, whether chosen at registration or on the Business
+// Profile.
+export const logoSizeLimit = 1_048_576;
+
 const imageTypes = ['image/png', 'image/jpeg', 'image/webp'];
 const imageTypesByExtension = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', webp: 'image/webp' };
 

@@ -202,6 +202,37 @@ TEST_F(ShellView, TheShippedBuildHasNoDeveloperToolsAndTheViewStoresNothing) {
   EXPECT_FALSE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)));
 }
 
+// Ctrl+Shift+I as the keyboard sends it to the view that has the focus.
+void press_ctrl_shift_i(WebKitWebView* view) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(view))));
+  event->key.keyval = GDK_KEY_I;
+  event->key.state = GDK_CONTROL_MASK | GDK_SHIFT_MASK;
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(GTK_WIDGET(view), event);
+  gdk_event_free(event);
+}
+
+// The page turns its context menu off, and with it WebKit's way to the inspector: a debug build opens the
+// inspector on Ctrl+Shift+I, the shipped one opens nothing.
+TEST_F(ShellView, CtrlShiftIOpensTheInspectorInADebugBuildOnly) {
+  open_our_page();
+  WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+  press_ctrl_shift_i(view);
+  if (ORVO_RELEASE_BUILD) {
+    spin_for(500ms);
+    EXPECT_EQ(webkit_web_inspector_get_web_view(inspector), nullptr);
+  } else {
+    EXPECT_TRUE(webkit_settings_get_enable_developer_extras(webkit_web_view_get_settings(view)));
+    EXPECT_TRUE(webkit_settings_get_enable_write_console_messages_to_stdout(webkit_web_view_get_settings(view)));
+    ASSERT_TRUE(spin_until([&] {
+      auto* shown = webkit_web_inspector_get_web_view(inspector);
+      return shown && gtk_widget_get_mapped(GTK_WIDGET(shown));
+    })) << "the inspector on the screen";
+    webkit_web_inspector_close(inspector);
+  }
+}
+
 TEST_F(ShellView, TheViewStaysOnOurPage) {
   open_our_page();
   script("window.marker = 'still here';");

@@ -18,6 +18,16 @@ async function problems(file, text, ruleId) {
 
 const layerProblems = (file, text) => problems(file, text, 'layers/folder-table');
 
+// Each case [file, text, refused]: the text planted at the file is refused once, by a layer problem whose
+// message matches `why`, or passes with none.
+async function expectRefusals(cases, why = /./) {
+  for (const [file, text, refused] of cases) {
+    const found = await layerProblems(file, text);
+    assert.equal(found.length, refused ? 1 : 0, `${file}: ${text}`);
+    if (refused) assert.match(found[0].message, why, `${file}: ${text}`);
+  }
+}
+
 test('an import against the folder table is refused, one the table allows passes', async () => {
   const cases = [
     ['frontend/ui/scratch.js', "import '../app/state.js';", true],
@@ -34,22 +44,45 @@ test('an import against the folder table is refused, one the table allows passes
     ['frontend/print/scratch.js', "import '../app/state.js';", false],
     ['frontend/screens/jobs/scratch/screen.js', "import '../../../print/index.js';", false],
   ];
-  for (const [file, text, refused] of cases) {
-    const found = await layerProblems(file, text);
-    assert.equal(found.length, refused ? 1 : 0, `${file}: ${text}`);
-  }
+  await expectRefusals(cases, /\(frontend\/README\.md\), not [a-z]+\/\.$/);
 });
 
-test("a screen reaches another area's screen only through its index.js; its own area's freely", async () => {
-  const file = 'frontend/screens/jobs/scratch/screen.js';
+test("a screen reaches another area only through the frame's openers; its own area's files freely", async () => {
   const cases = [
-    ["import '../../billing/invoice/papers.js';", true],
-    ["import '../../billing/invoice/index.js';", false],
-    ["import '../../stock/slices.js';", false],
-    ["import '../job-card/job-texts.js';", false],
-    ["import './scratch.css';", false],
+    ['frontend/screens/billing/scratch/sale.js', "import '../../jobs/job-detail/open-job-detail.js';", true],
+    ['frontend/screens/reports/scratch/tab.js', "import { open } from '../../jobs/service-source/index.js';", true],
+    ['frontend/screens/jobs/scratch/screen.js', "import '../../billing/invoice/papers.js';", true],
+    ['frontend/screens/jobs/scratch/screen.js', "import '../../stock/slices.js';", true],
+    [
+      'frontend/screens/jobs/scratch/screen.js',
+      "const late = () => import('../../billing/invoice/index.js'); late();",
+      true,
+    ],
+    ['frontend/screens/jobs/request-scratch.js', "import '../billing/add-sale/screen.js';", true],
+    ['frontend/screens/jobs/scratch/screen.js', "import '../../../app/openers.js';", false],
+    ['frontend/screens/jobs/scratch/screen.js', "import '../job-card/index.js';", false],
+    ['frontend/screens/jobs/scratch/screen.js', "import '../request-builders.js';", false],
+    ['frontend/screens/jobs/scratch/screen.js', "import './scratch.css';", false],
+    ['frontend/screens/scratch.js', "import './billing/add-sale/screen.js';", false],
   ];
-  for (const [text, refused] of cases) assert.equal((await layerProblems(file, text)).length, refused ? 1 : 0, text);
+  await expectRefusals(cases, /only through the frame's openers \(app\/openers\.js/);
+});
+
+test('the page takes the print engine from print/index.js only; print/ itself uses its insides', async () => {
+  const cases = [
+    ['frontend/scratch.js', "import { installPrintHandOff } from './print/print-hand-off.js';", true],
+    ['frontend/screens/billing/scratch/form.js', "import { itemCell } from '../../../print/item-table.js';", true],
+    [
+      'frontend/screens/settings/scratch/rules.js',
+      "export { layoutName } from '../../../print/layout-document.js';",
+      true,
+    ],
+    ['frontend/screens/scratch.js', "import '../print/fit-text.js';", true],
+    ['frontend/scratch.js', "import { installPrintHandOff } from './print/index.js';", false],
+    ['frontend/screens/billing/scratch/form.js', "import { itemCell } from '../../../print/index.js';", false],
+    ['frontend/print/scratch.js', "import { itemCell } from './item-table.js';", false],
+  ];
+  await expectRefusals(cases, /imported from print\/index\.js \(frontend\/print\/README\.md\)/);
 });
 
 test('the refusal names what the folder may use, as the table says', async () => {

@@ -315,6 +315,38 @@ test('the outsourced-work form draws Work details and Notes as its other fields,
   }
 });
 
+// The invoice dialog is billing's: the job dialog opens it through the frame's opener, over itself.
+test("View invoice shows the job's invoice, read afresh, in the invoice dialog", async (t) => {
+  let job;
+  let invoice;
+  const app = await openSeededShop(t, async (call) => {
+    job = await takeIn(call);
+    invoice = await ok(call, 'create_invoice', {
+      request: {
+        jobId: job.id,
+        documentType: 'invoice',
+        description: JSON.stringify([{ item: 'Screen replacement', qty: 1, rateMinor: 450000, totalMinor: 450000 }]),
+        subtotalMinor: 450000,
+        discountMinor: 0,
+        roundOffMinor: 0,
+        taxRateBasisPoints: 0,
+        paymentStatus: 'unpaid',
+      },
+    });
+  });
+  await openFromDashboard(app, job.jobNumber);
+  await app.page.click(`#invoice-action:has-text("View invoice ${invoice.invoiceNumber}")`);
+  const dialog = await app.page.waitForSelector('.invoice-modal .invoice-sheet');
+  assert.match(await dialog.textContent(), new RegExp(invoice.invoiceNumber));
+  assert.deepEqual(
+    app.sent('get_job_invoice').map((request) => request.args),
+    [{ jobId: job.id }, { jobId: job.id }],
+    'one read for the button\u2019s look, one for the dialog',
+  );
+  assert.equal(await app.page.locator('.job-detail-modal').count(), 1, 'the job dialog stays under it');
+  assert.deepEqual(app.pageErrors, []);
+});
+
 test('edit job keeps the add-to-invoice text, and Escape goes back to the job', async (t) => {
   let job;
   const app = await openSeededShop(t, async (call) => {

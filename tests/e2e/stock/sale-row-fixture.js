@@ -6,7 +6,7 @@ import { renderShell } from '../../../frontend/app/frame.js';
 import { navigate } from '../../../frontend/app/navigation.js';
 import { registerScreen } from '../../../frontend/app/registry.js';
 import { html } from '../../../frontend/ui/markup.js';
-import { attachSerialPicker } from '../../../frontend/screens/stock/controls/index.js';
+import { attachSerialPicker } from '../../../frontend/ui/serial-picker.js';
 
 const events = [];
 window.saleRow = { events, open: () => navigate('fixture-sale-row') };

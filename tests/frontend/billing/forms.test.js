@@ -3,12 +3,8 @@ import { test } from 'node:test';
 import { defaultInvoiceLayoutJson } from '../../../frontend/print/index.js';
 import { a5InvoiceModel, renderA5Invoice } from '../../../frontend/screens/billing/invoice/a5-invoice.js';
 import { renderA4Invoice } from '../../../frontend/screens/billing/invoice/a4-invoice.js';
-import {
-  defaultInvoicePaper,
-  estimateSheet,
-  invoiceSheet,
-  pageRule,
-} from '../../../frontend/screens/billing/invoice/papers.js';
+import { defaultInvoicePaper } from '../../../frontend/domain/invoice-papers.js';
+import { estimateSheet, invoiceSheet, pageRule } from '../../../frontend/screens/billing/invoice/papers.js';
 import { markupShape, markupText } from '../print/markup-shape.js';
 
 const png = 'data:image/png;base64,iVBORw0KGgo=';

@@ -1,17 +1,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { saveSale } from '../../../frontend/screens/billing/add-sale/save-sequence.js';
-import {
-  readReview,
-  reviewOf,
-  reviewRecord,
-  serviceLineItem,
-} from '../../../frontend/screens/billing/add-sale/service-line.js';
+import { readReview } from '../../../frontend/domain/outsource-review.js';
+import { reviewOf, reviewRecord, serviceLineItem } from '../../../frontend/screens/billing/add-sale/service-line.js';
 import {
   billingDocumentRequest,
   presetDescription,
   rateChoices,
-} from '../../../frontend/screens/billing/billing/document-request.js';
+} from '../../../frontend/screens/billing/invoices-page/document-request.js';
 
 // A back end that records the commands and fails the ones listed, once each.
 function fakeApi(failOnce = []) {

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { gstModeEnabled } from '../../../frontend/domain/gst-mode.js';
-import { cleanGstin, cleanHsn } from '../../../frontend/domain/input-rules.js';
+import { cleanGstin, cleanHsn } from '../../../frontend/domain/gstin-and-hsn.js';
 
 test('a GSTIN field keeps capital letters and digits, at most 15', () => {
   const cases = [

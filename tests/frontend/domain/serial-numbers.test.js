@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { splitSerialNumbers } from '../../../frontend/screens/stock/controls/index.js';
+import { splitSerialNumbers } from '../../../frontend/domain/serial-numbers.js';
 import { serialLimit, serialRefusal } from '../../../frontend/domain/serial-numbers.js';
 
 test('splitSerialNumbers keeps the trimmed serial numbers in order and drops blanks and N/A', () => {

@@ -2,14 +2,14 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { formatStoredDate } from '../../../frontend/domain/dates.js';
 import { rupeesPlain } from '../../../frontend/domain/money.js';
-import { csvText } from '../../../frontend/screens/reports/reports/csv.js';
+import { csvText } from '../../../frontend/screens/reports/reports-page/csv.js';
 import {
   csvRows,
   customerReport,
   outsourceReport,
   salesReport,
   serviceReport,
-} from '../../../frontend/screens/reports/reports/report-tables.js';
+} from '../../../frontend/screens/reports/reports-page/report-tables.js';
 
 // Stored times are UTC; the sheets print, and the reports count, Kolkata's local day.
 process.env.TZ = 'Asia/Kolkata';

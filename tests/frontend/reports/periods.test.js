@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { defaultPeriod, monthPeriod, purchasesWithin } from '../../../frontend/screens/reports/reports/periods.js';
+import { defaultPeriod, monthPeriod, purchasesWithin } from '../../../frontend/screens/reports/reports-page/periods.js';
 
 test('a chosen month runs from its first day to its last', () => {
   const cases = [

@@ -5,7 +5,7 @@ import {
   qrFileType,
   templateStatus,
   withImageType,
-} from '../../../frontend/screens/settings/settings/settings-rules.js';
+} from '../../../frontend/screens/settings/settings-page/settings-rules.js';
 
 test('a save that requires the login password needs matching texts, and a new one when it was off', () => {
   const cases = [

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { suggestedItemNames } from '../../../frontend/screens/stock/controls/item-names.js';
+import { suggestedItemNames } from '../../../frontend/screens/stock/item-suggestions/item-names.js';
 import {
   itemMasterRequest,
   itemRates,

@@ -4,9 +4,6 @@
 // The application icon among the embedded page files; the build serves it under this fixed name.
 export const appIconAddress = '/assets/icon-CMCKcnEX.ico';
 
-// The largest logo file accepted, in bytes.
-export const logoSizeLimit = 1_048_576;
-
 // The request of the form's texts, sent as typed (the back end judges blanks). Optional texts and the logo
 // are left out when there are none. The owner account is added by `api.registerOwner`, and the GST fields
 // beside it from the form's GST choice.

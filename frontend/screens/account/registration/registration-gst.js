@@ -1,7 +1,7 @@
 // The GST choice of the registration form. The GSTIN and state fields are enabled only while the box is
 // ticked; a disabled field is left out of the request, as the form would leave it out of its data.
 
-import { gstinHint, gstinLength, gstinPattern } from '../../../domain/input-rules.js';
+import { gstinHint, gstinLength, gstinPattern } from '../../../domain/gstin-and-hsn.js';
 import { html, insertMarkup } from '../../../ui/markup.js';
 
 const gstMarkup = html`

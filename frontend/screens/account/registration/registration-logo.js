@@ -1,4 +1,4 @@
-import { logoSizeLimit } from './registration-form.js';
+import { logoSizeLimit } from '../../../domain/image-source.js';
 
 // The logo picker of the registration form. A chosen file is read as a data URL and shown in the print-header
 // preview; a refusal is told through `tell(text)`. `chosen()` gives the data URL of the newest file read, or

@@ -2,9 +2,10 @@
 // with. The record it leaves in the session makes the sale screen add the service line.
 
 import { rupeeField } from '../../../domain/money.js';
+import { keepReview } from '../../../domain/outsource-review.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { openAddSaleForJob } from './job-sale.js';
-import { keepReview, reviewOf, reviewRecord } from './service-line.js';
+import { reviewOf, reviewRecord } from './service-line.js';
 
 // job: a JobDetail; records: its OutsourceRecord list, not empty.
 export function openOutsourceInvoiceReview(job, records) {

@@ -1,6 +1,7 @@
 // The Add sale page's rows: each row bound to a purchase batch of its item and to serial numbers of that
 // batch, its figures worked out from its fields, and the rows the page starts with.
 
+import { openWith } from '../../../app/openers.js';
 import { unitPriceMinor } from '../../../domain/document-lines.js';
 import { keepsItsFigures, rupeeField } from '../../../domain/money.js';
 import { nameKey } from '../../../domain/names.js';
@@ -13,8 +14,8 @@ import {
 } from '../../../domain/sale-rows.js';
 import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 import { html, setMarkup } from '../../../ui/markup.js';
+import { attachSerialPicker } from '../../../ui/serial-picker.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
-import { attachItemSuggestions, attachSerialPicker } from '../../stock/controls/index.js';
 import { fieldsForTotal, onCentSteps } from './row-figures.js';
 import { rowMarkup } from './sale-markup.js';
 import { serviceLineItem } from './service-line.js';
@@ -241,14 +242,14 @@ function fillRows(grid, saved) {
   const blanks = Math.max(5 - saved.length, 1);
   for (let index = 0; index < blanks; index += 1) addRow(grid);
   renumberRows(grid.rows);
-  attachItemSuggestions(grid.form, itemSelector);
+  openWith('item-suggestions', grid.form, itemSelector);
   grid.changed();
 }
 
 function addBlankRow(grid) {
   addRow(grid);
   renumberRows(grid.rows);
-  attachItemSuggestions(grid.form, itemSelector);
+  openWith('item-suggestions', grid.form, itemSelector);
 }
 
 // The reviewed outsourced work goes into the first blank row as one service line.

@@ -4,11 +4,12 @@
 
 import { renderShell } from '../../../app/frame.js';
 import { navigate, switchPage } from '../../../app/navigation.js';
+import { openWith } from '../../../app/openers.js';
 import { pageShowing } from '../../../app/stale-replies.js';
 import { api } from '../../../bridge/api.js';
 import { formatMoney } from '../../../domain/money.js';
+import { readReview } from '../../../domain/outsource-review.js';
 import { showNotice } from '../../../ui/notices.js';
-import { openJobDetail } from '../../jobs/job-detail/index.js';
 import { amountInWords, openInvoiceDialog } from '../invoice/index.js';
 import { typeChange } from './edited-document.js';
 import { savedLine } from './row-figures.js';
@@ -18,7 +19,6 @@ import { loadLists, saleSetup } from './sale-lists.js';
 import { pageMarkup } from './sale-markup.js';
 import { errorText, submitSale } from './sale-submit.js';
 import { saleTotals } from './sale-totals.js';
-import { readReview } from './service-line.js';
 
 function showTotals({ taxableMinor, gstMinor, grandMinor, savedMinor }) {
   document.getElementById('direct-sale-taxable').textContent = formatMoney(taxableMinor);
@@ -115,7 +115,7 @@ async function drawAddSale(options = {}) {
 async function goBack(sale) {
   if (sale.job) {
     navigate('dashboard');
-    openJobDetail(sale.job.id);
+    openWith('job-detail', sale.job.id);
     return;
   }
   navigate('billing');

@@ -3,6 +3,7 @@
 
 import { api } from '../../../bridge/api.js';
 import { invoiceItems } from '../../../domain/invoice-items.js';
+import { dropReview } from '../../../domain/outsource-review.js';
 import { saleInvoiceRequest } from '../../../domain/sale-rows.js';
 import { confirmAction } from '../../../ui/dialogs.js';
 import { showNotice } from '../../../ui/notices.js';
@@ -13,7 +14,6 @@ import { typeChange } from './edited-document.js';
 import { itemsIssuedWithoutHsn, rowWithoutHsn, rowsMessage, stockMessage } from './sale-checks.js';
 import { customerOf } from './sale-customer.js';
 import { reusableDraft, saveSale } from './save-sequence.js';
-import { dropReview } from './service-line.js';
 import { returnInvoiceStock } from './stock-return.js';
 
 export const errorText = (error) => (error instanceof Error ? error.message : String(error));

@@ -5,12 +5,13 @@ import '../invoice/invoice.css';
 import { refreshCurrentPage } from '../../../app/refresh.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
+import { papers } from '../../../domain/invoice-papers.js';
 import { shareOnWhatsApp } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { drawDocument, errorText, fitNoteMarkup, printDialogSheet, whileSaving } from '../invoice/document-dialog.js';
 import { openInvoiceDialog } from '../invoice/invoice-dialog.js';
-import { estimateLineCount, estimateSheet, papers } from '../invoice/papers.js';
+import { estimateLineCount, estimateSheet } from '../invoice/papers.js';
 import { isConverted } from './estimate-lines.js';
 
 function convertLabel(estimate) {

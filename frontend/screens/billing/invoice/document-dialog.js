@@ -1,9 +1,10 @@
 // What the invoice and estimate dialogs share: drawing a sheet into the dialog with its page rule, fitted
 // and holding every line of the document, and printing it alone.
 
+import { papers } from '../../../domain/invoice-papers.js';
 import { fitText, layOutPages } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { flowingPageHeightMm, pageRule, papers } from './papers.js';
+import { flowingPageHeightMm, pageRule } from './papers.js';
 
 // Replaces what `container` (in the document) shows by the sheet markup, fits its texts to their boxes,
 // lays the flowing A4 form out into its pages, and sets the dialog's page rule for the paper. What the

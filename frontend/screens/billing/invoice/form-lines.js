@@ -1,8 +1,7 @@
 // The item rows of the built-in forms: the document's own lines, or one row made of the document when its
 // description holds no list, the columns the forms print and each row's cells under them.
 
-import { bodyCell, itemTableColumns } from '../../../print/index.js';
-import { itemCell } from '../../../print/item-table.js';
+import { bodyCell, itemCell, itemTableColumns } from '../../../print/index.js';
 import { html } from '../../../ui/markup.js';
 import { speaksOfGst } from './gst-split.js';
 

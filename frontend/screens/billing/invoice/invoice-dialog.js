@@ -6,12 +6,13 @@ import { refreshCurrentPage } from '../../../app/refresh.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { documentTypeNames } from '../../../domain/document-types.js';
+import { defaultInvoicePaper, paperOfChoice, papers } from '../../../domain/invoice-papers.js';
 import { formatMoney } from '../../../domain/money.js';
 import { shareOnWhatsApp } from '../../../print/index.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { drawDocument, errorText, fitNoteMarkup, printDialogSheet, whileSaving } from './document-dialog.js';
-import { defaultInvoicePaper, invoiceLineCount, invoiceSheet, paperOfChoice, papers } from './papers.js';
+import { invoiceLineCount, invoiceSheet } from './papers.js';
 
 let invoiceEditor = null;
 

@@ -1,21 +1,13 @@
-// The two papers a document dialog prints on, and which sheet each draws: a stored custom layout that
+// Which sheet a document dialog draws on each paper (`domain/invoice-papers.js`): a stored custom layout that
 // parses, else the built-in form of that paper.
 
+import { papers } from '../../../domain/invoice-papers.js';
 import { parseJsonArray } from '../../../domain/json.js';
 import { invoiceItems } from '../../../domain/invoice-items.js';
 import { defaultInvoiceLayoutJson, parseLayout, renderInvoiceLayout, termsForDocument } from '../../../print/index.js';
 import { renderA4Invoice } from './a4-invoice.js';
 import { renderA5Invoice } from './a5-invoice.js';
 import { amountInWords } from './amount-in-words.js';
-
-// `choice` is the value of the paper in the invoice dialog's chooser; the estimate dialog's is the key.
-// `setting` is the value of `default_invoice_layout` that names the paper.
-export const papers = {
-  a5: { label: 'A5 Landscape', pageSize: 'A5 landscape', choice: 'a5-landscape', setting: 'a5-landscape' },
-  a4: { label: 'A4 Portrait', pageSize: 'A4 portrait', choice: 'a4-portrait', setting: 'a4' },
-};
-
-export const paperOfChoice = (choice) => (choice === papers.a4.choice ? 'a4' : 'a5');
 
 // The print rule of a dialog's sheet: the paper's page without a margin, every sheet carrying its own (the
 // flowing A4 form is laid out into pages that keep its 12 mm at top and bottom). The margin must win over
@@ -25,10 +17,6 @@ export const pageRule = (paper) => `@page{size:${papers[paper].pageSize};margin:
 // The height of a page of the flowing A4 form: a little under the paper's 297 mm, since a sheet of exactly
 // the page's height spills a blank page in WebKit.
 export const flowingPageHeightMm = 296;
-
-// The paper the invoice dialog opens on: A4 only when the setting says exactly "a4"; every other form the
-// setting offers (A5 portrait, the rolls) has no invoice sheet, and they and a missing key open on A5.
-export const defaultInvoicePaper = (settings) => (settings.default_invoice_layout === papers.a4.setting ? 'a4' : 'a5');
 
 const storedText = (value) => (typeof value === 'string' ? value : '');
 

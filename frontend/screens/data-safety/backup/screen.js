@@ -1,6 +1,7 @@
 import './backup.css';
-import { provideBackupPanel } from '../../settings/settings/index.js';
+import { registerOpener } from '../../../app/openers.js';
+import { registerScreen } from '../../../app/registry.js';
 import { backupPanel } from './backup-panel.js';
 
 // The settings page's Backup sub-page shows this panel in its side column.
-provideBackupPanel(backupPanel);
+registerScreen({ install: () => registerOpener('backup-panel', backupPanel) });

@@ -7,8 +7,7 @@ import { openWith } from '../../../app/openers.js';
 import { refreshCurrentPage } from '../../../app/refresh.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
-import { hasReview } from '../../billing/add-sale/index.js';
-import { openInvoiceDialog } from '../../billing/invoice/index.js';
+import { hasReview } from '../../../domain/outsource-review.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
@@ -189,7 +188,9 @@ function bindOutsourcing(frame, job, records, close) {
   );
   const viewInvoice = frame.querySelector('#invoice-action');
   if (!viewInvoice) return;
-  viewInvoice.addEventListener('click', () => withNotice(async () => openInvoiceDialog(await api.jobInvoice(job.id))));
+  viewInvoice.addEventListener('click', () =>
+    withNotice(async () => openWith('invoice', await api.jobInvoice(job.id))),
+  );
   // Whether the invoice already carries every record decides the button's look; a failed read changes nothing.
   api
     .jobInvoice(job.id)

@@ -5,7 +5,7 @@ import { showBusinessLogo } from '../../../app/frame.js';
 import { imageSource } from '../../../domain/image-source.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
-import { withImageType } from '../settings/settings-rules.js';
+import { withImageType } from '../settings-page/settings-rules.js';
 import { logoChoice } from './profile-fields.js';
 
 const editorMarkup = html`<h3>Business Logo</h3>

@@ -1,6 +1,5 @@
 import { gstRatesBasisPoints } from '../../../domain/gst-rates.js';
-import { storableImageType } from '../../../domain/image-source.js';
-import { logoSizeLimit } from '../../account/registration/index.js';
+import { logoSizeLimit, storableImageType } from '../../../domain/image-source.js';
 
 // What the Business Profile sub-page shows for the stored settings, kept free of the page: the field table,
 // the billing type, the rate choice, the terms shown and the logo file rule.

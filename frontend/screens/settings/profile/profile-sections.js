@@ -3,7 +3,7 @@
 // settings page's save stores it; a field the billing type disables keeps its stored value.
 
 import { html, insertMarkup } from '../../../ui/markup.js';
-import { setFieldsEnabled } from '../../../ui/gst-gating.js';
+import { setFieldsEnabled } from '../../../ui/gated-fields.js';
 import {
   billsWithGst,
   gstOnlyKeys,

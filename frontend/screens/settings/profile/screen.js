@@ -1,5 +1,5 @@
 import './profile.css';
-import { provideProfileSections } from '../settings/sections.js';
+import { provideProfileSections } from '../settings-page/sections.js';
 import { businessLogoEditor } from './business-logo-editor.js';
 import { loginPasswordSection } from './login-password-section.js';
 import { addProfileFields } from './profile-sections.js';

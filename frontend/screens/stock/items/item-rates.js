@@ -2,7 +2,7 @@
 // its form sends.
 
 import { nameKey as itemKey } from '../../../domain/names.js';
-import { visitInSlices } from '../slices.js';
+import { visitInSlices } from '../../../ui/slices.js';
 
 // Item (trimmed, lower-cased) to its latest purchase: the greatest purchase date (ISO dates compare as
 // text), among equal dates the greatest id. Made in slices (`slices`: the options of visitInSlices), since

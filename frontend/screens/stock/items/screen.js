@@ -7,7 +7,7 @@ import { api } from '../../../bridge/api.js';
 import { gstModeEnabled } from '../../../domain/gst-mode.js';
 import { formatMoney, rupeeField } from '../../../domain/money.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { sliceList } from '../slices.js';
+import { sliceList } from '../../../ui/slices.js';
 import { showNotice } from '../../../ui/notices.js';
 import { lockSubmit } from '../../../ui/submit-lock.js';
 import { gstRateOptions, defaultGstRate } from '../rate-options.js';

@@ -3,7 +3,7 @@ import { switchPage } from '../../../app/navigation.js';
 import { pageShowing } from '../../../app/stale-replies.js';
 import { api } from '../../../bridge/api.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { sliceList } from '../slices.js';
+import { sliceList } from '../../../ui/slices.js';
 import { drawPurchaseEntry } from './purchase-entry.js';
 import { emptyRegisterMarkup, matchingEntries, registerEntry, registerRowMarkup } from './register-rows.js';
 

@@ -6,8 +6,9 @@ import { heldList } from '../../../app/held-lists.js';
 import { formatMoney, numberFromField, rupeeField } from '../../../domain/money.js';
 import { nameKey } from '../../../domain/names.js';
 import { html, setMarkup } from '../../../ui/markup.js';
+import { attachSerialPicker } from '../../../ui/serial-picker.js';
 import { attachRowDelete, renumberRows } from '../../../ui/trade-rows.js';
-import { attachItemSuggestions, attachSerialPicker } from '../controls/index.js';
+import { attachItemSuggestions } from '../item-suggestions/index.js';
 import { defaultGstRate, gstRateOptions } from '../rate-options.js';
 import {
   discountOf,

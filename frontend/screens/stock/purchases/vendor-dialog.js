@@ -1,4 +1,4 @@
-import { gstinPattern } from '../../../domain/input-rules.js';
+import { gstinPattern } from '../../../domain/gstin-and-hsn.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';
 

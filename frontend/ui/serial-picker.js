@@ -1,4 +1,5 @@
-import { overLimitMessage, serialLimit, serialRefusal, splitSerialNumbers } from '../../../domain/serial-numbers.js';
+import './serial-picker.css';
+import { overLimitMessage, serialLimit, serialRefusal, splitSerialNumbers } from '../domain/serial-numbers.js';
 
 // The serial-number control of one trade row (see index.js for the interface). The row's serial field stays
 // the record: the control keeps it equal to its added list, one serial number per line.

@@ -5,7 +5,7 @@
 import { latestOnly } from '../../../app/stale-replies.js';
 import { state } from '../../../app/state.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { sliceList } from '../../stock/slices.js';
+import { sliceList } from '../../../ui/slices.js';
 import { labelCellsOnChange } from './cell-labels.js';
 import { markActive } from './report-controls.js';
 import { defaultPeriod } from './periods.js';

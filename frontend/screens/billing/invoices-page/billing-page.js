@@ -8,7 +8,7 @@ import { formatStoredDate } from '../../../domain/dates.js';
 import { formatMoney } from '../../../domain/money.js';
 import { html, setMarkup, statusBadge } from '../../../ui/markup.js';
 import { openInvoiceDialog } from '../invoice/index.js';
-import { openCreateBillingDocument } from './document-dialog.js';
+import { openCreateBillingDocument } from './create-document-dialog.js';
 import { filtered } from './document-request.js';
 
 const errorText = (error) => (error instanceof Error ? error.message : String(error));

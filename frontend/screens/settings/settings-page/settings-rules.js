@@ -1,7 +1,7 @@
 // The settings page's decisions that need no page: which sections a sub-page keeps, the login password
 // rule of a save, the payment QR file rule, and the template status line.
 
-import { layoutName, layoutSheet, parseLayout } from '../../../print/layout-document.js';
+import { layoutName, layoutSheet, parseLayout } from '../../../print/index.js';
 
 const profileLine = 'Business details and document numbering.';
 

@@ -6,7 +6,7 @@ import {
   gstinPattern,
   hsnHint,
   hsnPattern,
-} from '../domain/input-rules.js';
+} from '../domain/gstin-and-hsn.js';
 
 // What the user can type into GSTIN and HSN fields of any screen, by the field's name.
 

@@ -1,10 +1,9 @@
 // The Print sub-page's section: the print style of the built-in forms (stored by "Save settings") and the
 // template panel, whose imports and restores are stored at once, each under its own key.
 
-import { defaultInvoicePaper, papers } from '../../billing/invoice/index.js';
-import { layoutName, parseLayout } from '../../../print/layout-document.js';
-import { previewLayout } from '../../../print/layouts.js';
 import { api } from '../../../bridge/api.js';
+import { defaultInvoicePaper, papers } from '../../../domain/invoice-papers.js';
+import { layoutName, parseLayout, previewLayout } from '../../../print/index.js';
 import { confirmAction } from '../../../ui/dialogs.js';
 import { html, setMarkup } from '../../../ui/markup.js';
 import { showNotice } from '../../../ui/notices.js';

@@ -1,5 +1,6 @@
 import './settings.css';
 import { renderShell, showBusinessName } from '../../../app/frame.js';
+import { openWith } from '../../../app/openers.js';
 import { registerScreen } from '../../../app/registry.js';
 import { latestOnly, pageShowing } from '../../../app/stale-replies.js';
 import { settingsMap, state } from '../../../app/state.js';
@@ -10,12 +11,13 @@ import { lockSubmit } from '../../../ui/submit-lock.js';
 import { typingSaved } from '../../../ui/unsaved-input.js';
 import { attachBankSection, bankSectionMarkup, qrPlacements } from './bank-section.js';
 import { attachPrintSection, printSectionMarkup } from './print-section.js';
-import { backupPanel, profileSections } from './sections.js';
+import { profileSections } from './sections.js';
 import { passwordDecision, subPages } from './settings-rules.js';
 
 // One settings page with four sub-pages, each its own page id, all drawn by showSettings: it loads the
 // settings, draws one form with the sections of the sub-page on show, and saves them with one button. The
-// Business Profile sections and the backup panel come from their own screens (sections.js).
+// Business Profile sections come from their own screen (sections.js), the backup panel from the data-safety
+// screen's opener.
 
 // Every load of the page takes a ticket; a reply that comes back after a newer load started is dropped.
 const settingsLoads = latestOnly();
@@ -82,10 +84,8 @@ function drawSettings(pageId, settings) {
   if (pageId === 'settings-bank')
     attachBankSection(grid, { value: () => page.qr, change: (value) => (page.qr = value) });
   if (pageId === 'settings-print') attachPrintSection(form.querySelector('#print-design-settings'), settings);
-  if (pageId === 'settings-backup') {
-    const panel = backupPanel({ settings, pageId });
-    if (panel) form.querySelector('.settings-side').append(panel);
-  }
+  if (pageId === 'settings-backup')
+    openWith('backup-panel', { settings, pageId }).then((panel) => form.querySelector('.settings-side').append(panel));
 
   form.addEventListener('submit', async (event) => {
     event.preventDefault();

@@ -1,8 +1,8 @@
+import { openWith } from '../../../app/openers.js';
 import { latestOnly } from '../../../app/stale-replies.js';
 import { state } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { html, setMarkup } from '../../../ui/markup.js';
-import { openServiceSourceDialog } from '../../jobs/service-source/index.js';
 import { formPeriod, heading, periodForm } from './report-controls.js';
 import { serviceReport } from './report-tables.js';
 
@@ -41,7 +41,7 @@ ${periodForm('service-report-filter', 'Apply dates', host.period)}`,
     if (host.exported(event, serviceReport, () => jobs)) return;
     const button = event.target.closest('[data-source-job]');
     const job = button && jobs?.find((row) => String(row.jobId) === button.dataset.sourceJob);
-    if (job) openServiceSourceDialog(job, reload);
+    if (job) openWith('service-source', job, reload);
   });
   await reload();
 }

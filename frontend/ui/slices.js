@@ -1,4 +1,4 @@
-import { html, insertMarkup, setMarkup } from '../../ui/markup.js';
+import { html, insertMarkup, setMarkup } from './markup.js';
 
 // A long list drawn a slice at a time: the first slice at once, the next whenever the end of what is drawn
 // comes near the visible part of the view. A shop with tens of thousands of records then opens and filters
