@@ -8,8 +8,8 @@ import {
   groupOf,
   headerTitle,
   navigationGroups,
-  pageTitles,
 } from '../../../frontend/app/pages.js';
+import { pageEntry } from '../../../frontend/app/registry.js';
 import '../../../frontend/screens/index.js';
 
 test('the header names the group of a grouped page, else the page', () => {
@@ -47,7 +47,7 @@ test('each page has its own title, grouped or not', () => {
     ['settings-backup', 'Backup & restore'],
     ['settings-bank', 'Bank details'],
   ];
-  for (const [page, title] of titles) assert.equal(pageTitles()[page], title, page);
+  for (const [page, title] of titles) assert.equal(pageEntry(page).title, title, page);
 });
 
 test('the dock lights the button of the page, of its group, and Purchases on both purchase pages', () => {
