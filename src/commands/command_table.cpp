@@ -25,6 +25,7 @@ std::optional<CommandKind> CommandTable::kind(std::string_view name) const {
 
 std::vector<std::pair<std::string, CommandKind>> CommandTable::entries() const {
   std::vector<std::pair<std::string, CommandKind>> entries;
+  entries.reserve(entries_.size());
   for (const auto& [name, entry] : entries_) entries.emplace_back(name, entry.kind);
   return entries;
 }
