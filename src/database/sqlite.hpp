@@ -185,7 +185,7 @@ auto query_all(Connection& connection, std::string_view sql, Map map, const Para
     if (!has_row) break;
     RowReader reader = statement.row();
     Value value = map(reader);
-    if (const auto& error = reader.error()) return std::unexpected(*error);
+    if (reader.error()) return std::unexpected(*reader.error());
     values.push_back(std::move(value));
   }
   return values;
@@ -202,7 +202,7 @@ auto query_optional(Connection& connection, std::string_view sql, Map map, const
   if (!has_row) return std::optional<Value>{};
   RowReader reader = statement.row();
   Value value = map(reader);
-  if (const auto& error = reader.error()) return std::unexpected(*error);
+  if (reader.error()) return std::unexpected(*reader.error());
   return std::optional<Value>{std::move(value)};
 }
 
