@@ -50,7 +50,7 @@ function goBack() {
 // it first, as the job dialog going back from its edit form), else the open navigation, else goes back one
 // page. A dialog or a page holding unsaved typing is left only when the owner agrees; meanwhile a second
 // Escape answers the question with Cancel.
-export function handleEscapeKey(event) {
+function handleEscapeKey(event) {
   if (event.key !== 'Escape') return;
   event.preventDefault();
   if (closeSuggestionList()) return;

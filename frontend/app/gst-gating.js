@@ -7,7 +7,7 @@ import { state } from './state.js';
 // form id: fields that are disabled while GST is off, and a document type that follows the GST mode. Forms
 // that declared nothing (the registration form among them) are their screens' own affair.
 
-export function applyGstGating() {
+function applyGstGating() {
   const gst = gstModeEnabled(state.appSettings);
   for (const gated of gstGatedForms()) {
     const form = document.getElementById(gated.form);

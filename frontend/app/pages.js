@@ -1,12 +1,9 @@
-// The application's pages as the frame presents them: header titles, the navigation groups with their
+// The application's pages as the frame presents them: the header's title, the navigation groups with their
 // tabs, and the dock, all taken from the screens' declarations.
 
 import { allPages, pageEntry } from './registry.js';
 
 const byOrder = (a, b) => a.order - b.order;
-
-// Page id to header title, in the order the pages were declared.
-export const pageTitles = () => Object.fromEntries(allPages().map((page) => [page.id, page.title]));
 
 // The groups with their tabs in order: {label, entry, pages: [{page, label}]}; the first tab is the
 // group's entry page. Groups come in the order of their first tab.

@@ -13,7 +13,7 @@ const workspacePanelSelector = () =>
 // {panel, covered}, in the order of adoption.
 const workspacePanels = [];
 
-export function adoptWorkspacePanels() {
+function adoptWorkspacePanels() {
   const view = document.getElementById('view');
   const selector = workspacePanelSelector();
   // Panels gone first: a dialog closed and another opened in one go (a dialog reopening itself) must cover

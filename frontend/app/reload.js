@@ -4,7 +4,7 @@ import { pageEntry } from './registry.js';
 // When the page's web process ends, the desktop shell loads the page again on the page it showed, which the
 // page keeps as its address's fragment, marked "?reloaded" (src/shell/README.md, "A page that goes away").
 
-export const reloadNotice =
+const reloadNotice =
   'The window stopped working and had to be reloaded. What you typed and had not saved is lost; everything you saved is kept.';
 
 // The page a load returns to, from its address: after the shell's reload, the page the fragment names when

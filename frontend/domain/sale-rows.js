@@ -179,27 +179,3 @@ export function saleInvoiceRequest(lines, { jobId, gstEnabled, roundOff, payment
     grandTotalMinor: totalMinor + roundOffMinor,
   };
 }
-
-function isRow(element) {
-  return element !== null && typeof element === 'object' && !Array.isArray(element);
-}
-
-// What a stored description takes from stock, read as the page reads it back: null for a description that is
-// not a sale-row list, else for each row object its batch (a whole number, else null), its quantity (a
-// number, else null) and its serial numbers (a text, else empty). The back end's stock check and stock list
-// read every description an invoice may store the same way, and refuse to store one they would read
-// otherwise; tests/sale_row_descriptions.json holds the descriptions both readers are tried on.
-export function saleRowStock(description) {
-  let list;
-  try {
-    list = JSON.parse(description);
-  } catch {
-    return null;
-  }
-  if (!Array.isArray(list)) return null;
-  return list.filter(isRow).map((row) => ({
-    purchaseId: Number.isSafeInteger(row.purchaseId) ? row.purchaseId : null,
-    qty: typeof row.qty === 'number' ? row.qty : null,
-    serial: typeof row.serial === 'string' ? row.serial : '',
-  }));
-}

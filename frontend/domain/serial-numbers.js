@@ -25,5 +25,5 @@ export function serialRefusal(added, candidate, limit) {
   return null;
 }
 
-export const uniqueSerialMessage = 'Enter a unique serial number within the quantity.';
+const uniqueSerialMessage = 'Enter a unique serial number within the quantity.';
 export const overLimitMessage = 'Remove serial numbers to match the quantity.';

@@ -21,11 +21,11 @@ const fontPattern = /^[A-Za-z0-9 ,'-]{1,64}$/;
 
 export const isFontFamily = (value) => typeof value === 'string' && fontPattern.test(value) && value.trim() !== '';
 
-export const defaultTableHeaders = 'No|Description|HSN|Qty|Rate|GST|Total';
+const defaultTableHeaders = 'No|Description|HSN|Qty|Rate|GST|Total';
 
 // A table shows at least `rows` body rows; more than an A4 sheet can hold would only make every print of
 // the document slow.
-export const maxTableRows = 200;
+const maxTableRows = 200;
 
 const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 

@@ -10,8 +10,7 @@ import { printFontFamily } from './print-style.js';
 
 // A field's value: only the dictionary's own keys are bindings, so a field named "constructor" or
 // "__proto__" shows nothing.
-export const fieldValue = (fields, key) =>
-  key !== null && Object.hasOwn(fields, key) ? String(fields[key] ?? '') : '';
+const fieldValue = (fields, key) => (key !== null && Object.hasOwn(fields, key) ? String(fields[key] ?? '') : '');
 
 const box = (element) => `left:${element.x}mm;top:${element.y}mm;width:${element.w}mm;height:${element.h}mm`;
 

@@ -7,7 +7,7 @@ import { chatNumber } from '../domain/chat-number.js';
 import { showNotice } from '../ui/notices.js';
 import { fitText } from './fit-text.js';
 
-export const whatsAppLinkPrefix = 'https://wa.me/';
+const whatsAppLinkPrefix = 'https://wa.me/';
 
 // The click-to-chat link for a number as `chatNumber` gives it, with the message filled in, percent-encoded
 // as a URI component (UTF-8).
@@ -28,7 +28,7 @@ function pageStyleRules() {
 
 // What the stand-alone document may use: its own inline styles and data: images; no script, no connection,
 // no frame. It carries the customer's data to a browser on the disk, so nothing in it reaches further.
-export const sheetDocumentPolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
+const sheetDocumentPolicy = "default-src 'none'; style-src 'unsafe-inline'; img-src data:";
 
 // The stand-alone document of a sheet: the page's rules, then a page of the given CSS size without margins.
 // The page's frame keeps the body one window high without scrolling; the document lets it grow, so a sheet

@@ -1,4 +1,4 @@
-export const copyFailedMessage = 'Could not copy automatically. Please select and copy the text manually.';
+const copyFailedMessage = 'Could not copy automatically. Please select and copy the text manually.';
 
 // Copies a text through the clipboard interface, else through a hidden text area and the copy command.
 // The clipboard write can be refused (no focus, no permission): that refusal leads to the fallback, and

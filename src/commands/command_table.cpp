@@ -44,6 +44,7 @@ std::optional<CommandKind> CommandTable::kind(std::string_view name) const {
 
 std::vector<CommandContract> CommandTable::contracts() const {
   std::vector<CommandContract> contracts;
+  contracts.reserve(entries_.size());
   for (const auto& entry : entries_) contracts.push_back(entry.second.contract);
   return contracts;
 }

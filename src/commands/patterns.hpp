@@ -69,6 +69,7 @@ std::expected<std::tuple<Args...>, Reply> decode_arguments(
 
 // The result is spent: a long list's texts are moved into the reply.
 template <class R>
+// NOLINTNEXTLINE(cppcoreguidelines-rvalue-reference-param-not-moved): a void result holds nothing to move
 Reply to_reply(Result<R>&& result) {
   if (!result) return {false, Json(result.error().display())};
   if constexpr (std::is_void_v<R>)

@@ -56,10 +56,12 @@ std::string os_error_text(int errno_value);
 }  // namespace orvo
 
 // Propagates the error of a Result-returning expression, or yields its value.
+// NOLINTBEGIN(bugprone-macro-parentheses): `var` is the name the macro declares, which takes no parentheses
 #define ORVO_TRY(var, expr)                                                     \
   auto var##_result_ = (expr);                                                  \
   if (!var##_result_) return std::unexpected(std::move(var##_result_).error()); \
   auto var = std::move(*var##_result_)
+// NOLINTEND(bugprone-macro-parentheses)
 
 #define ORVO_CHECK(expr)                                             \
   do {                                                               \

@@ -25,7 +25,7 @@ class AppHandle {
   void emit(std::string_view name, const Json& payload) const noexcept {
     try {
       if (sink_) sink_(name, payload);
-    } catch (...) {
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the event is dropped, and the outcome stays as it was
     }
   }
 

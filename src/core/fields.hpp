@@ -101,6 +101,7 @@ namespace orvo {
 // A list of records no longer needed, each moved into the reply; declared here so that a record's own list
 // of records is moved too.
 template <fields::Described Record>
+// NOLINTNEXTLINE(cppcoreguidelines-rvalue-reference-param-not-moved): each record is moved, one at a time
 Json json_value(std::vector<Record>&& records);
 
 }  // namespace orvo
@@ -132,6 +133,7 @@ Json reply_of(Record&& record) {
 namespace orvo {
 
 template <fields::Described Record>
+// NOLINTNEXTLINE(cppcoreguidelines-rvalue-reference-param-not-moved): each record is moved, one at a time
 Json json_value(std::vector<Record>&& records) {
   Json::array_t list;
   list.reserve(records.size());

@@ -42,7 +42,7 @@ Json json_value(const std::optional<T>& value) {
 }
 // The same from a value no longer needed: its texts go into the reply without a copy.
 template <class T>
-requires(!std::is_lvalue_reference_v<T>) Json json_value(T&& value) { return Json(std::move(value)); }
+requires(!std::is_lvalue_reference_v<T>) Json json_value(T&& value) { return Json(std::forward<T>(value)); }
 template <class T>
 Json json_value(std::optional<T>&& value) {
   return value ? Json(std::move(*value)) : Json(nullptr);

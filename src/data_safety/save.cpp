@@ -16,13 +16,6 @@ PoisonableLock& data_safety_lock() {
   return lock;
 }
 
-Result<std::vector<std::string>> save_to_locations(const std::filesystem::path& working,
-                                                   const std::vector<std::filesystem::path>& locations,
-                                                   bool with_snapshot) {
-  ORVO_TRY(current, WorkingSnapshot::take(working));
-  return current.save_to(locations, with_snapshot);
-}
-
 std::expected<std::vector<std::string>, SaveFailure> save_everywhere(const AppHandle& app, bool snapshot) {
   const auto working_failed = [](AppError error) { return std::unexpected(SaveFailure{std::move(error), true}); };
   auto guard = data_safety_lock().acquire();

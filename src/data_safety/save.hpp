@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <expected>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,10 +40,5 @@ std::expected<std::vector<std::string>, SaveFailure> save_everywhere(const AppHa
 // Runs after every successful change, once the command's connection is closed. It never fails: a failed
 // save reaches the page as the event "zarn-data-safety-warning", and the command replies as it would have.
 void save_after_write(const AppHandle& app, Database& database);
-
-// The save itself, over the given locations. It takes no lock: the caller holds data_safety_lock().
-Result<std::vector<std::string>> save_to_locations(const std::filesystem::path& working,
-                                                   const std::vector<std::filesystem::path>& locations,
-                                                   bool with_snapshot);
 
 }  // namespace orvo::data_safety

@@ -29,7 +29,7 @@ Result<std::filesystem::path> make_snapshot(const std::filesystem::path& snapsho
   const auto backup_root = location / kBackupRootName;
   const auto folder = backup_root / timestamp;
   if (auto created = create_folders(folder, false); !created) return fail(created.error().app_error());
-  const auto file = folder / kSnapshotFileName;
+  auto file = folder / kSnapshotFileName;
   if (auto copied = copy_to_location(snapshot, snapshot_check, file); !copied) {
     (void)ops.remove_empty_folder(folder);
     return fail(std::move(copied).error());

@@ -40,7 +40,7 @@ Result<std::filesystem::path> working_database_path(const AppHandle& app) {
   if (!guard) return invalid("Database migration is unavailable");
 
   const auto data_folder = *app_data / kDataFolderName;
-  const auto working = data_folder / kWorkingDatabaseName;
+  auto working = data_folder / kWorkingDatabaseName;
   // Made durable at once: the working database is created inside it and must not vanish with its folder.
   if (auto created = create_folders(data_folder, false); !created) return fail(created.error().app_error());
   ORVO_TRY(working_present, present(working));

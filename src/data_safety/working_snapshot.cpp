@@ -22,7 +22,7 @@ Result<std::filesystem::path> save_location(const std::filesystem::path& snapsho
                                             const std::filesystem::path& working, const std::filesystem::path& location,
                                             const std::string* timestamp) {
   if (auto problem = location_problem(location)) return fail(std::move(*problem));
-  const auto mirror = mirror_path(location);
+  auto mirror = mirror_path(location);
   if (mirror != working) {
     remove_stale_temporaries(mirror.parent_path());
     ORVO_CHECK(copy_to_location(snapshot, snapshot_check, mirror));

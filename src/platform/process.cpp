@@ -215,7 +215,7 @@ void report_start_failure(int report_fd, int error) {
   ::setsid();
   sigset_t none;
   sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);  // NOLINT(concurrency-mt-unsafe): the forked child has one thread
   ::signal(SIGPIPE, SIG_DFL);
   const int null = ::open("/dev/null", O_RDWR);
   if (null < 0) {
@@ -240,7 +240,7 @@ std::optional<fs::path> find_program(std::string_view name) {
     const auto end = folders.find(':');
     const std::string_view folder = folders.substr(0, end);
     // An empty entry means the current folder, as for the shell.
-    const fs::path candidate = (folder.empty() ? fs::path(".") : fs::path(folder)) / name;
+    fs::path candidate = (folder.empty() ? fs::path(".") : fs::path(folder)) / name;
     std::error_code ignored;
     if (fs::is_regular_file(candidate, ignored) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     if (end == std::string_view::npos) return std::nullopt;

@@ -148,7 +148,8 @@ gboolean start_print(gpointer data) {
                      static_cast<HandOff*>(data)->end_print(error ? error->message : "the printer refused it");
                    }),
                    &hand_off);
-  if ((hand_off.asking = hand_off.run(operation.get())))
+  hand_off.asking = hand_off.run(operation.get());
+  if (hand_off.asking)
     g_object_add_weak_pointer(G_OBJECT(hand_off.asking), reinterpret_cast<gpointer*>(&hand_off.asking));
   return G_SOURCE_REMOVE;
 }

@@ -20,6 +20,7 @@ constexpr int kStartupFailure = 101;
 
 [[noreturn]] void fail_startup(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): no thread of ours runs yet, the context's has been joined
   std::exit(kStartupFailure);
 }
 
@@ -43,15 +44,18 @@ void run() {
   if (!gtk_init_check(nullptr, nullptr))
     fail_startup("error while building Orvo Calvero Oxa: the display cannot be opened");
   // Numbers are read and written the same way whatever the user's locale.
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): before the shell starts its worker thread, which runs the commands
   std::setlocale(LC_NUMERIC, "C");
 
   {
     DesktopShell* running = nullptr;
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) g_unix_signal_add(signal_number, on_exit_signal, &running);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+      g_unix_signal_add(signal_number, on_exit_signal, static_cast<gpointer>(&running));
     DesktopShell shell(platform::application_data_dir(), *context->icon, [] { gtk_main_quit(); });
     running = &shell;
     gtk_main();
   }
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the shell has ended, and its worker thread with it
   std::exit(EXIT_SUCCESS);
 }
 

@@ -8,9 +8,8 @@ import {
   groupOf,
   headerTitle,
   navigationGroups,
-  pageTitles,
 } from '../../../frontend/app/pages.js';
-import { registerScreen } from '../../../frontend/app/registry.js';
+import { pageEntry, registerScreen } from '../../../frontend/app/registry.js';
 
 // What the frame makes of the screens' declarations, on a small shop of its own: a group whose entry page has
 // the dock button, a group without one, a dock button that also lights on another page, pages without a
@@ -57,7 +56,7 @@ test('the header names the group of a grouped page, else the page', () => {
 });
 
 test('each page has its own title, grouped or not', () => {
-  assert.deepEqual(pageTitles(), {
+  const titles = {
     home: 'Home',
     'invoice-list': 'Invoices',
     sale: 'Add sale',
@@ -65,7 +64,8 @@ test('each page has its own title, grouped or not', () => {
     profile: 'Business profile',
     purchase: 'Add purchase',
     register: 'Purchase register',
-  });
+  };
+  for (const [page, title] of Object.entries(titles)) assert.equal(pageEntry(page).title, title, page);
 });
 
 test('the dock lights the button of the page, of its group, and of the pages it names', () => {

@@ -1,6 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { dockButtons, navigationGroups, pageTitles } from '../../../frontend/app/pages.js';
+import { dockButtons, navigationGroups } from '../../../frontend/app/pages.js';
 import { headerSearchPage, pageEntry, registerScreen } from '../../../frontend/app/registry.js';
 
 const show = () => {};
@@ -71,5 +71,5 @@ test('the dock and the groups follow the declared order, whatever the order of r
       ['Group', 'first-tab', ['One', 'Two']],
     ],
   );
-  assert.equal(pageTitles()['second-tab'], 'Second');
+  assert.equal(pageEntry('second-tab').title, 'Second');
 });

@@ -8,12 +8,33 @@ import {
   saleInvoiceRequest,
   saleLineAmounts,
   saleRowRecord,
-  saleRowStock,
   soldAtRatePercent,
 } from '../../../frontend/domain/sale-rows.js';
 
 // The descriptions the back end's tests read through its stock reader.
 const sharedDescriptions = JSON.parse(readFileSync(new URL('../../sale_row_descriptions.json', import.meta.url)));
+
+// What a stored description takes from stock, read with JSON.parse as the page reads it back: null for a
+// description that is not a sale-row list, else for each row object its batch (a whole number, else null),
+// its quantity (a number, else null) and its serial numbers (a text, else empty). The back end's stock check
+// and stock list read every description an invoice may store the same way, and refuse to store one they
+// would read otherwise.
+function saleRowStock(description) {
+  let list;
+  try {
+    list = JSON.parse(description);
+  } catch {
+    return null;
+  }
+  if (!Array.isArray(list)) return null;
+  return list
+    .filter((element) => element !== null && typeof element === 'object' && !Array.isArray(element))
+    .map((row) => ({
+      purchaseId: Number.isSafeInteger(row.purchaseId) ? row.purchaseId : null,
+      qty: typeof row.qty === 'number' ? row.qty : null,
+      serial: typeof row.serial === 'string' ? row.serial : '',
+    }));
+}
 
 test('saleLineAmounts takes the GST out of the discounted, GST-inclusive total', () => {
   const cases = [

@@ -5,8 +5,8 @@ import { parseJsonArray } from '../../../domain/json.js';
 import { nameKey } from '../../../domain/names.js';
 import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 
-export const incompleteMessage = 'Complete at least one valid sale item.';
-export const repeatedSerialMessage = 'A serial number is selected more than once.';
+const incompleteMessage = 'Complete at least one valid sale item.';
+const repeatedSerialMessage = 'A serial number is selected more than once.';
 
 // The items (by nameKey) that an invoice's own lines hold without an HSN code: an estimate's lines, which
 // carry none, converted into a tax invoice. Such an item may be saved again without one, as it was issued.
@@ -20,7 +20,7 @@ export function itemsIssuedWithoutHsn(invoice) {
 }
 
 // The notice for a tax invoice's row without an HSN code: `position` counts the rows stored, from 1.
-export const missingHsnMessage = (position) =>
+const missingHsnMessage = (position) =>
   `Enter the HSN code of item ${position}: a GST tax invoice needs one for every item.`;
 
 // The position (from 1) of the first of the rows about to be stored that has no HSN code, leaving out the

@@ -7,7 +7,7 @@
 
 const customerKey = (customer) => `${customer.customerName.trim()}\n${customer.phone.trim()}`;
 
-export function placeholderJobRequest(customer, grandTotalMinor) {
+function placeholderJobRequest(customer, grandTotalMinor) {
   const request = {
     customerName: customer.customerName,
     phone: customer.phone,

@@ -16,7 +16,7 @@ export function estimateLine(fields) {
   return { item: String(fields.item ?? '').trim(), qty, rateMinor, totalMinor };
 }
 
-export const isCountedLine = (line) => line.item !== '';
+const isCountedLine = (line) => line.item !== '';
 
 export const estimateTotalMinor = (lines) =>
   lines.filter(isCountedLine).reduce((sum, line) => sum + line.totalMinor, 0);

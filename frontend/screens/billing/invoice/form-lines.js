@@ -7,7 +7,7 @@ import { speaksOfGst } from './gst-split.js';
 
 // The A5 form has room for five rows. It draws no more; with more lines the dialogs keep it from printing
 // and offer the A4 form, which prints them all.
-export const a5RowLimit = 5;
+const a5RowLimit = 5;
 
 // An A5 fallback row totals the whole invoice, round-off included.
 export function a5Rows(document, items) {
@@ -83,7 +83,7 @@ function serialCell(item, separator) {
 
 // A GST cell's amount with the line's rate (per cent, two decimals, "%") under it, in a `small` of the
 // form's class.
-export const withGstRate = (amount, item, className) =>
+const withGstRate = (amount, item, className) =>
   html`${amount}<small class="${className}">${itemCell('GST %', item, 0)}</small>`;
 
 // One row of the form's table: each column's cell as the layout engine's tables show it, but the serial

@@ -41,7 +41,7 @@ export function invoiceSheet(paper, invoice, settings, builtIn = false) {
 }
 
 // An estimate in the shape of the invoice the forms and layouts read.
-export function estimateDocument(estimate) {
+function estimateDocument(estimate) {
   return {
     invoiceNumber: estimate.estimateNumber,
     documentType: 'estimate',

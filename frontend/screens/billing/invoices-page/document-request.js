@@ -3,7 +3,7 @@
 import { defaultSalesRatePercent, gstModeEnabled } from '../../../domain/gst-mode.js';
 import { gstRatesBasisPoints } from '../../../domain/gst-rates.js';
 
-export const discountTooHigh = 'Discount cannot exceed the gross amount.';
+const discountTooHigh = 'Discount cannot exceed the gross amount.';
 
 const minorOf = (text) => Math.round(Number(text || 0) * 100);
 

@@ -29,7 +29,7 @@ const customerMarkup = html`<div class="form-layout customer-layout">
 
 // Records a customer outside a job intake. While the business bills without GST the GSTIN and place of
 // supply are disabled (declared below) and so are not sent.
-export function showAddCustomer() {
+function showAddCustomer() {
   renderShell(customerMarkup);
   const form = document.getElementById('customer-form');
   const message = document.getElementById('customer-message');

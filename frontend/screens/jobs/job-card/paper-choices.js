@@ -9,7 +9,7 @@ export const paperChoices = [
   { value: 'thermal-58', label: '58 mm Thermal', pageSize: '58mm 200mm', margin: '3mm', roll: 58 },
 ];
 
-export const paperChoice = (value) => paperChoices.find((choice) => choice.value === value) ?? paperChoices[0];
+const paperChoice = (value) => paperChoices.find((choice) => choice.value === value) ?? paperChoices[0];
 
 // { kind: 'layout', text } for a layout document, { kind: 'a5-form' } or { kind: 'flowing' }, with the page
 // rule to print it on, and `pageRuleOf(size)`: that rule on a page of another size (a roll cut to its sheet's

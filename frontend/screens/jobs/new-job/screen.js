@@ -152,7 +152,7 @@ async function saveJob(form, message, saved) {
 }
 
 // Takes a device in for service as a new job card. Everything on the page is drawn afresh on each showing.
-export function showNewJob() {
+function showNewJob() {
   renderShell(newJobMarkup);
   const form = document.getElementById('job-form');
   const message = document.getElementById('form-message');

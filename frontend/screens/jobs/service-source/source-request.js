@@ -1,6 +1,6 @@
 import { rupeesToMinor } from '../request-builders.js';
 
-export const vendorRequiredMessage = 'Vendor is required for outsourced service.';
+const vendorRequiredMessage = 'Vendor is required for outsourced service.';
 
 // What the service-source form asks for: the source flag, the vendor trimmed (absent when empty) and the
 // cost in paise (0 when empty). In-house keeps the vendor and cost as typed; only outsourced needs a

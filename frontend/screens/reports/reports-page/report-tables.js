@@ -78,7 +78,7 @@ export const serviceReport = {
 };
 
 // The label of a record's payment button: the change it makes.
-export const markLabel = (record) => (record.paymentStatus === 'paid' ? 'Mark unpaid' : 'Mark paid');
+const markLabel = (record) => (record.paymentStatus === 'paid' ? 'Mark unpaid' : 'Mark paid');
 
 // The tickets and payments views; the export always holds every loaded record, whatever the view.
 export const outsourceReport = {

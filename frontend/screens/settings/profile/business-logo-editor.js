@@ -20,7 +20,7 @@ const editorMarkup = html`<h3>Business Logo</h3>
   </div>`;
 
 // Redraws the section and the dock's logo from the logo value.
-export function refreshBusinessLogo(section, logo) {
+function refreshBusinessLogo(section, logo) {
   const source = imageSource(logo);
   const preview = section.querySelector('#settings-logo-preview');
   setMarkup(preview, source ? html`<img src="${source}" alt="Current business logo">` : 'No logo saved');

@@ -41,7 +41,7 @@ function inputFields(host, fields) {
 }
 
 // Enables the GST-only inputs under "GST" and disables them under "Non GST".
-export function applyBillingType(form) {
+function applyBillingType(form) {
   const gst = form.querySelector('#settings-gst-enabled').value === 'true';
   const fields = gstOnlyKeys.map((key) => form.elements.namedItem(key)).filter(Boolean);
   setFieldsEnabled(fields, gst);

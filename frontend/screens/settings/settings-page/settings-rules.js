@@ -24,7 +24,7 @@ export function passwordDecision({ wanted, wasWanted, password, confirmation }) 
   return { setPassword: wanted && password !== '' };
 }
 
-export const qrSizeLimit = 1024 * 1024;
+const qrSizeLimit = 1024 * 1024;
 
 const qrTypes = ['image/png', 'image/jpeg', 'image/webp'];
 const qrTypesByExtension = { png: 'image/png', jpg: 'image/jpeg', jpeg: 'image/jpeg', webp: 'image/webp' };

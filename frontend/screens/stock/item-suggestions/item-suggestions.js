@@ -8,7 +8,7 @@ import { suggestedItemNames } from './item-names.js';
 // of names, and a list for each batch stayed in the page for the whole session, thousands of elements more
 // with every row added.
 
-export const itemInputSelector =
+const itemInputSelector =
   "[data-purchase='item'], [data-sale='item'], [data-estimate='item'], #invoice-item-suggestion";
 
 const vendorFormSelector = '#new-vendor-form';

@@ -45,7 +45,7 @@ export function matchingItems(entries, searchText) {
 }
 
 // The text area's lines, each trimmed, empty ones dropped; every other line is one serial number.
-export const serialLines = (text) =>
+const serialLines = (text) =>
   String(text ?? '')
     .split(/\r?\n/)
     .map((line) => line.trim())

@@ -176,7 +176,7 @@ function saveOnSubmit(form, { gst, editor, items, reloads }) {
 
 // The item master: entries to add and edit, each with the rates of its latest purchase as they were when
 // the page opened.
-export async function showItemMaster() {
+async function showItemMaster() {
   const showing = pageShowing();
   const loaded = await loadItemMaster();
   if (!loaded || !showing.current()) return;

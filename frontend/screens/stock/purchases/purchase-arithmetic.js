@@ -5,7 +5,7 @@
 
 import { inclusiveSplit, minorFromField, numberFromField, rupeeField } from '../../../domain/money.js';
 
-export const basisPointsScale = 10000;
+const basisPointsScale = 10000;
 
 // Unit price from a typed rate (rupees per unit without GST).
 export const unitNetFromRate = (rateText) => numberFromField(rateText) * 100;

@@ -8,15 +8,15 @@ import { drawPurchaseRegister } from './purchase-register.js';
 // edited.
 
 // The entry page, or with `registerFlag` the register; with `purchase` the entry edits that purchase.
-export function showPurchaseEntry(registerFlag = false, purchase = undefined) {
+function showPurchaseEntry(registerFlag = false, purchase = undefined) {
   if (registerFlag) return showPurchaseRegister(true);
   return drawPurchaseEntry(purchase ?? null);
 }
 
 // The register with its vendor and item searches. The entry is a tab of its own beside it, so the register
 // is the whole page drawn whether or not the caller asks for the register only.
-// eslint-disable-next-line no-unused-vars -- the flag is part of what other screens call
-export function showPurchaseRegister(registerOnly = false) {
+// eslint-disable-next-line no-unused-vars -- the entry page passes the flag; the register is drawn whole
+function showPurchaseRegister(registerOnly = false) {
   return drawPurchaseRegister();
 }
 
