@@ -54,6 +54,41 @@ test('the new-document dialog refuses a discount above the gross amount and bill
   assert.deepEqual(app.pageErrors, []);
 });
 
+test("the new-document dialog shows a job's list of items as numbered lines and bills what it shows", async (t) => {
+  const app = await openSaleShop(t, {});
+  const job = await seedJob(app);
+  const items = [
+    { item: 'Charging port', serial: 'CP-1', hsn: '85177090', qty: 1, rate: 450, gst: 18 },
+    { item: 'Labour', qty: 1, rate: 300, gst: 18 },
+  ];
+  await ok(app, 'update_job', {
+    request: {
+      jobId: job.id,
+      customerName: job.customerName,
+      phone: job.phone,
+      deviceType: job.deviceType,
+      brand: job.brand,
+      issueDescription: job.issueDescription,
+      priority: job.priority,
+      addToInvoice: JSON.stringify(items),
+    },
+  });
+  await openBilling(app);
+  await app.page.locator('#billing-job-search').fill('Meera');
+  await app.page.locator('#billing-job-search').press('Enter');
+  await app.page.locator('.billing-job-option').click();
+  const form = app.page.locator('#invoice-form');
+  await form.waitFor();
+  const numbered =
+    '1. Charging port | Sl No: CP-1 | HSN: 85177090 | Qty: 1 | Rate: 450.00 | GST: 18%\n2. Labour | Qty: 1 | Rate: 300.00 | GST: 18%';
+  assert.equal(await form.locator('[name="description"]').inputValue(), numbered);
+  await form.locator('[name="serialNumbers"]').fill('');
+  await form.getByRole('button', { name: 'Create & preview' }).click();
+  await app.page.waitForSelector('.invoice-modal');
+  assert.equal(app.sent('create_invoice')[0].args.request.description, numbered);
+  assert.deepEqual(app.pageErrors, []);
+});
+
 test('the documents list filters by payment status and drops a load that answers late', async (t) => {
   const app = await openSaleShop(t, gstSettings);
   const first = await seedJob(app);

@@ -153,6 +153,14 @@ test('the billing document: discount up to the gross amount, serials appended, t
   });
   assert.equal(billingDocumentRequest(3, { ...fields, taxRateDisabled: true }).request.taxRateBasisPoints, 0);
   assert.equal(presetDescription({ addToInvoice: 'Battery swap' }), 'Battery swap');
+  const listed = JSON.stringify([
+    { item: 'Charging port', serial: 'CP-1', hsn: '85177090', qty: 1, rate: 450, gst: 18 },
+    { item: 'Labour', qty: 1, rate: 300, gst: 18 },
+  ]);
+  assert.equal(
+    presetDescription({ addToInvoice: listed }),
+    '1. Charging port | Sl No: CP-1 | HSN: 85177090 | Qty: 1 | Rate: 450.00 | GST: 18%\n2. Labour | Qty: 1 | Rate: 300.00 | GST: 18%',
+  );
   assert.equal(
     presetDescription({ addToInvoice: null, brand: 'Dell', model: '', deviceType: 'Laptop' }),
     'Service / repair charge — Dell Laptop',

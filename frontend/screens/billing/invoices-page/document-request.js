@@ -2,14 +2,16 @@
 
 import { defaultSalesRatePercent, gstModeEnabled } from '../../../domain/gst-mode.js';
 import { gstRatesBasisPoints } from '../../../domain/gst-rates.js';
+import { expandedDescription } from '../../../domain/invoice-items.js';
 
 const discountTooHigh = 'Discount cannot exceed the gross amount.';
 
 const minorOf = (text) => Math.round(Number(text || 0) * 100);
 
-// The description a job starts with: its "add to invoice" text, else the service charge of its device.
+// The description a job starts with: its "add to invoice" text, else the service charge of its device. A job's
+// text may hold a list of items as JSON, which the owner reads as numbered lines.
 export function presetDescription(job) {
-  if (String(job.addToInvoice ?? '').trim() !== '') return job.addToInvoice;
+  if (String(job.addToInvoice ?? '').trim() !== '') return expandedDescription(job.addToInvoice);
   const device = [job.brand, job.model, job.deviceType].filter((part) => String(part ?? '').trim() !== '');
   return `Service / repair charge — ${device.join(' ')}`;
 }
