@@ -9,17 +9,23 @@ async function openBilling(app) {
   await settle(app.page);
 }
 
-const noticeText = (app) => app.page.locator('#notice').textContent();
-
-test('the new-document dialog refuses a discount above the gross amount and bills the job with its serials', async (t) => {
-  const app = await openSaleShop(t, {});
-  const job = await seedJob(app, { serialNumber: 'DL-77', estimatedCostMinor: 150000 });
+// The Create billing document dialog of Meera's job, found on the Invoices page.
+async function openNewDocument(app) {
   await openBilling(app);
   await app.page.locator('#billing-job-search').fill('Meera');
   await app.page.locator('#billing-job-search').press('Enter');
   await app.page.locator('.billing-job-option').click();
   const form = app.page.locator('#invoice-form');
   await form.waitFor();
+  return form;
+}
+
+const noticeText = (app) => app.page.locator('#notice').textContent();
+
+test('the new-document dialog refuses a discount above the gross amount and bills the job with its serials', async (t) => {
+  const app = await openSaleShop(t, {});
+  const job = await seedJob(app, { serialNumber: 'DL-77', estimatedCostMinor: 150000 });
+  const form = await openNewDocument(app);
   assert.equal(await form.locator('[name="amount"]').inputValue(), '1500.00');
   assert.equal(await form.locator('[name="description"]').inputValue(), 'Service / repair charge — Dell Laptop');
   assert.equal(await form.locator('[name="taxRate"]').isDisabled(), true, 'no GST: the rate is off');
@@ -73,12 +79,7 @@ test("the new-document dialog shows a job's list of items as numbered lines and 
       addToInvoice: JSON.stringify(items),
     },
   });
-  await openBilling(app);
-  await app.page.locator('#billing-job-search').fill('Meera');
-  await app.page.locator('#billing-job-search').press('Enter');
-  await app.page.locator('.billing-job-option').click();
-  const form = app.page.locator('#invoice-form');
-  await form.waitFor();
+  const form = await openNewDocument(app);
   const numbered =
     '1. Charging port | Sl No: CP-1 | HSN: 85177090 | Qty: 1 | Rate: 450.00 | GST: 18%\n2. Labour | Qty: 1 | Rate: 300.00 | GST: 18%';
   assert.equal(await form.locator('[name="description"]').inputValue(), numbered);
