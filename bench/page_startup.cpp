@@ -2,7 +2,8 @@
 // new web process, whose fonts and styles start cold, as at the program's start) loads the page and draws the
 // dashboard. A script of the bench, run as each document starts, marks from the start of the page's load:
 // its first request, its last reply before the dashboard, and the frame after the first that shows the
-// dashboard (that one has been drawn). The page's own work is the time from its last reply to that frame.
+// dashboard (that one has been drawn). The page's own work is the time from its last reply to that frame, in
+// three steps: the page's script, the style and layout, the paint.
 // Medians of the rounds, with their range. Needs a display:
 //   xvfb-run -a -s "-screen 0 1366x768x24" build/bench/page_startup [rounds] [large|tenth|both]
 
@@ -37,14 +38,26 @@ constexpr const char* kIdentifier = "com.orvo.calverovessa";
 }
 
 // Run as each document starts, in the page's world: the marks, in milliseconds from the start of the load.
+// The own work is split where a script can see it: the dashboard's markup in the document (a mutation
+// observer's callback comes once the page's script that wrote it has run), the first frame callback after
+// that (WebKit has recalculated the style, fonts included, and laid the page out by then: a layout forced at
+// the first mark takes as long as the wait for this one), and the next (that frame has been painted).
 constexpr const char* kMarks = R"((() => {
-  const marks = (window.__startup = { firstRequest: null, lastReply: null, drawn: null });
+  const marks = (window.__startup = { firstRequest: null, lastReply: null, inDocument: null, firstFrame: null, drawn: null });
+  const dashboard = () => document.querySelector('#view .dashboard-view');
   document.addEventListener('orvo-bridge-request', () => (marks.firstRequest ??= performance.now()));
   document.addEventListener('orvo-bridge-reply', () => {
     if (marks.drawn === null) marks.lastReply = performance.now();
   });
+  const inDocument = new MutationObserver(() => {
+    if (!dashboard()) return;
+    marks.inDocument = performance.now();
+    inDocument.disconnect();
+  });
+  inDocument.observe(document, { childList: true, subtree: true, attributes: true, attributeFilter: ['class'] });
   const look = () => {
-    if (!document.querySelector('#view .dashboard-view')) return requestAnimationFrame(look);
+    if (!dashboard()) return requestAnimationFrame(look);
+    marks.firstFrame = performance.now();
     requestAnimationFrame(() => (marks.drawn = performance.now()));
   };
   requestAnimationFrame(look);
@@ -68,6 +81,7 @@ void register_owner(const fs::path& app_data) {
 
 struct Figures {
   std::vector<double> first_request, last_reply, drawn, own_work;
+  std::vector<double> script, style_and_layout, paint;  // the own work's three steps
 };
 
 // One start: a new window on the shop, until its dashboard has been drawn; then the window closes.
@@ -93,10 +107,14 @@ void start_once(const fs::path& app_data, Figures& figures) {
           std::chrono::minutes(3)))
     give_up("the page did not draw its dashboard");
   const double last_reply = result["lastReply"].get<double>(), drawn = result["drawn"].get<double>();
+  const double in_document = result["inDocument"].get<double>(), first_frame = result["firstFrame"].get<double>();
   figures.first_request.push_back(result["firstRequest"].get<double>());
   figures.last_reply.push_back(last_reply);
   figures.drawn.push_back(drawn);
   figures.own_work.push_back(drawn - last_reply);
+  figures.script.push_back(in_document - last_reply);
+  figures.style_and_layout.push_back(first_frame - in_document);
+  figures.paint.push_back(drawn - first_frame);
   shell->request_close();
   orvo::testing::spin_until([&] { return exited; }, std::chrono::seconds(120));
 }
@@ -114,6 +132,8 @@ void bench_scale(const orvo::bench::WindowScale& scale, const fs::path& root, in
   std::printf("  first request %s   last reply %s   dashboard drawn %s   own work after the last reply %s\n",
               spread(figures.first_request).c_str(), spread(figures.last_reply).c_str(), spread(figures.drawn).c_str(),
               spread(figures.own_work).c_str());
+  std::printf("  of which: the page's script %s   style and layout %s   paint to the next frame %s\n",
+              spread(figures.script).c_str(), spread(figures.style_and_layout).c_str(), spread(figures.paint).c_str());
   std::fflush(stdout);
 }
 
