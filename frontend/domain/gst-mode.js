@@ -1,3 +1,5 @@
+import { defaultGstRateBasisPoints } from './gst-rates.js';
+
 // Whether the business bills with GST: the setting gst_enabled decides when it holds anything; without it,
 // a business GSTIN that is not blank does.
 export function gstModeEnabled(settings) {
@@ -7,9 +9,9 @@ export function gstModeEnabled(settings) {
 }
 
 // The GST rate in per cent a sale is billed at when its row or document names none: the setting
-// default_sales_gst_rate, else 18.
+// default_sales_gst_rate, else the default rate.
 export function defaultSalesRatePercent(settings) {
   const text = String(settings.default_sales_gst_rate ?? '').trim();
   const rate = Number(text);
-  return text === '' || !Number.isFinite(rate) ? 18 : rate;
+  return text === '' || !Number.isFinite(rate) ? defaultGstRateBasisPoints / 100 : rate;
 }

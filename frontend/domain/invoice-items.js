@@ -2,13 +2,14 @@
 // and the numbered text the billing-document form shows instead of a JSON list.
 
 import { parseJsonArray } from './json.js';
+import { documentTaxableMinor } from './money.js';
 
 // The description's lines, or one line made of the invoice itself when the description holds no list. The
 // round-off is part of no line.
 export function invoiceItems(invoice) {
   const items = parseJsonArray(invoice.description);
   if (items.length > 0) return items;
-  const rateMinor = invoice.subtotalMinor - invoice.discountMinor;
+  const rateMinor = documentTaxableMinor(invoice);
   return [
     {
       item: invoice.description,

@@ -87,6 +87,9 @@ export function apportionLines(gstMinors, interState) {
   });
 }
 
+// A document's taxable value: its subtotal less its discount (absent figures counting as 0).
+export const documentTaxableMinor = (document) => (document.subtotalMinor ?? 0) - (document.discountMinor ?? 0);
+
 // A line's taxable value: its GST-inclusive total less its GST (an absent GST counting as 0).
 export const lineTaxableMinor = (line) => (Number(line.totalMinor) || 0) - (Number(line.gstMinor) || 0);
 

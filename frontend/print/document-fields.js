@@ -4,7 +4,7 @@
 
 import { formatIsoDate, formatStoredDate } from '../domain/dates.js';
 import { termsForDocument } from '../domain/document-terms.js';
-import { apportionTax, formatMoney } from '../domain/money.js';
+import { apportionTax, documentTaxableMinor, formatMoney } from '../domain/money.js';
 
 // The first of the values that is a text that is not empty, else an empty text.
 const firstText = (...values) => values.find((value) => typeof value === 'string' && value !== '') ?? '';
@@ -59,7 +59,7 @@ export function invoiceFields(invoice, settings, savingsMinor, words) {
   const number = textOf(invoice.invoiceNumber);
   const savings = formatMoney(savingsMinor);
   const amountPayable = formatMoney(invoice.totalMinor);
-  const taxable = formatMoney(invoice.subtotalMinor - invoice.discountMinor);
+  const taxable = formatMoney(documentTaxableMinor(invoice));
   return fieldMap({
     ...businessFields(settings),
     'payment.qr': settings.payment_qr_on_invoice === 'false' ? '' : firstText(settings.payment_qr_code),

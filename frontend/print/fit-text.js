@@ -18,7 +18,7 @@
 // lines may break elsewhere. Only the boxes whose text runs past them are searched for their type, all
 // together.
 
-export const smallestType = 6;
+const smallestType = 6;
 
 // A quarter pixel of type is the step. A wrapping text that had to shrink takes one step more, so the
 // rounding of another renderer (the printer's, the PDF's) cannot push a word onto another line; a text on

@@ -5,7 +5,7 @@ export { layoutName, layoutSheet, parseLayout } from './layout-document.js';
 export { renderLayout } from './layout-render.js';
 export { isCompactA5, previewLayout, renderInvoiceLayout, renderJobCardLayout } from './layouts.js';
 export { businessFields, isInterState, placeOfSupplyText } from './document-fields.js';
-export { fitText, smallestType } from './fit-text.js';
+export { fitText } from './fit-text.js';
 export { rollPageSize } from './sheet-length.js';
 export { layOutPages } from './sheet-pages.js';
 export { bodyCell, itemCell } from './item-table.js';
@@ -23,7 +23,6 @@ export { termsForDocument } from '../domain/document-terms.js';
 export {
   formatNetRate,
   itemTableColumns,
-  itemTableWidths,
   lineDiscountMinor,
   netRateMinor,
   totalSavingsMinor,

@@ -5,7 +5,7 @@
 import { formatStoredDate } from '../../../domain/dates.js';
 import { documentTypeNames } from '../../../domain/document-types.js';
 import { imageSource } from '../../../domain/image-source.js';
-import { formatMoney } from '../../../domain/money.js';
+import { documentTaxableMinor, formatMoney } from '../../../domain/money.js';
 import { multiline, placeOfSupplyText, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
 import { html } from '../../../ui/markup.js';
 import { a4Rows, formColumns, formRow, formTableHead, rowsTotalMinor } from './form-lines.js';
@@ -54,7 +54,7 @@ function paymentLines(settings) {
 // The totals, so that Taxable, GST and Round Off add up to the Grand Total; a bill without GST has no GST
 // row, its net amount and round-off making the total.
 function totalRows(document, savingsMinor) {
-  const net = (document.subtotalMinor ?? 0) - (document.discountMinor ?? 0);
+  const net = documentTaxableMinor(document);
   const gst = speaksOfGst(document);
   return [
     ['Discount', savingsMinor],

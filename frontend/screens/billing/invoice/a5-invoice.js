@@ -5,7 +5,7 @@
 import { formatStoredDate } from '../../../domain/dates.js';
 import { documentTypeNames } from '../../../domain/document-types.js';
 import { imageSource } from '../../../domain/image-source.js';
-import { formatMoney } from '../../../domain/money.js';
+import { documentTaxableMinor, formatMoney } from '../../../domain/money.js';
 import { multiline, placeOfSupplyText, termsForDocument, totalSavingsMinor } from '../../../print/index.js';
 import { html } from '../../../ui/markup.js';
 import { a5Rows, formColumns, formRow, formTableHead } from './form-lines.js';
@@ -21,8 +21,6 @@ const roomBesidePayment = (document) => (document.documentType === 'estimate' ? 
 
 // The field values of the sheet, by field name.
 function a5Fields(document, settings, words, terms) {
-  const subtotal = document.subtotalMinor ?? 0;
-  const discount = document.discountMinor ?? 0;
   return {
     'business.tagline': textOf(settings.business_tagline),
     'business.name': firstText(settings.business_name) || 'Business Name',
@@ -38,7 +36,7 @@ function a5Fields(document, settings, words, terms) {
     'invoice.number': textOf(document.invoiceNumber),
     'invoice.date': formatStoredDate(document.issuedAt),
     'invoice.tax_split': gstSplitText(settings, document),
-    'invoice.total': formatMoney(subtotal - discount),
+    'invoice.total': formatMoney(documentTaxableMinor(document)),
     'invoice.tax_total': formatMoney(document.taxMinor ?? 0),
     'invoice.round_off': formatMoney(document.roundOffMinor ?? 0),
     'invoice.amount_payable': formatMoney(document.totalMinor ?? 0),

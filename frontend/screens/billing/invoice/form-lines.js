@@ -1,6 +1,7 @@
 // The item rows of the built-in forms: the document's own lines, or one row made of the document when its
 // description holds no list, the columns the forms print and each row's cells under them.
 
+import { documentTaxableMinor } from '../../../domain/money.js';
 import { bodyCell, itemCell, itemTableColumns } from '../../../print/index.js';
 import { html } from '../../../ui/markup.js';
 import { speaksOfGst } from './gst-split.js';
@@ -18,8 +19,7 @@ export function a5Rows(document, items) {
 // An A4 fallback row totals the taxable amount and the tax; the round-off shows in the totals block.
 export function a4Rows(document, items) {
   if (items.length > 0) return items;
-  const taxable = (document.subtotalMinor ?? 0) - (document.discountMinor ?? 0);
-  return [fallbackRow(document, taxable + (document.taxMinor ?? 0))];
+  return [fallbackRow(document, documentTaxableMinor(document) + (document.taxMinor ?? 0))];
 }
 
 function fallbackRow(document, totalMinor) {

@@ -1,7 +1,7 @@
 // The Create billing document dialog's arithmetic and texts: a whole job billed as one free-text line.
 
 import { defaultSalesRatePercent, gstModeEnabled } from '../../../domain/gst-mode.js';
-import { gstRatesBasisPoints } from '../../../domain/gst-rates.js';
+import { gstRateLabel, gstRatesBasisPoints } from '../../../domain/gst-rates.js';
 import { expandedDescription } from '../../../domain/invoice-items.js';
 
 const discountTooHigh = 'Discount cannot exceed the gross amount.';
@@ -23,7 +23,7 @@ export function rateChoices(settings) {
   const chosen = gstRatesBasisPoints.includes(preset) ? preset : 0;
   return gstRatesBasisPoints.map((points) => ({
     points,
-    label: points === 0 ? 'No GST' : `${points / 100}%`,
+    label: points === 0 ? 'No GST' : gstRateLabel(points),
     selected: points === chosen,
   }));
 }

@@ -1,4 +1,4 @@
-import { gstRatesBasisPoints } from '../../../domain/gst-rates.js';
+import { defaultGstRateBasisPoints, gstRatesBasisPoints } from '../../../domain/gst-rates.js';
 import { logoSizeLimit, storableImageType } from '../../../domain/image-source.js';
 
 // What the Business Profile sub-page shows for the stored settings, kept free of the page: the field table,
@@ -36,10 +36,10 @@ export const gstOnlyKeys = ['business_gstin', 'business_state', 'default_sales_g
 // The rate choices as the setting stores them: per cent, as text.
 export const gstRates = gstRatesBasisPoints.map((points) => String(points / 100));
 
-// The rate option to select: the stored one, "18" when there is none, and the first option for a value
+// The rate option to select: the stored one, the default rate when there is none, and the first option for a value
 // that is no option.
 export function rateChoice(stored) {
-  if (!stored) return '18';
+  if (!stored) return String(defaultGstRateBasisPoints / 100);
   return gstRates.includes(stored) ? stored : gstRates[0];
 }
 

@@ -85,7 +85,9 @@ function drawSettings(pageId, settings) {
     attachBankSection(grid, { value: () => page.qr, change: (value) => (page.qr = value) });
   if (pageId === 'settings-print') attachPrintSection(form.querySelector('#print-design-settings'), settings);
   if (pageId === 'settings-backup')
-    openWith('backup-panel', { settings, pageId }).then((panel) => form.querySelector('.settings-side').append(panel));
+    openWith('backup-panel', { settings, pageId })
+      .then((panel) => form.querySelector('.settings-side').append(panel))
+      .catch((error) => showNotice(String(error), 'error'));
 
   form.addEventListener('submit', async (event) => {
     event.preventDefault();

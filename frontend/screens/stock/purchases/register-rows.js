@@ -1,4 +1,5 @@
 import { formatIsoDate } from '../../../domain/dates.js';
+import { gstRateLabel } from '../../../domain/gst-rates.js';
 import { formatMoney } from '../../../domain/money.js';
 import { figureLines, html } from '../../../ui/markup.js';
 
@@ -6,7 +7,9 @@ import { figureLines, html } from '../../../ui/markup.js';
 // directly by the GSTIN) and of its item cell (description followed directly by the HSN and serial line),
 // made once when the list loads, so a keystroke in a filter only compares texts.
 
-const itemLine = (purchase) => `HSN ${purchase.hsnCode} · Serial ${purchase.serialNumber}`;
+// What the item cell shows under the description, before the serial numbers.
+const serialPrefix = (purchase) => `HSN ${purchase.hsnCode} · Serial `;
+const itemLine = (purchase) => `${serialPrefix(purchase)}${purchase.serialNumber}`;
 
 export function registerEntry(purchase) {
   return {
@@ -26,7 +29,7 @@ export function matchingEntries(entries, vendorText, itemText) {
 
 export function gstLine(purchase) {
   const split = purchase.gstType === 'inter' ? 'IGST' : 'CGST + SGST';
-  return `${split} ${purchase.gstRateBasisPoints / 100}%`;
+  return `${split} ${gstRateLabel(purchase.gstRateBasisPoints)}`;
 }
 
 export function registerRowMarkup(purchase) {
@@ -34,7 +37,7 @@ export function registerRowMarkup(purchase) {
   return html`<tr>
 <td class="purchase-register-date figure" data-label="Date / Invoice"><strong>${formatIsoDate(purchase.purchaseDate)}</strong><small>${purchase.purchaseInvoiceNumber}</small></td>
 <td data-label="Vendor"><strong>${purchase.vendorName}</strong><small class="figure">${purchase.vendorGstin}</small></td>
-<td data-label="Item / HSN / Serial">${purchase.itemDescription}<small>HSN ${purchase.hsnCode} · Serial ${figureLines(purchase.serialNumber)}</small></td>
+<td data-label="Item / HSN / Serial">${purchase.itemDescription}<small>${serialPrefix(purchase)}${figureLines(purchase.serialNumber)}</small></td>
 <td class="figure" data-label="Taxable">${formatMoney(purchase.taxableMinor)}</td>
 <td data-label="GST"><span class="figure">${formatMoney(tax)}</span><small>${gstLine(purchase)}</small></td>
 <td class="figure" data-label="Total"><strong>${formatMoney(purchase.totalMinor)}</strong></td>
