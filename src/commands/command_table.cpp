@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 namespace orvo::commands {
+namespace {
 
+// "read", "write", "direct", "backup", "restore" or "dialog": the kind as the written table names it.
 std::string_view kind_name(CommandKind kind) {
   switch (kind) {
     case CommandKind::Read:
@@ -22,6 +24,8 @@ std::string_view kind_name(CommandKind kind) {
   }
   return "?";
 }
+
+}  // namespace
 
 void CommandTable::add(CommandContract contract, Handler handler) {
   const std::string name = contract.name;

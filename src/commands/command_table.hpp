@@ -19,9 +19,6 @@ using Handler = std::function<Reply(const AppHandle& app, Database& database, co
 // is a direct one that waits for the user in a dialog of its own, which is modal to the window.
 enum class CommandKind { Read, Write, Direct, Backup, Restore, Dialog };
 
-// "read", "write", "direct", "backup", "restore" or "dialog".
-std::string_view kind_name(CommandKind kind);
-
 // What the page must know of a command: its name, its kind, and the keys of its arguments in the order of
 // the command function's parameters.
 struct CommandContract {

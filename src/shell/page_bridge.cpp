@@ -98,11 +98,8 @@ bool PieceLead::make_room() {
   shared_->changed.wait(lock, [&] { return gone_locked() || shared_->closing || shared_->ahead < kLeadPieces; });
   if (gone_locked()) return false;
   if (shared_->closing) {
-    given_up_ = true;
-    shared_->ahead -= ahead_;
-    ahead_ = 0;
     lock.unlock();
-    shared_->changed.notify_all();
+    give_up();
     return false;
   }
   ++ahead_;

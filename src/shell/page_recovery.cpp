@@ -29,10 +29,9 @@ bool ReloadBudget::allows_reload(Clock::time_point now) {
 std::string reload_uri(std::string_view shown) {
   std::string uri = std::string(kStartUri) + "?reloaded";
   if (!is_own_page_uri(shown)) return uri;
-  GUri* parsed = g_uri_parse(std::string(shown).c_str(), G_URI_FLAGS_ENCODED_FRAGMENT, nullptr);
-  if (!parsed) return uri;
-  if (const char* fragment = g_uri_get_fragment(parsed); fragment && *fragment) uri += std::string("#") + fragment;
-  g_uri_unref(parsed);
+  // Our own address keeps its fragment after its first '#', as it was written.
+  if (const auto hash = shown.find('#'); hash != std::string_view::npos && hash + 1 < shown.size())
+    uri += shown.substr(hash);
   return uri;
 }
 

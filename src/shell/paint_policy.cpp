@@ -10,8 +10,7 @@
 #include <gdk/gdkwayland.h>
 #endif
 
-#include <algorithm>
-#include <cctype>
+#include "core/text.hpp"
 
 namespace orvo::shell {
 namespace {
@@ -54,8 +53,7 @@ std::optional<std::string> renderer_of(EGLDisplay display) {
 }  // namespace
 
 bool is_software_renderer(std::string_view renderer) {
-  std::string lower(renderer);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string lower = text::ascii_lower(renderer);
   for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
     if (lower.find(software) != std::string::npos) return true;
   return false;

@@ -25,7 +25,8 @@ enum class PeriodOf {
 // written year-month-day ("2024-02-29"), or such a date and a time of day ("2024-03-10 23:59:59",
 // "2024-03-10T08:30"), which names that same day. For stored times they are the first and the last second of
 // the period's local days, as stored UTC times: the local period is turned into UTC once, and the stored times
-// are compared as they are, so an index on them can serve. For entered dates they are the days themselves.
+// are compared as they are, with no conversion of each stored time to its local day. For entered dates they
+// are the days themselves.
 std::optional<std::pair<std::string, std::string>> period_parameters(PeriodOf kind, std::string_view from,
                                                                      std::string_view to);
 
