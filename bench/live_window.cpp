@@ -35,11 +35,15 @@
 #include "shell/asset_scheme.hpp"
 #include "shell/desktop_shell.hpp"
 #include "view_driver.hpp"
+#include "window_bench.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using orvo::Json;
+using orvo::bench::load_average;
 using orvo::bench::LoopTicks;
+using orvo::bench::median;
+using orvo::bench::spread;
 
 namespace {
 
@@ -262,27 +266,6 @@ struct Figures {
   std::vector<double> window, alone, loop_gap, frame_gap;
 };
 
-// The machine's load averages over 1, 5 and 15 minutes, beside the figures: the window's figures grow with
-// what else the machine runs.
-std::string load_average() {
-  std::ifstream file("/proc/loadavg");
-  std::string one, five, fifteen;
-  file >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-std::string spread(const std::vector<double>& values) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%7.0f (%.0f-%.0f)", median(values), *std::min_element(values.begin(), values.end()),
-                *std::max_element(values.begin(), values.end()));
-  return text;
-}
-
 Json run(WebKitWebView* view, const std::string& body, const char* what) {
   auto result = orvo::testing::run_script(view, body);
   if (!result) give_up(std::string(what) + ": " + result.error());
@@ -335,8 +318,8 @@ void await_frame(WebKitWebView* view) {
 void paint_with(WebKitWebView* view, const Paint& paint) {
   if (!paint.policy) return;
   webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view), *paint.policy);
-  webkit_web_view_reload(view);
-  orvo::testing::spin_for(std::chrono::milliseconds(500));
+  if (!orvo::testing::load_and_wait(view, [&] { webkit_web_view_reload(view); }))
+    give_up("the page did not load again");
   await_frame(view);
 }
 
@@ -382,14 +365,9 @@ double peak_in_flight_mb(WebKitWebView* view, int count) {
   return (static_cast<double>(orvo::testing::memory_kb("VmHWM:")) - before) / 1024;
 }
 
-struct Scale {
-  const char* label;
-  orvo::bench::LargeShopOptions shop;
-};
-
 // Every action's medians at one scale of the shop; the window's medians, for the growth between scales.
-std::vector<double> bench_scale(const Scale& scale, const fs::path& root, int rounds, const std::string& only,
-                                std::span<const Paint> paints) {
+std::vector<double> bench_scale(const orvo::bench::WindowScale& scale, const fs::path& root, int rounds,
+                                const std::string& only, std::span<const Paint> paints) {
   const fs::path app_data = root / "window" / kIdentifier;
   orvo::bench::create_large_shop(app_data, scale.shop);
   {
@@ -482,19 +460,15 @@ int main(int argc, char** argv) {
   const std::span<const Paint> paints =
       argc > 4 && std::string_view(argv[4]) == "paint" ? std::span<const Paint>(kBothPolicies) : kProgramsChoice;
 
-  const fs::path root = fs::temp_directory_path() / ("orvo-live-window-" + std::to_string(getpid()));
-  fs::create_directories(root / "home");
-  setenv("HOME", (root / "home").c_str(), 1);
+  const fs::path root = orvo::bench::own_folder("orvo-live-window");
   std::printf(
       "goals: click to drawn / commands alone <= 1.5 (\"+ Add Row\" <= 100 ms), GTK loop gap <= 100 ms, "
       "page frame gap <= 200 ms\n");
 
-  const Scale tenth{"a tenth of the shop (10,000 jobs, 5,000 purchases, 5,000 invoices)",
-                    {.customers = 2'000, .jobs = 10'000, .purchases = 5'000, .invoices = 5'000}};
-  const Scale large{"the large shop (100,000 jobs, 50,000 purchases, 50,000 invoices)", {}};
   std::vector<double> small_medians, large_medians;
-  if (which != "large") small_medians = bench_scale(tenth, root / "tenth", rounds, only, paints);
-  if (which != "tenth") large_medians = bench_scale(large, root / "large", rounds, only, paints);
+  for (const auto& scale : orvo::bench::chosen_scales(which))
+    (std::string_view(scale.folder) == "tenth" ? small_medians : large_medians) =
+        bench_scale(scale, root / scale.folder, rounds, only, paints);
   if (!small_medians.empty() && !large_medians.empty()) {
     std::printf("\ngrowth, tenth to large, click to drawn (medians)\n");
     for (std::size_t i = 0; i < std::size(kActions); ++i)

@@ -1,24 +1,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { settle } from '../shop.js';
-import { gstSettings, ok, openSaleShop, seedJob } from './sale-support.js';
-
-async function openBilling(app) {
-  await app.page.locator('[data-page="billing"]').first().click();
-  await app.page.waitForSelector('#invoice-list .invoice-row, #invoice-list .empty:not(:has-text("Loading"))');
-  await settle(app.page);
-}
-
-// The Create billing document dialog of Meera's job, found on the Invoices page.
-async function openNewDocument(app) {
-  await openBilling(app);
-  await app.page.locator('#billing-job-search').fill('Meera');
-  await app.page.locator('#billing-job-search').press('Enter');
-  await app.page.locator('.billing-job-option').click();
-  const form = app.page.locator('#invoice-form');
-  await form.waitFor();
-  return form;
-}
+import { gstSettings, ok, openNewDocument, openSaleShop, seedJob } from './sale-support.js';
 
 const noticeText = (app) => app.page.locator('#notice').textContent();
 

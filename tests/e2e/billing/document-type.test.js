@@ -5,16 +5,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { settle } from '../shop.js';
-import { gstSettings, openSaleShop, seedJob } from './sale-support.js';
-
-async function openDocumentDialog(app) {
-  await app.page.locator('[data-page="billing"]').first().click();
-  await app.page.locator('#billing-job-search').fill('Meera');
-  await app.page.locator('#billing-job-search').press('Enter');
-  await app.page.locator('.billing-job-option').click();
-  await app.page.locator('#invoice-form').waitFor();
-  await settle(app.page);
-}
+import { gstSettings, openNewDocument, openSaleShop, seedJob } from './sale-support.js';
 
 const typeSelect = (app) => app.page.locator('#invoice-form [name="documentType"]');
 
@@ -65,7 +56,7 @@ for (const [mode, settings, type, text, rate, ratePoints] of fixed) {
   test(`${mode} the document type stays ${text} whatever the owner does, and the document made is one`, async (t) => {
     const app = await openSaleShop(t, settings);
     await seedJob(app, { estimatedCostMinor: 150000 });
-    await openDocumentDialog(app);
+    await openNewDocument(app);
     const held = { value: type, text, focused: false };
     assert.deepEqual(await shown(app), held, 'as the dialog opens');
     assert.equal(await rateShown(app), rate, 'the rate as the dialog opens');

@@ -50,6 +50,21 @@ export async function seedJob(app, fields = {}) {
   return ok(app, 'get_job_detail', { jobId: created.id });
 }
 
+// The Create billing document dialog of Meera's job (seedJob's), found on the Invoices page once its list has
+// loaded.
+export async function openNewDocument(app) {
+  await app.page.locator('[data-page="billing"]').first().click();
+  await app.page.waitForSelector('#invoice-list .invoice-row, #invoice-list .empty:not(:has-text("Loading"))');
+  await settle(app.page);
+  await app.page.locator('#billing-job-search').fill('Meera');
+  await app.page.locator('#billing-job-search').press('Enter');
+  await app.page.locator('.billing-job-option').click();
+  const form = app.page.locator('#invoice-form');
+  await form.waitFor();
+  await settle(app.page);
+  return form;
+}
+
 export async function openAddSale(app) {
   await app.page.locator('[data-page="add-sale"]').first().click();
   await app.page.waitForSelector('#direct-sale-rows .direct-sale-row');

@@ -335,7 +335,7 @@ test('an invoice of free text saved with its line unchanged is stored as it stan
   }
 });
 
-test('the page reads every shared description as the back end counts its stock', () => {
+test('every shared description reads, as JSON, as the back end counts its stock', () => {
   for (const { name, description, rows, refused } of sharedDescriptions) {
     // The back end refuses to store these, because the page reads them as a list it cannot read alike.
     if (refused) assert.notEqual(saleRowStock(description), null, name);
