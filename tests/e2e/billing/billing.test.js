@@ -65,6 +65,14 @@ test("the new-document dialog shows a job's list of items as numbered lines and 
   const numbered =
     '1. Charging port | Sl No: CP-1 | HSN: 85177090 | Qty: 1 | Rate: 450.00 | GST: 18%\n2. Labour | Qty: 1 | Rate: 300.00 | GST: 18%';
   assert.equal(await form.locator('[name="description"]').inputValue(), numbered);
+  for (const [width, height] of [
+    [800, 600],
+    [1366, 768],
+  ]) {
+    await app.page.setViewportSize({ width, height });
+    await form.locator('[name="description"]').scrollIntoViewIfNeeded();
+    await app.screenshot(`new-document-numbered-items-${width}x${height}`);
+  }
   await form.locator('[name="serialNumbers"]').fill('');
   await form.getByRole('button', { name: 'Create & preview' }).click();
   await app.page.waitForSelector('.invoice-modal');
