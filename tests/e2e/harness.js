@@ -33,6 +33,8 @@ export const paths = {
 };
 
 export const timezone = 'Asia/Kolkata';
+// The test's own expectations of a day are India's too, whatever the machine's zone.
+process.env.TZ = timezone;
 export const locale = 'en-IN';
 export const identifier = 'com.orvo.calverovessa';
 export const origin = 'http://orvo.localhost';

@@ -1,3 +1,4 @@
+import '../support/india-time.js';
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { imageSource } from '../../../frontend/domain/image-source.js';
