@@ -45,18 +45,19 @@ PageRecovery::~PageRecovery() {
   if (question_) gtk_widget_destroy(question_);
 }
 
-void PageRecovery::on_ended(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+// The address is read as the page ends: by the time the owner answers the question, the view no longer
+// gives the page it showed.
+void PageRecovery::on_ended(WebKitWebView* view, WebKitWebProcessTerminationReason, gpointer self) {
   auto& recovery = *static_cast<PageRecovery*>(self);
+  const char* shown = webkit_web_view_get_uri(view);
+  recovery.ended_on_ = reload_uri(shown ? shown : "");
   if (recovery.budget_.allows_reload(ReloadBudget::Clock::now()))
     recovery.reload();
   else
     recovery.ask_owner();
 }
 
-void PageRecovery::reload() {
-  const char* shown = webkit_web_view_get_uri(view_);
-  webkit_web_view_load_uri(view_, reload_uri(shown ? shown : "").c_str());
-}
+void PageRecovery::reload() { webkit_web_view_load_uri(view_, ended_on_.c_str()); }
 
 // Answered in the main loop, as the window's other events are; the window's own close still works meanwhile.
 void PageRecovery::ask_owner() {

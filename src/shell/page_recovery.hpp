@@ -51,6 +51,7 @@ class PageRecovery {
   ReloadBudget budget_;
   gulong ended_handler_ = 0;
   GtkWidget* question_ = nullptr;
+  std::string ended_on_;  // where the page that ended loads again
 };
 
 }  // namespace orvo::shell

@@ -136,6 +136,11 @@ class PageGoneWindow : public PageWindow {
     EXPECT_EQ(script("return location.search;"), "") << "the mark goes once the page has read it";
   }
 
+  void expect_on(const std::string& page) {
+    EXPECT_TRUE(spin_until([&] { return script("return location.hash;") == "#" + page; }, machine_bound(5s)))
+        << "not back on " << page << " but " << script("return location.hash;");
+  }
+
   void go_to(const std::string& page) {
     script("document.querySelector('.nav-item[data-page=\"" + page + "\"]').click();");
     wait_for("location.hash === '#" + page + "' && document.getElementById('view')");
@@ -260,14 +265,16 @@ TEST_F(PageGoneWindow, AnEndDuringAWriteLetsTheWriteFinishWithItsSave) {
   EXPECT_EQ(database_content(data_safety::mirror_path(usb)), database_content(working_db()));
 }
 
-// Three ends within a minute reload the page; the fourth puts it to the owner, who may reload once more or
-// close, which saves and ends the program.
+// Three ends within a minute reload the page; the fourth puts it to the owner, who may reload once more, on
+// the page shown as every reload, or close, which saves and ends the program.
 TEST_F(PageGoneWindow, APageThatKeepsEndingIsPutToTheOwnerWhoMayReloadOrClose) {
   open();
+  go_to("reports");
   for (int end = 1; end <= 3; ++end) {
     SCOPED_TRACE(end);
     end_page();
     expect_back_and_told();
+    expect_on("reports");
     EXPECT_EQ(shown_question(), nullptr);
   }
   end_page();
@@ -277,6 +284,7 @@ TEST_F(PageGoneWindow, APageThatKeepsEndingIsPutToTheOwnerWhoMayReloadOrClose) {
 
   gtk_dialog_response(GTK_DIALOG(question), 1);  // "Reload the window"
   expect_back_and_told();
+  expect_on("reports");
   EXPECT_EQ(shown_question(), nullptr);
 
   end_page();
