@@ -19,6 +19,7 @@ import {
   rateGivesLineGst,
   recordedRateBasisPoints,
 } from './money.js';
+import { oneLine } from './one-line.js';
 
 // The rate field's percentage in basis points, as a row records the rate it is sold at.
 const rateBasisPoints = (rate) => Math.round(numberFromField(rate) * 100);
@@ -127,9 +128,8 @@ export function saleRowRecord(fields, amounts) {
   return row;
 }
 
-// A line's item as a row's one-line item field shows it: each line break, with the blanks around it, one blank
-// (a field would drop the breaks and join the words either side).
-export const itemFieldText = (item) => String(item ?? '').replace(/[^\S\r\n]*[\r\n]+\s*/g, ' ');
+// A line's item as a row's one-line item field shows it: its lines parted by a blank.
+export const itemFieldText = (item) => oneLine(item);
 
 // What a row shows of a line, besides its item, and stores of it again.
 const lineFigures = ['serial', 'hsn', 'qty', 'priceMinor', 'discountMinor', 'gstMinor', 'totalMinor'];

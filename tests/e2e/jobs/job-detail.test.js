@@ -409,14 +409,23 @@ test('the job card: each paper choice takes its rendering and page rule; a store
   for (const [choice, sheet, rule, size] of cases) {
     await app.page.selectOption('#job-card-paper', choice);
     await app.page.waitForSelector(`.workspace-print-pages > ${sheet}`);
-    const shown = rule.exec(await pageRule(app.page));
+    const shownRule = await pageRule(app.page);
+    const shown = rule.exec(shownRule);
     assert.ok(shown, choice);
+    // The toolbar's line names the page the rule prints on, a roll's measured length with it.
+    const line = await textOf(app.page, '.print-preview-line');
+    assert.equal(line, `${job.jobNumber} · ${/size: ([^;]+);/.exec(shownRule)[1]} preview`, choice);
     await app.screenshot(`job-card-${choice}`);
+    if (!size[1]) {
+      await app.page.setViewportSize({ width: 1366, height: 768 });
+      await app.screenshot(`job-card-${choice}-1366x768`);
+      await app.page.setViewportSize({ width: 800, height: 600 });
+    }
     const pdf = await printed(app.page, `job-card-${choice}-chromium`);
-    const length = size[1] ?? Number(shown[1]);
+    const length = size[1] ?? Number(/ ([\d.]+)mm preview$/.exec(line)[1]);
     assert.equal(pdf.pages, 1, choice);
     assert.equal(pdf.size[0], size[0], choice);
-    assert.ok(Math.abs(pdf.size[1] - length) <= 1, `${choice}: ${pdf.size[1]} mm, not ${length}`);
+    assert.ok(Math.abs(pdf.size[1] - length) <= 1, `${choice}: ${pdf.size[1]} mm printed, ${length} mm in "${line}"`);
     assert.ok(pdf.text.includes(job.jobNumber), choice);
     assert.ok(!pdf.text.includes('Print layout'), 'only the sheet prints');
   }
@@ -437,6 +446,7 @@ test('the job card: each paper choice takes its rendering and page rule; a store
     await app.page.selectOption('#job-card-paper', choice);
     assert.equal(await app.page.locator('.workspace-print-pages > .custom-print-sheet').count(), 1, choice);
     assert.ok((await pageRule(app.page)).includes(`size: ${pageSize}; margin: 0`), choice);
+    assert.equal(await textOf(app.page, '.print-preview-line'), `${job.jobNumber} · ${pageSize} preview`, choice);
   }
 });
 

@@ -126,6 +126,9 @@ test('a print tells the window the paper of the sheet on show, each print its ow
     const announced = await announcedPaper(app.page);
     if (paper.height === undefined) {
       assert.ok(announced.height > 100 && Math.round(announced.height) !== 200, `${choice}: ${announced.height}`);
+      // Measured again as Print is pressed, and the toolbar's line with it.
+      const line = await app.page.textContent('.print-preview-line');
+      assert.ok(line.endsWith(` · ${paper.width}mm ${announced.height}mm preview`), `${choice}: ${line}`);
       delete announced.height;
     }
     assert.deepEqual(announced, paper, choice);

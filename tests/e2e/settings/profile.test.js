@@ -58,7 +58,7 @@ test('the fields show the stored values with their defaults, and a save stores t
   );
   assert.equal(shown[16][0], 'Estimate starting / next number');
   assert.equal(await named(app, 'business_tagline').inputValue(), '  Phones & <b>tablets</b>  ');
-  assert.equal(await named(app, 'business_address').inputValue(), 'MG RoadKochi', 'one line');
+  assert.equal(await named(app, 'business_address').inputValue(), 'MG Road, Kochi', 'one line, its lines parted');
   assert.equal(await named(app, 'default_sales_gst_rate').inputValue(), '0', 'not an option: the first one');
   assert.equal(await named(app, 'service_disclaimer').inputValue(), defaultServiceTerms);
   assert.equal(await page.locator('.disclaimer-setting').count(), 4);
@@ -82,7 +82,7 @@ test('the fields show the stored values with their defaults, and a save stores t
       stored.gst_enabled,
       stored.login_password_enabled,
     ],
-    ['Phones & <b>tablets</b>', 'MG RoadKochi', '0', defaultServiceTerms, 'Valid for 7 days.', '', 'true', 'false'],
+    ['Phones & <b>tablets</b>', 'MG Road, Kochi', '0', defaultServiceTerms, 'Valid for 7 days.', '', 'true', 'false'],
   );
   assert.deepEqual(app.pageErrors, []);
 });

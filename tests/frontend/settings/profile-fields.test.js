@@ -4,6 +4,7 @@ import { settingsMap } from '../../../frontend/app/state.js';
 import {
   billsWithGst,
   defaultServiceTerms,
+  identityFields,
   logoChoice,
   mirroredTermsKey,
   rateChoice,
@@ -38,6 +39,16 @@ test('the default rate shows the stored option, 18 % when there is none, and the
     ['18.0', '0'],
   ];
   for (const [stored, shown] of cases) assert.equal(rateChoice(stored), shown, String(stored));
+});
+
+test('the address field shows a stored address of several lines on one, its lines parted by commas', () => {
+  const address = identityFields.find(({ key }) => key === 'business_address');
+  assert.equal(address.shown('Shop 4, Main Rd\nKochi 682001'), 'Shop 4, Main Rd, Kochi 682001');
+  assert.deepEqual(
+    identityFields.filter(({ shown }) => shown).map(({ key }) => key),
+    ['business_address'],
+    'every other field shows its value as stored',
+  );
 });
 
 test('the terms areas: the default job terms only when the key is absent, invoice terms with the older key as fallback', () => {

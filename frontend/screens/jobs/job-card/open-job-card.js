@@ -12,12 +12,19 @@ const paperSelect = html`<label class="print-layout-choice">Print layout<select 
   (choice) => html`<option value="${choice.value}">${choice.label}</option>`,
 )}</select></label>`;
 
-// The flowing card on a roll prints on a page as long as the card, measured as it prints; any other sheet on
-// its choice's page.
-function pageRule(preview, rendering) {
+// The page size the sheet prints on: the flowing card on a roll on a page as long as the card, measured as it
+// prints; any other sheet on its choice's page.
+function printedSize(preview, rendering) {
   const { kind, choice, margin } = rendering;
-  if (kind !== 'flowing' || !choice.roll) return rendering.pageRule;
-  return rendering.pageRuleOf(rollPageSize(preview.pages.querySelector('.print-sheet'), choice.roll, margin));
+  if (kind !== 'flowing' || !choice.roll) return choice.pageSize;
+  return rollPageSize(preview.pages.querySelector('.print-sheet'), choice.roll, margin);
+}
+
+// The page rule and the toolbar's line from the one size, so the line says what prints.
+function showPaper(preview, job, rendering) {
+  const size = printedSize(preview, rendering);
+  preview.setPageRule(rendering.pageRuleOf(size));
+  preview.setLine(`${job.jobNumber} · ${size} preview`);
 }
 
 function renderJobCard(preview, job, settings, value) {
@@ -34,8 +41,7 @@ function renderJobCard(preview, job, settings, value) {
     sheet.classList.add(rendering.choice.value);
     applyPrintStyle(sheet, settings);
   }
-  preview.setLine(`${job.jobNumber} · ${rendering.choice.pageSize} preview`);
-  preview.setPageRule(pageRule(preview, rendering));
+  showPaper(preview, job, rendering);
   return rendering;
 }
 
@@ -44,7 +50,7 @@ export async function openJobCardPrint(job) {
   if (!settings) return;
   let rendering = null;
   // Measured again as it prints: a logo or a font that arrived since may have changed the card's length.
-  const beforePrint = () => preview.setPageRule(pageRule(preview, rendering));
+  const beforePrint = () => showPaper(preview, job, rendering);
   const preview = openPrintPreview({ title: 'Service Job Card', line: '', controls: paperSelect, beforePrint });
   const select = preview.overlay.querySelector('#job-card-paper');
   select.addEventListener('change', () => (rendering = renderJobCard(preview, job, settings, select.value)));

@@ -1,5 +1,6 @@
 import { defaultGstRateBasisPoints, gstRatesBasisPoints } from '../../../domain/gst-rates.js';
 import { logoSizeLimit, storableImageType } from '../../../domain/image-source.js';
+import { oneLine } from '../../../domain/one-line.js';
 
 // What the Business Profile sub-page shows for the stored settings, kept free of the page: the field table,
 // the billing type, the rate choice, the terms shown and the logo file rule.
@@ -7,14 +8,21 @@ import { logoSizeLimit, storableImageType } from '../../../domain/image-source.j
 export const defaultServiceTerms =
   'Please present this job card when collecting the device. Estimates may change after diagnosis and customer approval. Warranty, when provided, applies only to recorded repair work.';
 
-// The input fields of the grid in the order shown, up to the rate select. `props` are set on the input.
+// The stored address on the profile's one line, as a save then stores and every sheet prints it. Registration
+// keeps the owner's line breaks ("Shop 4, Main Rd" above "Kochi 682001"); an Indian address written on one
+// line parts house, road, area and town with commas, and a blank alone would read "Main Rd Kochi" as one
+// road's name.
+export const addressLine = (address) => oneLine(address, ', ');
+
+// The input fields of the grid in the order shown, up to the rate select. `props` are set on the input;
+// `shown` gives the text the field shows for the stored value, when it is not that value itself.
 export const identityFields = [
   { label: 'Business name*', key: 'business_name' },
   { label: 'Owner name', key: 'owner_name', props: { required: true, maxLength: 100, autocomplete: 'name' } },
   { label: 'Business tagline (optional)', key: 'business_tagline' },
   { label: 'Business phone', key: 'business_phone' },
   { label: 'Business email', key: 'business_email', type: 'email' },
-  { label: 'Business address', key: 'business_address' },
+  { label: 'Business address', key: 'business_address', shown: addressLine },
   { label: 'Business GSTIN', key: 'business_gstin' },
   { label: 'Registered state', key: 'business_state' },
 ];

@@ -36,7 +36,9 @@ function termsArea({ label, key, placeholder, text }) {
 
 // Inputs of the field maker, with the attributes of the table set on them.
 function inputFields(host, fields) {
-  const markup = fields.map(({ label, key, type }) => host.field(label, key, type));
+  const markup = fields.map(({ label, key, type, shown }) =>
+    host.field(label, key, type, shown?.(host.settings[key] ?? '')),
+  );
   return { markup, props: fields.filter((entry) => entry.props) };
 }
 

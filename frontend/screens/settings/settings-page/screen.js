@@ -24,11 +24,11 @@ const settingsLoads = latestOnly();
 
 const failureText = (error) => String(error);
 
-// A label around a text input named by the setting key, holding the stored value.
+// A label around a text input named by the setting key, holding the stored value or the text given for it.
 const fieldMaker =
   (settings) =>
-  (label, key, type = 'text') =>
-    html`<label>${label}<input name="${key}" type="${type}" value="${settings[key] ?? ''}"></label>`;
+  (label, key, type = 'text', value = settings[key] ?? '') =>
+    html`<label>${label}<input name="${key}" type="${type}" value="${value}"></label>`;
 
 async function showSettings() {
   const pageId = state.currentPage;

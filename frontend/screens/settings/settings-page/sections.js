@@ -11,8 +11,8 @@
 //   settings     the loaded settings map (key to value text)
 //   pageId       the sub-page being drawn
 //   form, grid   the form "settings-form" and its field grid, which the sections fill
-//   field(label, key, type = 'text')   markup of a label around an input named by the setting key, holding
-//                the stored value
+//   field(label, key, type = 'text', value)   markup of a label around an input named by the setting key,
+//                holding `value`, else the stored value
 //   logo         the page's logo value: logo.value(), logo.change(dataUrl or '')
 // They give back the logo editor ("business-logo-settings"), which the page appends to the grid on
 // "settings" and to the Print Design section on "settings-print", and the login password section, shown
