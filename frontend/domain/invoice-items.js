@@ -1,13 +1,34 @@
 // Reading an invoice's description back into lines: the item list of the sale screen and the printouts,
 // and the numbered text the billing-document form shows instead of a JSON list.
 
-import { parseJsonArray } from './json.js';
+import { isRecord, parseJsonArray } from './json.js';
 import { documentTaxableMinor } from './money.js';
 
-// The description's lines, or one line made of the invoice itself when the description holds no list. The
-// round-off is part of no line.
+// A row as the back end taxes it: an object whose GST and total are whole numbers of paise.
+const isSaleRow = (element) =>
+  isRecord(element) && Number.isInteger(element.gstMinor) && Number.isInteger(element.totalMinor);
+
+// The sale rows a description holds, or an empty list when it is free text. It holds rows exactly when the
+// back end taxes it by them (is_sale_row_list): a non-empty JSON array whose every element is such a row. Any
+// other description, a list of other things included, is free text there and is printed and edited here as
+// its own words, so that no sheet prints a row at figures the stored invoice does not have. The back end
+// refuses a row whose GST or total is given but no whole number, so those the page reads as 1180 are 1180.
+export function saleRowList(description) {
+  const list = parseJsonArray(description);
+  return list.length > 0 && list.every(isSaleRow) ? list : [];
+}
+
+// The rows of a description that take units from stock, as the back end's stock reads them: every object of a
+// JSON array, whether or not the list is one of sale rows. An invoice edited gives these units back to the
+// stock it may sell from, as the back end leaves them out of its check.
+export function stockRows(description) {
+  return parseJsonArray(description).filter(isRecord);
+}
+
+// The description's sale rows, or one line made of the invoice itself when the description is free text.
+// The round-off is part of no line.
 export function invoiceItems(invoice) {
-  const items = parseJsonArray(invoice.description);
+  const items = saleRowList(invoice.description);
   if (items.length > 0) return items;
   const rateMinor = documentTaxableMinor(invoice);
   return [

@@ -6,8 +6,7 @@
 
 import { gstModeDocumentType } from './document-types.js';
 import { gstRatesBasisPoints } from './gst-rates.js';
-import { invoiceItems } from './invoice-items.js';
-import { parseJsonArray } from './json.js';
+import { invoiceItems, saleRowList } from './invoice-items.js';
 import {
   impliedRatePercent,
   inclusiveSplit,
@@ -137,7 +136,7 @@ const lineFigures = ['serial', 'hsn', 'qty', 'priceMinor', 'discountMinor', 'gst
 // Whether the rows are the one line of an invoice of free text, as the page showed it (invoiceItems) and
 // unchanged.
 function unchangedText(invoice, rows) {
-  if (!invoice || rows.length !== 1 || parseJsonArray(invoice.description).length > 0) return false;
+  if (!invoice || rows.length !== 1 || saleRowList(invoice.description).length > 0) return false;
   const [shown] = invoiceItems(invoice);
   return rows[0].item === itemFieldText(shown.item) && lineFigures.every((key) => rows[0][key] === shown[key]);
 }

@@ -2,6 +2,8 @@
 // input (imported from a file, or restored with a database), so every value is read as an own field of the
 // right type, bounded, or replaced by its default; nothing of it reaches markup unchecked.
 
+import { isRecord } from '../domain/json.js';
+
 const own = (record, key) => (Object.hasOwn(record, key) ? record[key] : undefined);
 
 const finiteOr = (value, fallback) => (typeof value === 'number' && Number.isFinite(value) ? value : fallback);
@@ -26,8 +28,6 @@ const defaultTableHeaders = 'No|Description|HSN|Qty|Rate|GST|Total';
 // A table shows at least `rows` body rows; more than an A4 sheet can hold would only make every print of
 // the document slow.
 const maxTableRows = 200;
-
-const isRecord = (value) => value !== null && typeof value === 'object' && !Array.isArray(value);
 
 // The parsed document, or null when the text is not a valid one: JSON of an object whose `elements` is a
 // list and whose `width` and `height` are numbers above 0.

@@ -3,7 +3,7 @@
 // otherwise; an invalid document gives an empty text here.
 
 import { itemTableColumns, itemTableWidths, totalSavingsMinor } from '../domain/document-lines.js';
-import { parseJsonArray } from '../domain/json.js';
+import { saleRowList } from '../domain/invoice-items.js';
 import { html } from '../ui/markup.js';
 import { discountDetailsAppendix } from './appendices.js';
 import { invoiceFields, jobCardFields } from './document-fields.js';
@@ -20,7 +20,7 @@ export function isCompactA5(layout) {
 // made of the invoice (invoiceItems), whose price is the subtotal and whose total has the discount taken
 // off: that line's "discount" is the document's discount again, so it saves the customer nothing more.
 function savedLines(invoice, items) {
-  return parseJsonArray(invoice.description).length > 0 ? items : [];
+  return saleRowList(invoice.description).length > 0 ? items : [];
 }
 
 // An invoice or estimate (an Invoice record; an estimate in its shape) with its lines (invoiceItems) and

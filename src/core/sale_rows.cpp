@@ -471,8 +471,7 @@ class Reader {
     };
     row.gst_minor = whole_number(values[kGstMinor]);
     row.total_minor = whole_number(values[kTotalMinor]);
-    row.whole_figures = (values[kGstMinor].kind != Value::kNumber || row.gst_minor) &&
-                        (values[kTotalMinor].kind != Value::kNumber || row.total_minor);
+    row.whole_figures = (!values[kGstMinor].given || row.gst_minor) && (!values[kTotalMinor].given || row.total_minor);
     const auto rate = whole_number(values[kGstRate]);
     row.rate_in_form = !values[kGstRate].given || (rate && *rate >= 0 && *rate <= gst::kLargestRateBasisPoints);
     const Value& purchase = values[kPurchaseId];
@@ -500,5 +499,10 @@ class Reader {
 }  // namespace
 
 std::optional<SaleRowList> parse_sale_rows(std::string_view description) { return Reader(description).list(); }
+
+bool is_sale_row_list(const std::optional<SaleRowList>& list) {
+  return list && !list->rows.empty() && list->only_objects &&
+         std::ranges::all_of(list->rows, [](const SaleRow& row) { return row.gst_minor && row.total_minor; });
+}
 
 }  // namespace orvo

@@ -27,8 +27,10 @@ struct SaleRow {
   // The row's GST and its GST-inclusive total in paise, read as the purchase is: only a JSON integer counts.
   std::optional<std::int64_t> gst_minor;
   std::optional<std::int64_t> total_minor;
-  // False when the GST or the total is a JSON number but no integer of the 64-bit range (1.5, 1180.0, 1e3,
-  // or beyond the range): the page reads such a figure as it stands, so the row is neither whole nor free text.
+  // False when the row gives its GST or its total as anything but an integer of the 64-bit range: a
+  // fraction (1.5, 1180.0, 1e3), a number beyond the range, a text, true or false, null, an object or a
+  // list. The page's sheets read such a figure as it stands (a text as a number, null as 0), so the row is
+  // neither whole nor free text. A row without the key gives nothing and stays free text.
   bool whole_figures = true;
   // False when the row records a rate it was sold at (gstRateBasisPoints) that is not a whole number of basis
   // points from 0 to 10000, written as an integer: "18", 1800.5, -1800, 1e-400. An absent rate is none.
@@ -54,5 +56,11 @@ struct SaleRowList {
 // type than its row field reads as that field's empty value. The text is valid UTF-8 (it was read through
 // the SQLite layer or made valid before it was stored).
 std::optional<SaleRowList> parse_sale_rows(std::string_view description);
+
+// Whether a description read as `list` is a list of sale rows, which an invoice is taxed by and the page
+// prints and edits row by row (saleRowList): a non-empty list whose every element is an object with an
+// integer gstMinor and totalMinor. Any other description is free text to both, whatever stock reads of the
+// objects in it.
+bool is_sale_row_list(const std::optional<SaleRowList>& list);
 
 }  // namespace orvo

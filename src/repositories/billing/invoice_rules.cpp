@@ -92,10 +92,9 @@ std::optional<Amounts> invoice_amounts(std::int64_t subtotal_minor, std::int64_t
 }
 
 std::optional<RowSums> sale_row_sums(const std::optional<SaleRowList>& list) {
-  if (!list || list->rows.empty() || !list->only_objects) return std::nullopt;
+  if (!is_sale_row_list(list)) return std::nullopt;
   RowSums sums;
   for (const SaleRow& row : list->rows) {
-    if (!row.gst_minor || !row.total_minor) return std::nullopt;
     const std::int64_t gst = *row.gst_minor;
     const std::int64_t total = *row.total_minor;
     const auto taxable_sum =

@@ -41,9 +41,10 @@ std::int64_t default_rate_basis_points(std::string_view percentage);
 bool sale_rows_read_alike(const std::optional<SaleRowList>& list);
 
 // The refusal of a description whose sale rows carry a figure the page would read otherwise than the back
-// end does: a GST or total that is no whole number of paise, or a recorded rate that is not a whole number of
-// basis points from 0 to 10000. The message names the first such row (counted from 1 among the list's
-// objects) and its figure; none for a description without such a row.
+// end does: a GST or total given as anything but a whole number of paise (a fraction, a text, null, true, an
+// object, a list), or a recorded rate that is not a whole number of basis points from 0 to 10000. The
+// message names the first such row (counted from 1 among the list's objects) and its figure; none for a
+// description without such a row.
 std::optional<std::string> malformed_row_figures(const std::optional<SaleRowList>& list);
 
 // "gst" when the rate is above 0, else "non_gst".
@@ -68,9 +69,8 @@ struct RowSums {
   std::int64_t tax_minor = 0;
 };
 
-// The sums of a description's sale-row list (as parse_sale_rows reads it, once for every rule here): a
-// non-empty JSON array whose every element is an object with an integer gstMinor and totalMinor. None for any
-// other description, which is taxed at its rate.
+// The sums of a description's sale-row list (as parse_sale_rows reads it, once for every rule here; what
+// counts as one is is_sale_row_list). None for any other description, which is taxed at its rate.
 std::optional<RowSums> sale_row_sums(const std::optional<SaleRowList>& list);
 
 // The tax and total an invoice is stored with at its normalised rate. Without rows, invoice_amounts. With

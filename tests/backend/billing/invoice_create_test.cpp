@@ -350,17 +350,21 @@ TEST_F(InvoiceCreateTest, ASaleRowInvoiceIsTaxedAtTheSumOfItsRowsGst) {
 
 TEST_F(InvoiceCreateTest, OnlyAListOfWholeRowsIsTaxedByItsRows) {
   enable_gst();
-  // Not sale-row lists: taxed at the rate (the default one for 0), as free text is.
+  // Not sale-row lists: a row without its GST or its total, an element that is no object, no element.
+  // Taxed at the rate (the default one for 0) and kept as the text it is, as free text is.
   const std::string by_rate[] = {
       R"([{"item":"Phone","totalMinor":1180}])",
-      R"([{"item":"Phone","gstMinor":"180","totalMinor":1180}])",
+      R"([{"item":"Phone","gstMinor":180}])",
+      R"([{"item":"Phone","gstMinor":180,"totalMinor":1180},{"item":"Cover"}])",
       R"([{"item":"Phone","gstMinor":180,"totalMinor":1180},"note"])",
+      R"([{"item":"Phone","gstMinor":180,"totalMinor":1180},[]])",
       "[]",
   };
   for (const std::string& description : by_rate) {
     SCOPED_TRACE(description);
     const Json invoice = create_invoice(invoice_request(
         take_in_job(), {{"documentType", "tax_invoice"}, {"description", description}, {"subtotalMinor", 1000}}));
+    EXPECT_EQ(invoice["description"], description);
     EXPECT_EQ(invoice["taxMinor"], 180);
     EXPECT_EQ(invoice["totalMinor"], 1180);
   }
@@ -379,14 +383,15 @@ TEST_F(InvoiceCreateTest, OnlyAListOfWholeRowsIsTaxedByItsRows) {
     request["jobId"] = take_in_job();
     EXPECT_EQ(create_invoice_error(request), kAmountRefusal);
   }
-  EXPECT_EQ(count("invoices"), 4);
+  EXPECT_EQ(count("invoices"), 6);
   EXPECT_EQ(setting("invoice_next_number"), counter);
 }
 
-// A sale row whose GST or total the page would read as a fraction of a paisa, or whose recorded rate is no
-// whole number of basis points from 0 to 100 %, is refused with the row and the figure named, by creation and
-// by update alike, and nothing is stored. A rate in form is stored as sent, whatever it makes of the row's GST:
-// readers judge it against the row's own figures.
+// A sale row whose GST or total is given as anything but a whole number of paise (a fraction the page would
+// read as it stands, a text or null that the sheets would read as a figure while this back end took the list
+// for free text), or whose recorded rate is no whole number of basis points from 0 to 100 %, is refused with
+// the row and the figure named, by creation and by update alike, and nothing is stored or replaced. A rate in
+// form is stored as sent, whatever it makes of the row's GST: readers judge it against the row's own figures.
 TEST_F(InvoiceCreateTest, SaleRowsWithAFigureOutOfFormAreRefused) {
   enable_gst();
   const auto figures = [](int row) {
@@ -413,6 +418,20 @@ TEST_F(InvoiceCreateTest, SaleRowsWithAFigureOutOfFormAreRefused) {
       {row(R"("gstMinor":18e2,"totalMinor":11800)"), figures(1)},
       {row(R"("gstMinor":1800,"totalMinor":99999999999999999999)"), figures(1)},
       {whole + row(R"("gstMinor":1800,"totalMinor":11800,"gstMinor":0.5)"), figures(2)},
+      // A figure of another type than a number, for either key, on the first row or the second.
+      {row(R"("gstMinor":"1800","totalMinor":11800)"), figures(1)},
+      {row(R"("gstMinor":null,"totalMinor":11800)"), figures(1)},
+      {row(R"("gstMinor":true,"totalMinor":11800)"), figures(1)},
+      {row(R"("gstMinor":{"paise":1800},"totalMinor":11800)"), figures(1)},
+      {row(R"("gstMinor":[1800],"totalMinor":11800)"), figures(1)},
+      {row(R"("gstMinor":1800,"totalMinor":"11800")"), figures(1)},
+      {row(R"("gstMinor":1800,"totalMinor":null)"), figures(1)},
+      {row(R"("gstMinor":1800,"totalMinor":false)"), figures(1)},
+      {row(R"("gstMinor":1800,"totalMinor":{})"), figures(1)},
+      {row(R"("gstMinor":1800,"totalMinor":[11800])"), figures(1)},
+      {whole + row(R"("gstMinor":"1800","totalMinor":"11800")"), figures(2)},
+      {whole + row(R"("gstMinor":1800,"totalMinor":null)") + R"(,"note")", figures(2)},
+      {whole + row(R"("gstMinor":1800)") + "," + row(R"("gstMinor":1800,"totalMinor":"11800")"), figures(3)},
       {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":1800.5)"), rate(1)},
       {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":"18")"), rate(1)},
       {row(R"("gstMinor":1800,"totalMinor":11800,"gstRateBasisPoints":-1800)"), rate(1)},
@@ -433,7 +452,7 @@ TEST_F(InvoiceCreateTest, SaleRowsWithAFigureOutOfFormAreRefused) {
   }
   EXPECT_EQ(count("invoices"), 1);
   EXPECT_EQ(setting("invoice_next_number"), counter);
-  EXPECT_EQ(ok("get_job_invoice", {{"jobId", job}})["description"], stored["description"]);
+  EXPECT_EQ(ok("get_job_invoice", {{"jobId", job}}), stored);
 
   for (const char* recorded : {"10000", "700", "2800", "-0", "0", "1800"}) {
     SCOPED_TRACE(recorded);

@@ -16,7 +16,8 @@
 namespace orvo::testing {
 namespace {
 
-// The descriptions the page's tests read through the page's reader: both readers must give these rows.
+// The descriptions the page's tests read through the page's reader: both readers must give these rows, and
+// both must take the same of them for lists of sale rows (`saleRows`).
 Json shared_descriptions() {
   std::ifstream file(ORVO_SALE_ROW_TABLE_PATH);
   return Json::parse(file);
@@ -137,6 +138,8 @@ TEST(SaleRows, ReadsTheSharedDescriptionsAsThePageReadsThem) {
     const std::string description = text::valid_utf8(stored_text(entry));
     EXPECT_EQ(description, entry["description"]);
     const auto list = parse_sale_rows(description);
+    // Taxed by its rows exactly when the page prints and edits it row by row.
+    EXPECT_EQ(is_sale_row_list(list), entry.value("saleRows", false));
     const Json& rows = entry["rows"];
     ASSERT_EQ(list.has_value(), !rows.is_null());
     if (!list) continue;

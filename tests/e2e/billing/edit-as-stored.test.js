@@ -1,7 +1,8 @@
 // Edit Invoice shows before Save what Save will store: a tax invoice after GST was switched off, or an
 // invoice without GST after it was switched on, is shown as the type it becomes and Save asks first; a
-// proforma or an estimate keeps the GST it was made with; a tax invoice of free text names the HSN code it
-// lacks; a recorded rate that does not give its row its GST is read as missing, and an older row of a few
+// proforma or an estimate keeps the GST it was made with; a tax invoice of free text, and an invoice made
+// while GST was off that Save makes a tax invoice, name the HSN code they lack, while a tax invoice issued
+// without HSN codes (a converted estimate) saves as it was issued; a recorded rate that does not give its row its GST is read as missing, and an older row of a few
 // paise is edited at its batch's rate.
 
 import assert from 'node:assert/strict';
@@ -12,9 +13,11 @@ import {
   closeDialogs,
   directInvoice,
   editFromInvoices,
+  fillCustomer,
   fillSaleRow,
   gstSettings,
   ok,
+  openAddSale,
   openSaleShop,
   printedGst,
   rowValue,
@@ -200,6 +203,94 @@ test('a tax invoice of free text saved unchanged names the HSN code its row need
     [line.item, line.hsn],
     ['Service / repair charge — HP Pavilion Laptop Serial numbers: 5CD1234XYZ', '9987'],
     'the words either side of a line break stay apart',
+  );
+  assert.deepEqual(app.pageErrors, []);
+});
+
+// The HSN notice and the field it marks, the first row without a code named among the rows stored. A Save
+// that lets the rows through asks whether to change the type, and puts up no notice until it is answered.
+async function refusedForHsn(app, invoice, position) {
+  const message = `Enter the HSN code of item ${position}: a GST tax invoice needs one for every item.`;
+  const updates = app.sent('update_invoice').length;
+  const asked = app.page
+    .locator('.workspace-question')
+    .waitFor()
+    .then(() => 'Save asked whether to change the type');
+  assert.equal(await Promise.race([saveSale(app), asked]), message);
+  const hsn = saleRow(app, position - 1).locator('[data-sale="hsn"]');
+  assert.equal(await hsn.evaluate((field) => field.validationMessage), message);
+  assert.equal(await hsn.evaluate((field) => field.matches(':invalid')), true);
+  assert.equal(app.sent('update_invoice').length, updates, 'nothing is sent');
+  assert.deepEqual(await stored(app, invoice), invoice, 'nothing is stored');
+}
+
+test('a document that becomes a tax invoice on Save needs each row’s HSN code; a tax invoice issued without keeps its rows', async (t) => {
+  const app = await openSaleShop(t, { ...gstSettings, gst_enabled: 'false' });
+  // Sold with GST off, its HSN fields shut: ₹949.00 over two rows.
+  await openAddSale(app);
+  await fillCustomer(app);
+  await fillSaleRow(app, 0, { item: 'Screen guard', price: '799' });
+  await fillSaleRow(app, 1, { item: 'Back cover', price: '150' });
+  assert.match(await saveSale(app), /^Invoice .+ created\.$/);
+  const sale = app.sent('create_invoice').at(-1).reply.ok;
+  assert.deepEqual([sale.documentType, sale.totalMinor], ['invoice', 94900]);
+  assert.deepEqual(
+    JSON.parse(sale.description).map((row) => row.hsn),
+    ['', ''],
+  );
+  // Estimates converted: one without GST, while GST is off, into an invoice without GST; one with GST, once it
+  // is on, into a tax invoice. Neither's lines carry an HSN code.
+  const estimate = async (gstEnabled) => {
+    const items = [{ item: 'Charger', hsn: '', qty: 1, rateMinor: 59000, gstMinor: 0, totalMinor: 59000 }];
+    const request = { customerName: 'Ravi Kumar', phone: '9000000001', totalMinor: 59000, gstEnabled };
+    const made = await ok(app, 'create_estimate', { request: { ...request, itemsJson: JSON.stringify(items) } });
+    return ok(app, 'convert_estimate', { estimateId: made.id });
+  };
+  const convertedPlain = await estimate(false);
+  assert.equal(convertedPlain.documentType, 'invoice');
+  await setGst(app, 'true');
+  const convertedGst = await estimate(true);
+  assert.equal(convertedGst.documentType, 'tax_invoice');
+
+  // Saved as it is, the sale is refused with the first row named and its field marked, nothing stored.
+  await editFromInvoices(app, sale);
+  assert.match(await typeLine(app).textContent(), /Each row needs its HSN code/);
+  await refusedForHsn(app, sale, 1);
+  await app.screenshot('edit-becomes-tax-invoice-missing-hsn-800x600');
+  // One code typed, the other row is named.
+  await fillSaleRow(app, 0, { hsn: '3919' });
+  await refusedForHsn(app, sale, 2);
+  // Both typed, it is stored as a tax invoice at the figures the screen showed, with its codes.
+  await fillSaleRow(app, 1, { hsn: '3926' });
+  await settle(app.page);
+  const shown = await shownTotals(app);
+  const { notice } = await saveAnswering(app, 'continue');
+  assert.equal(notice, 'Invoice changes saved.');
+  const saved = app.sent('update_invoice').at(-1).reply.ok;
+  assert.equal(saved.documentType, 'tax_invoice');
+  assert.deepEqual(storedTotals(saved), shown);
+  assert.deepEqual(await stored(app, saved), saved);
+  assert.deepEqual(
+    JSON.parse(saved.description).map((row) => [row.item, row.hsn]),
+    [
+      ['Screen guard', '3919'],
+      ['Back cover', '3926'],
+    ],
+  );
+
+  // The converted invoice without GST, likewise.
+  await editFromInvoices(app, convertedPlain);
+  await refusedForHsn(app, convertedPlain, 1);
+
+  // The converted tax invoice saves unchanged without a code, every figure kept.
+  await editFromInvoices(app, convertedGst);
+  assert.equal(await saveSale(app), 'Invoice changes saved.');
+  const kept = app.sent('update_invoice').at(-1).reply.ok;
+  for (const key of ['documentType', 'subtotalMinor', 'taxMinor', 'totalMinor', 'taxRateBasisPoints'])
+    assert.equal(kept[key], convertedGst[key], key);
+  assert.deepEqual(
+    JSON.parse(kept.description).map((row) => row.hsn),
+    [''],
   );
   assert.deepEqual(app.pageErrors, []);
 });

@@ -111,6 +111,48 @@ test('a plain-text description prints one row made of the document on each form'
   assert.match(a4Text, /Discount ₹100\.00 Taxable ₹900\.00 GST ₹162\.00 Round Off -₹0\.20 Grand Total ₹1,061\.80/);
 });
 
+// A description the back end keeps as free text (a row without its GST or its total, an element that is no
+// object) is taxed at the invoice's rate, so every sheet prints it as its own words on one row at the
+// invoice's figures: read as rows, a row without its total printed ₹0.00 with a discount of ₹118.00 and a
+// net rate of -₹18.00 under a Grand Total of ₹118.00.
+test('a description the back end keeps as free text prints as its words, one row at the invoice’s figures', () => {
+  const battery = {
+    item: 'Battery',
+    serial: '',
+    hsn: '8507',
+    qty: 1,
+    priceMinor: 11800,
+    discountMinor: 0,
+    rateMinor: 10000,
+    gstMinor: 1800,
+    totalMinor: 11800,
+  };
+  const figures = { subtotalMinor: 10000, discountMinor: 0, roundOffMinor: 0, taxMinor: 1800, totalMinor: 11800 };
+  const without = (key) => Object.fromEntries(Object.entries(battery).filter(([name]) => name !== key));
+  const sheets = [
+    ['a4', {}, '1 ₹118.00 ₹0.00 ₹100.00 ₹18.00 18.00% ₹118.00'],
+    ['a5', {}, '1 ₹118.00 ₹0.00 ₹100.00 ₹18.00 18.00% ₹118.00'],
+    ['a5', { custom_print_invoice_a5: a5Layout }, '1 ₹100.00 ₹0.00 ₹100.00 ₹18.00 ₹118.00'],
+  ];
+  for (const lines of [[without('totalMinor')], [without('gstMinor')], [battery, 'note'], [battery, null]]) {
+    const description = JSON.stringify(lines);
+    for (const [paper, settings, row] of sheets) {
+      const label = `${paper} ${Object.keys(settings)} ${description}`;
+      const text = markupText(invoiceSheet(paper, invoice({ description, ...figures }), settings));
+      assert.ok(text.includes(`1 ${description} ${row}`), label);
+      assert.doesNotMatch(text, /-₹18\.00|1 Battery/, label);
+    }
+  }
+  // The same row in a list of sale rows prints as that row.
+  for (const [paper, settings] of sheets) {
+    const text = markupText(
+      invoiceSheet(paper, invoice({ description: JSON.stringify([battery]), ...figures }), settings),
+    );
+    assert.match(text, /1 Battery 8507 1 ₹118\.00 ₹0\.00 ₹100\.00 ₹18\.00 (18\.00% )?₹118\.00/, paper);
+    assert.doesNotMatch(text, /\[\{/, paper);
+  }
+});
+
 // "₹1,23,456.78" or "-₹0.49" in paise.
 const paise = (money) => Math.round(Number(money.replace(/[₹,]/g, '')) * 100);
 

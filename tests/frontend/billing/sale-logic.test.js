@@ -174,15 +174,13 @@ test('rows that cannot be stored, and serials chosen twice, are refused before a
   for (const [rows, gst, expected] of cases) assert.equal(rowsMessage(rows, gst), expected, JSON.stringify(rows));
 });
 
-test('an item an invoice’s own lines hold without an HSN may be saved again without one', () => {
+test('an item a tax invoice’s own lines hold without an HSN may be saved again without one', () => {
   // An estimate's lines converted into a tax invoice carry no HSN; free text is no list of lines.
-  const converted = {
-    description: JSON.stringify([
-      { item: 'Screen guard', hsn: '', qty: 1, totalMinor: 6 },
-      { item: 'Cover', hsn: '3926', qty: 1, totalMinor: 6 },
-      'note',
-    ]),
-  };
+  const lines = [
+    { item: 'Screen guard', hsn: '', qty: 1, gstMinor: 1, totalMinor: 6 },
+    { item: 'Cover', hsn: '3926', qty: 1, gstMinor: 1, totalMinor: 6 },
+  ];
+  const converted = { documentType: 'tax_invoice', description: JSON.stringify(lines) };
   const withoutHsn = itemsIssuedWithoutHsn(converted);
   assert.deepEqual([...withoutHsn], ['screen guard']);
   assert.equal(rowsMessage([row({ item: ' SCREEN guard', hsn: '' })], true, withoutHsn), '');
@@ -194,7 +192,13 @@ test('an item an invoice’s own lines hold without an HSN may be saved again wi
     rowWithoutHsn([row({ item: 'screen guard ', hsn: '' }), row({ item: 'Cover', hsn: '' })], withoutHsn),
     2,
   );
-  assert.deepEqual([...itemsIssuedWithoutHsn({ description: 'Battery' })], []);
+  // Not issued as a tax invoice: an invoice without GST, a proforma, an estimate, whatever becomes of them on
+  // this save. Nor a list the back end takes for free text.
+  for (const documentType of ['invoice', 'proforma', 'estimate'])
+    assert.deepEqual([...itemsIssuedWithoutHsn({ ...converted, documentType })], [], documentType);
+  const freeText = JSON.stringify([...lines, 'note']);
+  assert.deepEqual([...itemsIssuedWithoutHsn({ ...converted, description: freeText })], []);
+  assert.deepEqual([...itemsIssuedWithoutHsn({ documentType: 'tax_invoice', description: 'Battery' })], []);
   assert.deepEqual([...itemsIssuedWithoutHsn(null)], []);
 });
 

@@ -23,9 +23,27 @@ test('invoiceItems gives the sale rows, or one line made of the invoice', () => 
       totalMinor: 5310,
     },
   ]);
-  const rows = [{ item: 'Phone', qty: 2 }];
+  const rows = [
+    { item: 'Phone', qty: 2, gstMinor: 1800, totalMinor: 11800 },
+    { item: 'Glass', gstMinor: 0, totalMinor: 500 },
+  ];
   assert.deepEqual(invoiceItems({ ...invoice, description: JSON.stringify(rows) }), rows);
-  for (const description of ['[]', '{"item":"Phone"}', '[oops', '']) {
+  // A list the back end takes for free text (a row without its GST or total, a figure that is no whole number
+  // of paise, an element that is no object) is its own words here too.
+  const whole = '{"item":"Phone","gstMinor":1800,"totalMinor":11800}';
+  const freeText = [
+    '[{"item":"Phone","qty":2}]',
+    '[{"item":"Phone","totalMinor":11800}]',
+    '[{"item":"Phone","gstMinor":1800}]',
+    ...['"1800"', 'null', 'true', '{}', '[1800]', '1800.5'].flatMap((figure) => [
+      `[${whole},{"item":"Cover","gstMinor":${figure},"totalMinor":500}]`,
+      `[{"item":"Cover","gstMinor":0,"totalMinor":${figure}}]`,
+    ]),
+    `[${whole},"note"]`,
+    `[${whole},null]`,
+    `[${whole},[]]`,
+  ];
+  for (const description of ['[]', '{"item":"Phone"}', '[oops', '', ...freeText]) {
     const [only, ...rest] = invoiceItems({ ...invoice, description });
     assert.equal(only.item, description);
     assert.equal(rest.length, 0);

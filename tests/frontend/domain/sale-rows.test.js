@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
+import { saleRowList, stockRows } from '../../../frontend/domain/invoice-items.js';
 import {
   fixedTotalAmounts,
   itemFieldText,
@@ -14,26 +15,22 @@ import {
 // The descriptions the back end's tests read through its stock reader.
 const sharedDescriptions = JSON.parse(readFileSync(new URL('../../sale_row_descriptions.json', import.meta.url)));
 
-// What a stored description takes from stock, read with JSON.parse as the page reads it back: null for a
-// description that is not a sale-row list, else for each row object its batch (a whole number, else null),
-// its quantity (a number, else null) and its serial numbers (a text, else empty). The back end's stock check
-// and stock list read every description an invoice may store the same way, and refuse to store one they
-// would read otherwise.
+// What a stored description takes from stock, read as the page gives an edited invoice's units back
+// (stockRows): null for a description that is no JSON array, else for each row object its batch (a whole
+// number, else null), its quantity (a number, else null) and its serial numbers (a text, else empty). The
+// back end's stock check and stock list read every description an invoice may store the same way, and refuse
+// to store one they would read otherwise.
 function saleRowStock(description) {
-  let list;
   try {
-    list = JSON.parse(description);
+    if (!Array.isArray(JSON.parse(description))) return null;
   } catch {
     return null;
   }
-  if (!Array.isArray(list)) return null;
-  return list
-    .filter((element) => element !== null && typeof element === 'object' && !Array.isArray(element))
-    .map((row) => ({
-      purchaseId: Number.isSafeInteger(row.purchaseId) ? row.purchaseId : null,
-      qty: typeof row.qty === 'number' ? row.qty : null,
-      serial: typeof row.serial === 'string' ? row.serial : '',
-    }));
+  return stockRows(description).map((row) => ({
+    purchaseId: Number.isSafeInteger(row.purchaseId) ? row.purchaseId : null,
+    qty: typeof row.qty === 'number' ? row.qty : null,
+    serial: typeof row.serial === 'string' ? row.serial : '',
+  }));
 }
 
 test('saleLineAmounts takes the GST out of the discounted, GST-inclusive total', () => {
@@ -295,50 +292,57 @@ test('rate 0 without GST, with only zero-rated rows, or without taxable value', 
   );
 });
 
-// A proforma of free text at 12 %: ₹100.00 gross, ₹10.00 off, ₹10.80 of GST, shown as its one line.
-test('an invoice of free text saved with its line unchanged is stored as it stands', () => {
-  const invoice = {
-    documentType: 'proforma',
-    description: 'Screen replacement\nSerial numbers: A1',
-    subtotalMinor: 10000,
-    discountMinor: 1000,
-    taxMinor: 1080,
-    taxRateBasisPoints: 1200,
-  };
-  // The row's item field holds the text on one line.
-  const fields = { item: itemFieldText(invoice.description), serial: '', hsn: '', qty: '1' };
-  assert.equal(fields.item, 'Screen replacement Serial numbers: A1');
-  const shown = { fields, amounts: keptAmounts('100.00', '10.00', '1', 12, 10080, 1080) };
-  const options = { jobId: 3, gstEnabled: true, roundOff: '0.20', paymentStatus: 'paid', invoice };
-  const { request, grandTotalMinor } = saleInvoiceRequest([shown, line('', 5, 1, 0)], options);
-  assert.deepEqual(request, {
-    jobId: 3,
-    documentType: 'proforma',
-    description: invoice.description,
-    subtotalMinor: 10000,
-    discountMinor: 1000,
-    roundOffMinor: 20,
-    taxRateBasisPoints: 1200,
-    paymentStatus: 'paid',
+// A proforma of free text at 12 %: ₹100.00 gross, ₹10.00 off, ₹10.80 of GST, shown as its one line. The text
+// as the Create billing document dialog writes it, and a list the back end keeps as free text.
+for (const [description, item] of [
+  ['Screen replacement\nSerial numbers: A1', 'Screen replacement Serial numbers: A1'],
+  ['[{"item":"Screen","qty":1,"totalMinor":10080}]', '[{"item":"Screen","qty":1,"totalMinor":10080}]'],
+])
+  test(`an invoice of free text saved with its line unchanged is stored as it stands: ${item}`, () => {
+    const invoice = {
+      documentType: 'proforma',
+      description,
+      subtotalMinor: 10000,
+      discountMinor: 1000,
+      taxMinor: 1080,
+      taxRateBasisPoints: 1200,
+    };
+    // The row's item field holds the text on one line.
+    const fields = { item: itemFieldText(invoice.description), serial: '', hsn: '', qty: '1' };
+    assert.equal(fields.item, item);
+    const shown = { fields, amounts: keptAmounts('100.00', '10.00', '1', 12, 10080, 1080) };
+    const options = { jobId: 3, gstEnabled: true, roundOff: '0.20', paymentStatus: 'paid', invoice };
+    const { request, grandTotalMinor } = saleInvoiceRequest([shown, line('', 5, 1, 0)], options);
+    assert.deepEqual(request, {
+      jobId: 3,
+      documentType: 'proforma',
+      description: invoice.description,
+      subtotalMinor: 10000,
+      discountMinor: 1000,
+      roundOffMinor: 20,
+      taxRateBasisPoints: 1200,
+      paymentStatus: 'paid',
+    });
+    assert.equal(grandTotalMinor, 10100);
+    // Any change, or a row more, stores the rows as a sale-row list.
+    const changed = [
+      [{ ...shown, fields: { ...fields, qty: '2' }, amounts: saleLineAmounts('100.00', '10.00', '2', 12) }],
+      [{ ...shown, fields: { ...fields, hsn: '9987' } }],
+      [shown, line('Cover', 50, 1, 12)],
+    ];
+    for (const lines of changed) {
+      const { request: stored, rows } = saleInvoiceRequest(lines, options);
+      assert.equal(stored.description, JSON.stringify(rows));
+      assert.equal(stored.discountMinor, 0);
+    }
   });
-  assert.equal(grandTotalMinor, 10100);
-  // Any change, or a row more, stores the rows as a sale-row list.
-  const changed = [
-    [{ ...shown, fields: { ...fields, qty: '2' }, amounts: saleLineAmounts('100.00', '10.00', '2', 12) }],
-    [{ ...shown, fields: { ...fields, hsn: '9987' } }],
-    [shown, line('Cover', 50, 1, 12)],
-  ];
-  for (const lines of changed) {
-    const { request: stored, rows } = saleInvoiceRequest(lines, options);
-    assert.equal(stored.description, JSON.stringify(rows));
-    assert.equal(stored.discountMinor, 0);
-  }
-});
 
-test('every shared description reads, as JSON, as the back end counts its stock', () => {
-  for (const { name, description, rows, refused } of sharedDescriptions) {
+test('every shared description reads, as JSON, as the back end counts its stock and taxes its rows', () => {
+  for (const { name, description, rows, refused, saleRows = false } of sharedDescriptions) {
     // The back end refuses to store these, because the page reads them as a list it cannot read alike.
     if (refused) assert.notEqual(saleRowStock(description), null, name);
     else assert.deepEqual(saleRowStock(description), rows, name);
+    // Printed and edited row by row exactly when the back end taxes it by its rows; else as its text.
+    assert.equal(saleRowList(description).length > 0, saleRows, name);
   }
 });

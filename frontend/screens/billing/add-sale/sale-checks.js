@@ -1,22 +1,20 @@
 // The checks a sale passes before anything is sent: the rows themselves, serial numbers chosen twice, and the
 // stock as it is now. Each gives the message the user sees, or '' when the sale may go on.
 
-import { parseJsonArray } from '../../../domain/json.js';
+import { saleRowList } from '../../../domain/invoice-items.js';
 import { nameKey } from '../../../domain/names.js';
 import { splitSerialNumbers } from '../../../domain/serial-numbers.js';
 
 const incompleteMessage = 'Complete at least one valid sale item.';
 const repeatedSerialMessage = 'A serial number is selected more than once.';
 
-// The items (by nameKey) that an invoice's own lines hold without an HSN code: an estimate's lines, which
-// carry none, converted into a tax invoice. Such an item may be saved again without one, as it was issued.
+// The items (by nameKey) that a tax invoice's own lines hold without an HSN code: an estimate's lines, which
+// carry none, converted into a tax invoice. Such an item may be saved again without one, as it was issued. A
+// document that only becomes a tax invoice on this save (an invoice made while GST was off) was issued
+// without any code, so each of its rows needs one as a new tax invoice's does.
 export function itemsIssuedWithoutHsn(invoice) {
-  const lines = invoice ? parseJsonArray(invoice.description) : [];
-  return new Set(
-    lines
-      .filter((line) => line !== null && typeof line === 'object' && !String(line.hsn ?? '').trim())
-      .map((line) => nameKey(line.item)),
-  );
+  const lines = invoice?.documentType === 'tax_invoice' ? saleRowList(invoice.description) : [];
+  return new Set(lines.filter((line) => !String(line.hsn ?? '').trim()).map((line) => nameKey(line.item)));
 }
 
 // The notice for a tax invoice's row without an HSN code: `position` counts the rows stored, from 1.

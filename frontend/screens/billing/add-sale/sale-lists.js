@@ -5,7 +5,7 @@ import { heldList } from '../../../app/held-lists.js';
 import { settingsMap } from '../../../app/state.js';
 import { api } from '../../../bridge/api.js';
 import { defaultSalesRatePercent, gstModeEnabled } from '../../../domain/gst-mode.js';
-import { invoiceItems } from '../../../domain/invoice-items.js';
+import { invoiceItems, stockRows } from '../../../domain/invoice-items.js';
 import { editsWithGst, savedDocumentType } from './edited-document.js';
 import { returnInvoiceStock, stockCopyFor } from './stock-return.js';
 
@@ -37,7 +37,8 @@ export function saleSetup(lists, sale) {
   const taxInvoice = sale.invoice ? savedDocumentType(sale.invoice, gstNow) === 'tax_invoice' : gstNow;
   const savedRows = sale.invoice ? invoiceItems(sale.invoice) : [];
   // The held list is shared with the item suggestions; an invoice's own rows go back into a copy.
-  const stock = sale.invoice ? stockCopyFor(lists.stock, savedRows) : lists.stock;
-  returnInvoiceStock(stock, lists.purchases, savedRows);
+  const sold = sale.invoice ? stockRows(sale.invoice.description) : [];
+  const stock = sale.invoice ? stockCopyFor(lists.stock, sold) : lists.stock;
+  returnInvoiceStock(stock, lists.purchases, sold);
   return { gst, gstNow, taxInvoice, rate: gst ? defaultSalesRatePercent(lists.settings) : 0, stock, savedRows };
 }

@@ -2,7 +2,7 @@
 // (save-sequence.js), and what the page shows afterwards.
 
 import { api } from '../../../bridge/api.js';
-import { invoiceItems } from '../../../domain/invoice-items.js';
+import { stockRows } from '../../../domain/invoice-items.js';
 import { dropReview } from '../../../domain/outsource-review.js';
 import { saleInvoiceRequest } from '../../../domain/sale-rows.js';
 import { confirmAction } from '../../../ui/dialogs.js';
@@ -53,7 +53,7 @@ async function currentStock(page, customer) {
   const draft = sale.invoice ? null : reusableDraft(sale.draft, customer);
   const ownInvoice = sale.invoice ?? draft?.invoice ?? null;
   const fresh = await api.stockItems();
-  if (ownInvoice) returnInvoiceStock(fresh, page.lists.purchases, invoiceItems(ownInvoice));
+  if (ownInvoice) returnInvoiceStock(fresh, page.lists.purchases, stockRows(ownInvoice.description));
   return fresh;
 }
 

@@ -3,7 +3,7 @@
 
 import { papers } from '../../../domain/invoice-papers.js';
 import { parseJsonArray } from '../../../domain/json.js';
-import { invoiceItems } from '../../../domain/invoice-items.js';
+import { invoiceItems, saleRowList } from '../../../domain/invoice-items.js';
 import { defaultInvoiceLayoutJson, parseLayout, renderInvoiceLayout, termsForDocument } from '../../../print/index.js';
 import { renderA4Invoice } from './a4-invoice.js';
 import { renderA5Invoice } from './a5-invoice.js';
@@ -33,7 +33,7 @@ export function invoiceSheet(paper, invoice, settings, builtIn = false) {
   const layout = builtIn ? '' : storedText(settings[`custom_print_invoice_${paper}`]);
   if (layout && parseLayout(layout))
     return renderInvoiceLayout(layout, invoice, settings, invoiceItems(invoice), words);
-  const items = parseJsonArray(invoice.description);
+  const items = saleRowList(invoice.description);
   const terms = termsForDocument(settings, invoice.documentType);
   return paper === 'a4'
     ? renderA4Invoice(invoice, settings, items, words, terms)

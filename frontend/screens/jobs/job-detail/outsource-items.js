@@ -2,11 +2,11 @@
 // its description (older ones a plain text), and a record counts as billed when its item appears anywhere in
 // the lines' items, in any letter case: "board" is on an invoice with "Motherboard repair".
 
-import { parseJsonArray } from '../../../domain/json.js';
+import { saleRowList } from '../../../domain/invoice-items.js';
 import { nameKey } from '../../../domain/names.js';
 
 function billedText(invoice) {
-  const lines = parseJsonArray(invoice?.description);
+  const lines = saleRowList(invoice?.description);
   const text =
     lines.length > 0 ? lines.map((line) => String(line?.item ?? '')).join(' ') : String(invoice?.description ?? '');
   return text.toLowerCase();
