@@ -2,8 +2,10 @@
 // The back end's layers as src/README.md's table states them, read from the table itself so the two cannot
 // drift: an `#include "<folder>/…"` in src/ that the including folder's "may include" cell does not allow is
 // refused, as is a repository area reaching another past its public header `<area>/<area>.hpp`, or two
-// areas including each other. `node scripts/check-includes.js [tree]` checks the tree (the project's own by
-// default) and exits 1 with one line per refusal.
+// areas including each other. SQLite's own header and names (`sqlite3_…`, `SQLITE_…`) are refused in a
+// folder whose cell does not name SQLite: the layer's header reaches every folder above it, so its include
+// alone would let a call through. `node scripts/check-includes.js [tree]` checks the tree (the project's own
+// by default) and exits 1 with one line per refusal.
 import { readdirSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,19 +13,32 @@ import { backtickedFolders, tableWithColumn } from './readme-table.js';
 
 const backticked = (cell) => backtickedFolders(cell).map((folder) => folder.split('/')[0]);
 
-// { folder: Set of folders it may include } from the table whose header has a "may include" column;
-// "everything above" allows every folder of the rows above it.
+// { folders: { folder: Set of folders it may include }, sqlite: Set of folders that may use SQLite itself }
+// from the table whose header has a "may include" column; "everything above" allows every folder of the rows
+// above it, not the libraries those rows name.
 function readLayerTable(markdown) {
   const rows = tableWithColumn(markdown, 'may include');
   if (!rows) throw new Error('src/README.md has no layer table with a "may include" column');
-  const table = {};
+  const folders = {};
+  const sqlite = new Set();
   for (const row of rows) {
     const [folder] = backticked(row['folder']);
     const cell = row['may include'];
-    const above = /everything above/.test(cell) ? Object.keys(table) : [];
-    table[folder] = new Set([...above, ...backticked(cell)]);
+    const above = /everything above/.test(cell) ? Object.keys(folders) : [];
+    folders[folder] = new Set([...above, ...backticked(cell)]);
+    if (/\bSQLite\b/.test(cell)) sqlite.add(folder);
   }
-  return table;
+  return { folders, sqlite };
+}
+
+// [{ line, use }] of SQLite's own header and names in one source text, comments left out.
+function sqliteUsesOf(text) {
+  return text.split('\n').flatMap((line, index) => {
+    const code = line.replace(/\/\/.*$/, '');
+    const header = /^\s*#\s*include\s+<sqlite3\.h>/.exec(code);
+    const names = header ? [header[0].trim()] : (code.match(/\b(?:sqlite3_\w+|SQLITE_\w+)/g) ?? []);
+    return names.map((use) => ({ line: index + 1, use }));
+  });
 }
 
 // [{ line, target }] of the project includes of one source text.
@@ -67,12 +82,20 @@ function areaCircles(edges) {
 // Every refusal in the tree, as "src/<file>:<line>: <why>" lines.
 export function checkTree(tree) {
   const src = path.join(tree, 'src');
-  const table = readLayerTable(readFileSync(path.join(src, 'README.md'), 'utf8'));
+  const { folders: table, sqlite } = readLayerTable(readFileSync(path.join(src, 'README.md'), 'utf8'));
+  const sqliteFolders = [...sqlite].map((name) => `${name}/`).join(', ');
   const problems = [];
   const edges = new Map();
   for (const file of sourcesUnder(src).sort()) {
     const parts = path.relative(src, file).split(path.sep);
-    for (const { line, target } of includesOf(readFileSync(file, 'utf8'))) {
+    const text = readFileSync(file, 'utf8');
+    if (parts[0] in table && parts.length > 1 && !sqlite.has(parts[0]))
+      for (const { line, use } of sqliteUsesOf(text))
+        problems.push(
+          `src/${parts.join('/')}:${line}: ${use}: ${parts[0]}/ does not use SQLite itself (src/README.md): ` +
+            `only ${sqliteFolders} does`,
+        );
+    for (const { line, target } of includesOf(text)) {
       const why = refusal(table, parts, target);
       if (why) problems.push(`src/${parts.join('/')}:${line}: #include "${target}": ${why}`);
       const to = target.split('/');

@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include <sqlite3.h>
-
 #include <thread>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "core/text.hpp"
 #include "data_safety/retry.hpp"
 #include "data_safety/side_by_side.hpp"
+#include "database/backup.hpp"
 
 namespace orvo::data_safety {
 namespace {
@@ -21,11 +20,6 @@ constexpr auto kPauseBetweenSteps = std::chrono::milliseconds(10);
 constexpr auto kStaleTemporaryAge = std::chrono::minutes(15);
 
 std::chrono::milliseconds longest_busy_wait = std::chrono::seconds(30);
-
-AppError backup_error(int rc) {
-  const char* message = sqlite3_errstr(rc);
-  return sqlite::error_for(rc, message ? message : "backup failed");
-}
 
 // ".zarn-<...>.tmp", or one of its SQLite companions.
 bool is_temporary_name(std::string_view name) {
@@ -54,37 +48,26 @@ void set_busy_wait_limit(std::chrono::milliseconds limit) { longest_busy_wait = 
 Result<void> copy_pages(sqlite::Connection& source, sqlite::Connection& destination) {
   ORVO_TRY(source_mode, sqlite::query_one(source, "PRAGMA journal_mode", sqlite::first_text));
   const bool sliced = text::ascii_lower(source_mode) != "wal" && !source.in_transaction();
-  sqlite3_backup* backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
-  if (!backup) return fail(sqlite::last_error(destination.handle()));
+  ORVO_TRY(backup, sqlite::Backup::start(source, destination));
   // A database held busy by another program must not freeze the window for ever, nor may one that another
   // program keeps writing: each of its commits sends the copy back to the first page.
   const auto busy_deadline = std::chrono::steady_clock::now() + longest_busy_wait;
-  int rc;
   int remaining = -1;
   while (true) {
-    rc = sqlite3_backup_step(backup, kPagesPerStep);
-    if (rc == SQLITE_DONE) break;
-    const int primary = rc & 0xFF;
-    const bool busy = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-    const bool restarted = remaining >= 0 && sqlite3_backup_remaining(backup) > remaining;
-    remaining = sqlite3_backup_remaining(backup);
-    if ((busy || restarted) && std::chrono::steady_clock::now() >= busy_deadline) {
-      rc = SQLITE_BUSY;
-      break;
-    }
-    if (rc != SQLITE_OK && !busy) break;
+    ORVO_TRY(step, backup.step(kPagesPerStep));
+    if (step == sqlite::Backup::Step::Done) return backup.finish();
+    const bool busy = step == sqlite::Backup::Step::Busy;
+    const bool restarted = remaining >= 0 && backup.remaining() > remaining;
+    remaining = backup.remaining();
+    if ((busy || restarted) && std::chrono::steady_clock::now() >= busy_deadline) return fail(sqlite::busy_error());
     if (sliced || busy) std::this_thread::sleep_for(kPauseBetweenSteps);
   }
-  const int finished = sqlite3_backup_finish(backup);
-  if (rc != SQLITE_DONE) return fail(backup_error(rc));
-  if (finished != SQLITE_OK) return fail(backup_error(finished));
-  return {};
 }
 
 namespace {
 
 Result<sqlite::Connection> open_source(const std::filesystem::path& source) {
-  return sqlite::Connection::open(source, SQLITE_OPEN_READONLY);
+  return sqlite::Connection::open(source, sqlite::Connection::kReadOnly);
 }
 
 Result<void> copy_database(sqlite::Connection& from, const std::filesystem::path& destination) {
@@ -114,7 +97,7 @@ Result<void> snapshot_database(const std::filesystem::path& source, const std::f
 }
 
 Result<void> check_integrity(const std::filesystem::path& path) {
-  ORVO_TRY(connection, sqlite::Connection::open(path, SQLITE_OPEN_READONLY));
+  ORVO_TRY(connection, sqlite::Connection::open(path, sqlite::Connection::kReadOnly));
   return check_integrity(connection);
 }
 

@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,12 +38,12 @@ Result<core::UniqueFd> open_chosen_file(const std::filesystem::path& source, str
 Result<sqlite::Connection> open_chosen_database(const std::filesystem::path& source) {
   struct stat checked {};
   ORVO_TRY(fd, open_chosen_file(source, checked));
-  ORVO_TRY(connection, sqlite::Connection::open("/proc/self/fd/" + std::to_string(fd.get()), SQLITE_OPEN_READONLY));
-  int moved = 0;
+  ORVO_TRY(connection,
+           sqlite::Connection::open("/proc/self/fd/" + std::to_string(fd.get()), sqlite::Connection::kReadOnly));
   struct stat named {};
-  const char* name = sqlite3_db_filename(connection.handle(), "main");
-  if (sqlite3_file_control(connection.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved ||
-      !name || ::stat(name, &named) != 0 || !same_file(named, checked))
+  const auto moved = connection.file_moved();
+  const auto name = connection.file_name();
+  if (!moved || *moved || name.empty() || ::stat(name.c_str(), &named) != 0 || !same_file(named, checked))
     return invalid("The file to restore was replaced while it was being opened");
   return connection;
 }
@@ -118,59 +116,18 @@ Result<void> bring_up_to_date(sqlite::Connection& copy) {
   return invalid("This file cannot be restored because its data could not be brought up to date: " + error.display());
 }
 
-using StatementHandle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
-
-Result<StatementHandle> prepare_without_parameters(sqlite::Connection& connection, const std::string& sql) {
-  sqlite3_stmt* statement = nullptr;
-  if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(statement);
-    return fail(sqlite::last_error(connection.handle()));
-  }
-  return StatementHandle(statement, &sqlite3_finalize);
-}
-
-bool same_value(sqlite3_stmt* a, sqlite3_stmt* b, int column) {
-  const int type = sqlite3_column_type(a, column);
-  if (type != sqlite3_column_type(b, column)) return false;
-  if (type == SQLITE_NULL) return true;
-  if (type == SQLITE_INTEGER) return sqlite3_column_int64(a, column) == sqlite3_column_int64(b, column);
-  if (type == SQLITE_FLOAT) return sqlite3_column_double(a, column) == sqlite3_column_double(b, column);
-  const void* left = sqlite3_column_blob(a, column);
-  const int size = sqlite3_column_bytes(a, column);
-  const void* right = sqlite3_column_blob(b, column);
-  return size == sqlite3_column_bytes(b, column) && (size == 0 || std::memcmp(left, right, size) == 0);
-}
-
-// Whether a query answers the same rows in the same order, value for value, on two databases.
-Result<bool> same_rows(sqlite::Connection& a, sqlite::Connection& b, const std::string& sql) {
-  ORVO_TRY(left, prepare_without_parameters(a, sql));
-  ORVO_TRY(right, prepare_without_parameters(b, sql));
-  const int columns = sqlite3_column_count(left.get());
-  if (columns != sqlite3_column_count(right.get())) return false;
-  while (true) {
-    const int on_left = sqlite3_step(left.get());
-    if (on_left != SQLITE_ROW && on_left != SQLITE_DONE) return fail(sqlite::last_error(a.handle()));
-    const int on_right = sqlite3_step(right.get());
-    if (on_right != SQLITE_ROW && on_right != SQLITE_DONE) return fail(sqlite::last_error(b.handle()));
-    if (on_left != on_right) return false;
-    if (on_left == SQLITE_DONE) return true;
-    for (int column = 0; column < columns; ++column)
-      if (!same_value(left.get(), right.get(), column)) return false;
-  }
-}
-
 // Whether the working database, as the next connection finds it (one that first rolls back a copy left
 // unfinished), holds the restore copy's data: the same schema and the same rows in every table. The copy is
 // page for page what the online backup writes, so equal contents scan in the same order.
 Result<bool> holds_restored_data(sqlite::Connection& copy, const std::filesystem::path& working) {
   ORVO_TRY(now, sqlite::Connection::open(working, sqlite::Connection::kReadWrite));
-  ORVO_TRY(same_schema, same_rows(copy, now, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master"));
+  ORVO_TRY(same_schema, sqlite::same_rows(copy, now, "SELECT type, name, tbl_name, rootpage, sql FROM sqlite_master"));
   if (!same_schema) return false;
   // A virtual table keeps its rows in tables of its own, compared as any other.
   ORVO_TRY(tables, sqlite::query_all(copy, "SELECT hex(name) FROM sqlite_master WHERE type='table' AND rootpage<>0",
                                      [](sqlite::RowReader& row) { return from_hex(row.text(0)); }));
   for (const auto& table : tables) {
-    ORVO_TRY(same_table, same_rows(copy, now, "SELECT * FROM " + quoted_identifier(table)));
+    ORVO_TRY(same_table, sqlite::same_rows(copy, now, "SELECT * FROM " + quoted_identifier(table)));
     if (!same_table) return false;
   }
   return true;

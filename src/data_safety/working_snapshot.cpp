@@ -41,7 +41,7 @@ struct HeldState {
 // A connection in a read transaction, begun by its first read: it sees that one committed state until it closes,
 // whatever is committed meanwhile.
 Result<sqlite::Connection> open_reading(const std::filesystem::path& working) {
-  ORVO_TRY(connection, sqlite::Connection::open(working, SQLITE_OPEN_READONLY));
+  ORVO_TRY(connection, sqlite::Connection::open(working, sqlite::Connection::kReadOnly));
   ORVO_CHECK(connection.execute_batch("BEGIN; PRAGMA schema_version;"));
   return connection;
 }
@@ -54,7 +54,7 @@ Result<std::int64_t> data_version(sqlite::Connection& connection) {
 // connection's data version, read before and after them, tells. Only the copy's own transaction is needed:
 // without the second the check waits for the copy.
 Result<HeldState> hold_working_state(const std::filesystem::path& working) {
-  auto watch = sqlite::Connection::open(working, SQLITE_OPEN_READONLY);
+  auto watch = sqlite::Connection::open(working, sqlite::Connection::kReadOnly);
   auto before = watch ? data_version(*watch) : fail(watch.error());
   ORVO_TRY(source, open_reading(working));
   HeldState held{std::move(source), std::nullopt};

@@ -1,5 +1,8 @@
 #include "database/sqlite.hpp"
 
+#include <cstring>
+#include <memory>
+
 #include <fmt/format.h>
 
 #include "core/text.hpp"
@@ -205,6 +208,63 @@ Result<Statement> Connection::prepare(std::string_view sql) {
   if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK)
     return fail(last_error(db_));
   return Statement(statement, db_);
+}
+
+std::filesystem::path Connection::file_name() const {
+  const char* name = sqlite3_db_filename(db_, "main");
+  return name ? name : "";
+}
+
+Result<bool> Connection::file_moved() const {
+  int moved = 0;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return fail(last_error(db_));
+  return moved != 0;
+}
+
+// ---- Comparing two databases
+
+namespace {
+
+using StatementHandle = std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)>;
+
+Result<StatementHandle> prepare_without_parameters(Connection& connection, const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(connection.handle(), sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(statement);
+    return fail(last_error(connection.handle()));
+  }
+  return StatementHandle(statement, &sqlite3_finalize);
+}
+
+bool same_value(sqlite3_stmt* a, sqlite3_stmt* b, int column) {
+  const int type = sqlite3_column_type(a, column);
+  if (type != sqlite3_column_type(b, column)) return false;
+  if (type == SQLITE_NULL) return true;
+  if (type == SQLITE_INTEGER) return sqlite3_column_int64(a, column) == sqlite3_column_int64(b, column);
+  if (type == SQLITE_FLOAT) return sqlite3_column_double(a, column) == sqlite3_column_double(b, column);
+  const void* left = sqlite3_column_blob(a, column);
+  const int size = sqlite3_column_bytes(a, column);
+  const void* right = sqlite3_column_blob(b, column);
+  return size == sqlite3_column_bytes(b, column) && (size == 0 || std::memcmp(left, right, size) == 0);
+}
+
+}  // namespace
+
+Result<bool> same_rows(Connection& a, Connection& b, const std::string& sql) {
+  ORVO_TRY(left, prepare_without_parameters(a, sql));
+  ORVO_TRY(right, prepare_without_parameters(b, sql));
+  const int columns = sqlite3_column_count(left.get());
+  if (columns != sqlite3_column_count(right.get())) return false;
+  while (true) {
+    const int on_left = sqlite3_step(left.get());
+    if (on_left != SQLITE_ROW && on_left != SQLITE_DONE) return fail(last_error(a.handle()));
+    const int on_right = sqlite3_step(right.get());
+    if (on_right != SQLITE_ROW && on_right != SQLITE_DONE) return fail(last_error(b.handle()));
+    if (on_left != on_right) return false;
+    if (on_left == SQLITE_DONE) return true;
+    for (int column = 0; column < columns; ++column)
+      if (!same_value(left.get(), right.get(), column)) return false;
+  }
 }
 
 // ---- Transaction

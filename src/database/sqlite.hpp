@@ -121,6 +121,9 @@ class Connection {
   // How every database file the program writes is opened: read-write, created when missing, URI file names,
   // and no mutex of SQLite's own (a connection stays with the command, or the copy, that opened it).
   static constexpr int kReadWrite = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+  // How a file is opened only to be read or copied: never created, and with SQLite's own mutex, since such a
+  // connection may be handed to another thread (a save's source check).
+  static constexpr int kReadOnly = SQLITE_OPEN_READONLY;
 
   // Opens by absolute path: a relative "file:..." name would otherwise be read as a URI. A statement waits
   // up to 5000 ms for a lock another process holds before it fails with "database is locked".
@@ -133,6 +136,10 @@ class Connection {
   std::int64_t last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
   std::int64_t changes() const { return sqlite3_changes64(db_); }
   bool in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
+  // The path of the file SQLite holds open as the main database; empty for one in memory.
+  std::filesystem::path file_name() const;
+  // Whether that file has been renamed or removed since it was opened; an error when SQLite cannot tell.
+  Result<bool> file_moved() const;
   // Whether the main database's table has the column (names compared as SQLite does, without regard to
   // letter case). Read from the schema already in memory, without running a statement.
   bool has_column(const char* table, const char* column) const {
@@ -214,6 +221,10 @@ auto query_one(Connection& connection, std::string_view sql, Map map, const Para
   if (!row) return std::unexpected(no_rows_error());
   return std::move(*row);
 }
+
+// Whether a query without parameters answers the same rows in the same order on two databases, value for
+// value: the same storage class and the same bytes.
+Result<bool> same_rows(Connection& a, Connection& b, const std::string& sql);
 
 // Common single-column mappers.
 inline std::int64_t first_i64(RowReader& row) { return row.i64(0); }

@@ -62,6 +62,28 @@ test('an include across a layer, past a public header, or in a circle of areas i
   assert.deepEqual(checkTree(circle), ['src/repositories: customers <-> jobs include each other']);
 });
 
+test("SQLite's own header and names are refused outside the folders whose row names SQLite", (t) => {
+  const allowed = plantedTree(t, {
+    'database/backup.cpp': '#include <sqlite3.h>\nint rc = sqlite3_backup_step(backup, 256) == SQLITE_DONE;\n',
+    'data_safety/copies.cpp': '// made with sqlite3_backup_step until SQLITE_DONE\n' + include('database/backup.hpp'),
+  });
+  assert.deepEqual(checkTree(allowed), []);
+
+  const cases = [
+    ['data_safety/planted.cpp', '#include <sqlite3.h>', '#include <sqlite3.h>'],
+    ['repositories/jobs/planted.cpp', 'sqlite3_exec(db, sql, nullptr, nullptr, nullptr);', 'sqlite3_exec'],
+    ['commands/planted.cpp', 'int flags = SQLITE_OPEN_READONLY;', 'SQLITE_OPEN_READONLY'],
+  ];
+  for (const [file, line, use] of cases) {
+    const problems = checkTree(plantedTree(t, { [file]: `// planted\n${line}\n` }));
+    assert.deepEqual(
+      problems,
+      [`src/${file}:2: ${use}: ${file.split('/')[0]}/ does not use SQLite itself (src/README.md): only database/ does`],
+      file,
+    );
+  }
+});
+
 test('the lint step fails on a refused include and names it', (t) => {
   const tree = plantedTree(t, { 'core/planted.hpp': include('database/sqlite.hpp') });
   const script = path.join(root, 'scripts', 'check-includes.js');
