@@ -81,7 +81,7 @@ Shop& shop(const benchmark::State& state) {
     made.app_data = fs::temp_directory_path() / ("orvo-bench-billing-" + std::to_string(divisor));
     orvo::bench::create_large_shop(made.app_data, orvo::bench::large_shop_divided_by(static_cast<int>(divisor)));
     made.app = orvo::AppHandle(made.app_data, {});
-    made.connection = checked(orvo::data_safety::open_working_database(made.app));
+    made.connection = checked(orvo::data_safety::open_working_database(made.app, orvo::database::Access::ReadWrite));
     checked(
         orvo::sqlite::execute(made.connection,
                               "INSERT INTO jobs(job_number, customer_id, device_type, issue_description) "

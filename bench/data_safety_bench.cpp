@@ -48,7 +48,7 @@ Shop& shop() {
     fs::remove_all(shop->root);
     orvo::bench::create_large_shop(shop->app_data, {.target_megabytes = kShopMegabytes});
     {
-      auto connection = orvo::data_safety::open_working_database(shop->app);
+      auto connection = orvo::data_safety::open_working_database(shop->app, orvo::database::Access::ReadWrite);
       if (!connection) throw std::runtime_error(connection.error().display());
       auto stored = orvo::repositories::settings::upsert_settings(
           *connection, {{"backup_paths", shop->locations[0].string() + "\n" + shop->locations[1].string()}});
@@ -91,7 +91,7 @@ void BM_Restore(benchmark::State& state) {
   // The restore over the application-data folder only: the chosen file names no other location, so the save
   // that follows it has no mirror to write.
   {
-    auto connection = orvo::data_safety::open_working_database(s.app);
+    auto connection = orvo::data_safety::open_working_database(s.app, orvo::database::Access::ReadWrite);
     auto stored = orvo::repositories::settings::upsert_settings(*connection, {{"backup_paths", ""}});
     if (!stored) state.SkipWithError(stored.error().display().c_str());
   }
@@ -166,7 +166,7 @@ void BM_WriteCommand(benchmark::State& state) {
   auto& s = shop();
   const bool extra = state.range(0) != 0;
   const auto write = [&](std::int64_t value) {
-    auto connection = orvo::data_safety::open_working_database(s.app);
+    auto connection = orvo::data_safety::open_working_database(s.app, orvo::database::Access::ReadWrite);
     if (!connection || (extra && !connection->execute_batch("PRAGMA synchronous=EXTRA;")) ||
         !orvo::repositories::settings::upsert_settings(*connection, {{"probe", std::to_string(value)}}))
       state.SkipWithError("write failed");

@@ -61,7 +61,7 @@ std::string item_name(std::mt19937_64& random) {
 
 void generate(const fs::path& app_data, const LargeShopOptions& options) {
   AppHandle app(app_data, {});
-  auto connection = check(data_safety::open_working_database(app));
+  auto connection = check(data_safety::open_working_database(app, database::Access::ReadWrite));
   check(connection.execute_batch("PRAGMA synchronous=OFF"));
   std::mt19937_64 random(20261216);
   auto transaction = check(sqlite::Transaction::begin(connection));
@@ -208,7 +208,7 @@ fs::path cache_folder() {
 // The working database with its companions removed, so a copy is one self-contained file.
 void settle(const fs::path& app_data) {
   AppHandle app(app_data, {});
-  auto connection = check(data_safety::open_working_database(app));
+  auto connection = check(data_safety::open_working_database(app, database::Access::ReadWrite));
   check(connection.execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 

@@ -1,5 +1,7 @@
 // What every command pays before it does its work: the path rule, the open, the pragmas and the whole schema
-// sequence, at an empty database and at a large shop, beside a bare open and one SELECT of the same file.
+// sequence, at an empty database and at a large shop, beside a bare open and one SELECT of the same file; and
+// a read's opening, whose connection then refuses writes, beside a write's and beside the other way to such a
+// connection, a second opening read-only.
 
 #include <benchmark/benchmark.h>
 
@@ -35,12 +37,30 @@ Shop& shop(bool large) {
   return large ? big : empty;
 }
 
+// Arguments: the large shop (1) or the empty database (0); a read's connection (1) or a write's (0).
 void BM_OpenConnection(benchmark::State& state) {
   auto& s = shop(state.range(0) == 1);
+  const auto access = state.range(1) == 1 ? orvo::database::Access::QueryOnly : orvo::database::Access::ReadWrite;
   for (auto _ : state) {
-    auto connection = orvo::data_safety::open_working_database(s.app);
+    auto connection = orvo::data_safety::open_working_database(s.app, access);
     if (!connection) state.SkipWithError(connection.error().display().c_str());
     benchmark::DoNotOptimize(connection);
+  }
+}
+
+// The other way to a read's connection that refuses writes: the write's opening, which upgrades the file,
+// then a second, read-only opening of it, whose first statement reads the schema again.
+void BM_OpenThenReopenReadOnly(benchmark::State& state) {
+  auto& s = shop(state.range(0) == 1);
+  const auto path = s.app_data / "zarn_data" / "zarn.db";
+  for (auto _ : state) {
+    auto upgraded = orvo::data_safety::open_working_database(s.app, orvo::database::Access::ReadWrite);
+    auto reading = orvo::sqlite::Connection::open(path, orvo::sqlite::Connection::kReadOnly);
+    if (!upgraded || !reading) state.SkipWithError("opening failed");
+    *upgraded = orvo::sqlite::Connection();
+    auto first = orvo::sqlite::query_one(*reading, "SELECT count(*) FROM settings", orvo::sqlite::first_i64);
+    if (!first) state.SkipWithError(first.error().display().c_str());
+    benchmark::DoNotOptimize(reading);
   }
 }
 
@@ -72,7 +92,7 @@ void BM_BareOpenAndSelect(benchmark::State& state) {
 // The grouping the item-master seed would make on every opening without its triggers.
 void BM_FullItemMasterSeed(benchmark::State& state) {
   auto& s = shop(true);
-  auto connection = orvo::data_safety::open_working_database(s.app);
+  auto connection = orvo::data_safety::open_working_database(s.app, orvo::database::Access::ReadWrite);
   for (auto _ : state) {
     auto done = connection->execute_batch(
         "INSERT OR IGNORE INTO item_master(name,hsn_code,gst_rate_basis_points,sale_rate_minor) "
@@ -82,7 +102,8 @@ void BM_FullItemMasterSeed(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_OpenConnection)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenConnection)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenThenReopenReadOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GetSettings)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareOpenAndSelect)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullItemMasterSeed)->Unit(benchmark::kMicrosecond);
@@ -93,9 +114,15 @@ int main(int argc, char** argv) {
   return orvo::bench::run_benchmarks_with_ratios(
       argc, argv,
       {{"get_settings: large shop / empty database", "BM_GetSettings/1", "BM_GetSettings/0", 1.5},
-       {"open_connection: large shop / empty database", "BM_OpenConnection/1", "BM_OpenConnection/0", 1.5},
-       {"open_connection / bare open + SELECT (empty)", "BM_OpenConnection/0", "BM_BareOpenAndSelect/0", 0},
-       {"open_connection / bare open + SELECT (large shop)", "BM_OpenConnection/1", "BM_BareOpenAndSelect/1", 0},
+       {"open_connection: large shop / empty database", "BM_OpenConnection/1/0", "BM_OpenConnection/0/0", 1.5},
+       {"open_connection / bare open + SELECT (empty)", "BM_OpenConnection/0/0", "BM_BareOpenAndSelect/0", 0},
+       {"open_connection / bare open + SELECT (large shop)", "BM_OpenConnection/1/0", "BM_BareOpenAndSelect/1", 0},
+       {"open_connection, a read's / a write's (empty)", "BM_OpenConnection/0/1", "BM_OpenConnection/0/0", 1.05},
+       {"open_connection, a read's / a write's (large shop)", "BM_OpenConnection/1/1", "BM_OpenConnection/1/0", 1.05},
+       {"a write's opening and a read-only one / a write's (empty)", "BM_OpenThenReopenReadOnly/0",
+        "BM_OpenConnection/0/0", 0},
+       {"a write's opening and a read-only one / a write's (large shop)", "BM_OpenThenReopenReadOnly/1",
+        "BM_OpenConnection/1/0", 0},
        {"full item-master grouping / bare open + SELECT (large)", "BM_FullItemMasterSeed", "BM_BareOpenAndSelect/1",
         0}});
 }

@@ -41,7 +41,7 @@ Shop& shop(const benchmark::State& state) {
   made.app_data = fs::temp_directory_path() / ("orvo-bench-stock-" + std::to_string(divisor));
   orvo::bench::create_large_shop(made.app_data, orvo::bench::large_shop_divided_by(static_cast<int>(divisor)));
   made.app = orvo::AppHandle(made.app_data, {});
-  auto connection = orvo::data_safety::open_working_database(made.app);
+  auto connection = orvo::data_safety::open_working_database(made.app, orvo::database::Access::ReadWrite);
   if (!connection) throw std::runtime_error(connection.error().display());
   made.connection = std::move(*connection);
   return made;

@@ -6,11 +6,13 @@ namespace {
 
 namespace accounts = repositories::accounts;
 
-// A read command, except that a successful check may store the password again in the current form: that
-// change then gets the data-safety save like any other, so no copy keeps the older digest longer than needed.
+// The one read whose connection may write: a successful check may store the password again in the current
+// form. That change then gets the data-safety save like any other, so no copy keeps the older digest longer
+// than needed. Every other read goes through `add_read`, whose connection refuses writes.
 Result<bool> verify_login_password(const AppHandle& app, Database& database, const std::string& password) {
-  auto check = with_connection(
-      app, [&](sqlite::Connection& connection) { return accounts::check_login_password(connection, password); });
+  auto check = with_connection(app, database::Access::ReadWrite, [&](sqlite::Connection& connection) {
+    return accounts::check_login_password(connection, password);
+  });
   if (!check) return fail(std::move(check).error());
   if (check->upgraded) data_safety::save_after_write(app, database);
   return check->matches;

@@ -13,10 +13,13 @@ namespace orvo::commands {
 
 using Handler = std::function<Reply(const AppHandle& app, Database& database, const Json& arguments)>;
 
-// How a command treats the database: a read opens a connection and writes nothing; a write is followed by
-// the data-safety save when it succeeds; a direct command opens no connection for itself. The backup saves
-// with a snapshot as its own work, and the restore is followed by the save after a change. A dialog command
-// is a direct one that waits for the user in a dialog of its own, which is modal to the window.
+// How a command treats the database: a read opens a connection that refuses writes once the schema is up
+// to date (`add_read`), so nothing follows it and the shell may drop it while a close waits; a write is
+// followed by the data-safety save when it succeeds; a direct command opens no connection for itself. The
+// backup saves with a snapshot as its own work, and the restore is followed by the save after a change. A
+// dialog command is a direct one that waits for the user in a dialog of its own, which is modal to the window.
+// One read may write: `verify_login_password` stores a matching password of an older digest form again in
+// the current one and saves after it (commands/account_commands.cpp).
 enum class CommandKind { Read, Write, Direct, Backup, Restore, Dialog };
 
 // What the page must know of a command: its name, its kind, and the keys of its arguments in the order of

@@ -15,7 +15,7 @@ Result<std::vector<std::string>> backup_database(const AppHandle& app, Database&
   if (!destinations.empty()) {
     std::string joined = destinations.front();
     for (std::size_t i = 1; i < destinations.size(); ++i) joined += "\n" + destinations[i];
-    ORVO_CHECK(with_connection(app, [&](sqlite::Connection& connection) {
+    ORVO_CHECK(with_connection(app, database::Access::ReadWrite, [&](sqlite::Connection& connection) {
       return repositories::settings::upsert_settings(connection, {{"backup_paths", joined}});
     }));
   }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The three step patterns every command follows, bound to a command's name, argument keys and operation:
-//   read:   open a connection, run the operation, close, reply;
+//   read:   open a connection that refuses writes, run the operation, close, reply;
 //   write:  the same, then (only after success) the data-safety save, then reply;
 //   direct: no connection; run the operation and reply.
 
@@ -23,10 +23,12 @@
 namespace orvo::commands {
 
 // Runs `work(connection)` on a new connection to the working database, which is closed when this returns:
-// a data-safety save that follows never runs while the command still holds a connection.
+// a data-safety save that follows never runs while the command still holds a connection. A read's connection
+// is `QueryOnly`: SQLite refuses its writes once the schema is up to date.
 template <class Work>
-auto with_connection(const AppHandle& app, Work&& work) -> decltype(work(std::declval<sqlite::Connection&>())) {
-  ORVO_TRY(connection, data_safety::open_working_database(app));
+auto with_connection(const AppHandle& app, database::Access access, Work&& work)
+    -> decltype(work(std::declval<sqlite::Connection&>())) {
+  ORVO_TRY(connection, data_safety::open_working_database(app, access));
   return work(connection);
 }
 
@@ -95,7 +97,8 @@ void add_connection_command(CommandTable& table, std::string name,
               auto decoded = decode_arguments<std::remove_cvref_t<Params>...>(arguments, name, keys,
                                                                               std::index_sequence_for<Params...>{});
               if (!decoded) return std::move(decoded).error();
-              Result<R> result = with_connection(app, [&](sqlite::Connection& connection) {
+              constexpr auto access = P == Pattern::Write ? database::Access::ReadWrite : database::Access::QueryOnly;
+              Result<R> result = with_connection(app, access, [&](sqlite::Connection& connection) {
                 return std::apply([&](auto&... values) { return operation(connection, values...); }, *decoded);
               });
               if constexpr (P == Pattern::Write)

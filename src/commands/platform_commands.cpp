@@ -11,7 +11,7 @@ namespace {
 // The confirmation is tested before the database is opened, so a wrong one neither touches nor saves it.
 Result<void> clear_business_data(const AppHandle& app, Database& database, const std::string& confirmation) {
   if (text::trim(confirmation) != "CLEAR") return invalid("Type CLEAR to confirm");
-  auto cleared = with_connection(app, &repositories::business_data::clear_business_data);
+  auto cleared = with_connection(app, database::Access::ReadWrite, &repositories::business_data::clear_business_data);
   if (cleared) data_safety::save_after_write(app, database);
   return cleared;
 }

@@ -24,7 +24,7 @@ std::optional<FolderIdentity> folder_identity(const std::filesystem::path& folde
 }
 
 Result<std::string> read_backup_paths(const AppHandle& app) {
-  ORVO_TRY(connection, open_working_database(app));
+  ORVO_TRY(connection, open_working_database(app, database::Access::QueryOnly));
   return sqlite::query_one(connection, "SELECT COALESCE((SELECT value FROM settings WHERE key='backup_paths'),'')",
                            sqlite::first_text);
 }

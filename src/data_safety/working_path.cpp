@@ -2,7 +2,6 @@
 
 #include "data_safety/copies.hpp"
 #include "data_safety/file_ops.hpp"
-#include "database/connection.hpp"
 
 namespace orvo::data_safety {
 namespace {
@@ -57,9 +56,9 @@ Result<std::filesystem::path> working_database_path(const AppHandle& app) {
   return working;
 }
 
-Result<sqlite::Connection> open_working_database(const AppHandle& app) {
+Result<sqlite::Connection> open_working_database(const AppHandle& app, database::Access access) {
   ORVO_TRY(path, working_database_path(app));
-  return database::open_connection(path);
+  return database::open_connection(path, access);
 }
 
 }  // namespace orvo::data_safety

@@ -5,7 +5,7 @@
 #include "core/app_error.hpp"
 #include "core/app_handle.hpp"
 #include "data_safety/poisonable_lock.hpp"
-#include "database/sqlite.hpp"
+#include "database/connection.hpp"
 
 namespace orvo::data_safety {
 
@@ -22,8 +22,8 @@ PoisonableLock& migration_lock();
 // application-data folder, copies that once, verified, into place (leaving the old file as it was).
 Result<std::filesystem::path> working_database_path(const AppHandle& app);
 
-// A new connection to the working database at that path (`database::open_connection`). Each command opens its
-// own and drops it before it answers.
-Result<sqlite::Connection> open_working_database(const AppHandle& app);
+// A new connection to the working database at that path (`database::open_connection`), writing or only
+// reading once the schema is up to date. Each command opens its own and drops it before it answers.
+Result<sqlite::Connection> open_working_database(const AppHandle& app, database::Access access);
 
 }  // namespace orvo::data_safety

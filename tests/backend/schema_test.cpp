@@ -3,6 +3,7 @@
 #include <fstream>
 #include <set>
 
+#include "commands/command_table.hpp"
 #include "database/schema.hpp"
 #include "test_support.hpp"
 
@@ -148,6 +149,8 @@ TEST_F(SchemaTest, NewDatabaseHasTheThirteenTablesTheirIndexesAndTwelveSeededSet
 
 TEST_F(SchemaTest, DatabaseOfTheFirstReleaseGainsEveryTableIndexAndColumnKeepingItsRows) {
   write_first_release_database();
+  // Opened first by a read, whose connection refuses writes only once the opening has upgraded the file.
+  ASSERT_EQ(commands::command_table().kind("get_settings"), commands::CommandKind::Read);
   const Json settings = ok("get_settings");
   EXPECT_EQ(names("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"), kTables);
   EXPECT_EQ(names("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'idx%' ORDER BY name"), kIndexes);

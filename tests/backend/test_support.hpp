@@ -61,6 +61,14 @@ class BackendTest : public ::testing::Test {
   const std::filesystem::path& app_data() const { return app_data_; }
   std::filesystem::path working_db() const { return app_data_ / "zarn_data" / "zarn.db"; }
 
+  // The owner and business profile of a shop that bills with GST, as the registration screen sends them.
+  static Json owner_registration() {
+    return {{"ownerName", "Asha Menon"}, {"firmName", "Menon Mobile Care"},
+            {"address", "Kochi"},        {"phone", "9847000000"},
+            {"username", "owner"},       {"password", ""},
+            {"gstEnabled", true},        {"gstin", "32ABCDE1234F1Z5"}};
+  }
+
   commands::Reply call(std::string_view command, const Json& arguments = Json::object());
   // The reply value of a command that must succeed.
   Json ok(std::string_view command, const Json& arguments = Json::object());

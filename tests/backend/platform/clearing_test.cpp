@@ -96,15 +96,7 @@ TEST_F(ClearingTest, OnlyCLEARWithBlanksAroundItConfirms) {
 }
 
 TEST_F(ClearingTest, EmptiesTheBusinessAndRestartsTheNumbersButKeepsTheProfileAndOwner) {
-  ok("register_owner", {{"request",
-                         {{"ownerName", "Asha Menon"},
-                          {"firmName", "Menon Mobile Care"},
-                          {"address", "Kochi"},
-                          {"phone", "9847000000"},
-                          {"username", "owner"},
-                          {"password", ""},
-                          {"gstEnabled", true},
-                          {"gstin", "32ABCDE1234F1Z5"}}}});
+  ok("register_owner", {{"request", owner_registration()}});
   ok("set_login_password", {{"password", "Kochi service 2024"}});
   ok("save_settings", {{"settings",
                         {{{"key", "job_prefix"}, {"value", "RC"}},

@@ -23,7 +23,7 @@ class SettingsTest : public BackendTest {
     return out;
   }
   sqlite::Connection connection() {
-    auto opened = data_safety::open_working_database(app);
+    auto opened = data_safety::open_working_database(app, database::Access::ReadWrite);
     EXPECT_TRUE(opened) << opened.error().display();
     return std::move(*opened);
   }
@@ -131,7 +131,7 @@ TEST_F(SettingsTest, GstModeFollowsTheFlagAndOtherwiseTheGstin) {
   for (const auto& c : cases) {
     TempDir folder;
     AppHandle handle(folder.path(), {});
-    auto opened = data_safety::open_working_database(handle);
+    auto opened = data_safety::open_working_database(handle, database::Access::ReadWrite);
     ASSERT_TRUE(opened);
     std::vector<settings::Setting> values{{"business_gstin", c.gstin}};
     if (c.flag) values.push_back({"gst_enabled", *c.flag});

@@ -14,7 +14,7 @@ class AvailableStockTest : public StockTest {
  protected:
   // The stock check billing runs, on a fresh connection; the error text or "ok".
   std::string check(const Json& rows, std::optional<std::int64_t> ignored_invoice = std::nullopt) {
-    auto connection = data_safety::open_working_database(app);
+    auto connection = data_safety::open_working_database(app, database::Access::QueryOnly);
     if (!connection) return connection.error().display();
     const auto checked =
         repositories::purchases::check_stock_allocations(*connection, dump_json(rows), ignored_invoice);
@@ -187,7 +187,7 @@ TEST_F(AvailableStockTest, TheStockOfAFewBatchesIsTheirEntryInTheWholeList) {
   const std::int64_t rewritten = add_invoice(Json::array({sale_row(ids[2], 4, "N3")}));
   add_invoice(Json::array({sale_row(ids[3], 1)}));
 
-  auto connection = data_safety::open_working_database(app);
+  auto connection = data_safety::open_working_database(app, database::Access::QueryOnly);
   ASSERT_TRUE(connection);
   for (const std::optional<std::int64_t> ignored : {std::optional<std::int64_t>(), std::optional(rewritten)}) {
     const auto whole = repositories::purchases::stock_items(*connection, ignored);
