@@ -78,6 +78,7 @@ void generate(const fs::path& app_data, const LargeShopOptions& options) {
 
   // The newest jobs carry the invoices; one in ten invoiced jobs is a direct sale's placeholder.
   const int first_invoiced = options.jobs - options.invoices + 1;
+  const auto any_status = [&] { return jobs::kJobStatuses[random() % jobs::kJobStatuses.size()].text; };
   for (int i = 1; i <= options.jobs; ++i) {
     const bool invoiced = i >= first_invoiced;
     const bool placeholder = invoiced && i % 10 == 0;
@@ -93,9 +94,8 @@ void generate(const fs::path& app_data, const LargeShopOptions& options) {
                        placeholder ? std::string("Direct Sale") : std::string(kDevices[random() % 8]),
                        std::string(kBrands[random() % 10]), fmt::format("M{}", random() % 900),
                        fmt::format("SN{:09}", random() % 1000000000), "Does not power on after a fall",
-                       std::string(invoiced ? "delivered" : jobs::kJobStatuses[random() % jobs::kJobStatuses.size()]),
-                       i % 9 == 0 ? "urgent" : "normal", static_cast<std::int64_t>(random() % 500000),
-                       std::string(kTechnicians[random() % 5]),
+                       std::string(invoiced ? "delivered" : any_status()), i % 9 == 0 ? "urgent" : "normal",
+                       static_cast<std::int64_t>(random() % 500000), std::string(kTechnicians[random() % 5]),
                        i % 50 == 0 && !invoiced ? std::optional<std::string>("2025-01-01 10:00:00") : std::nullopt,
                        outsourced ? "outsourced" : "in_house",
                        outsourced ? std::optional<std::string>("Chip Level Labs") : std::nullopt,

@@ -25,7 +25,9 @@ std::vector<As> listed(const std::array<Value, N>& values) {
 
 TEST(ValueSets, TheBackEndKnowsTheSharedValuesInTheirOrder) {
   const Json sets = value_sets();
-  EXPECT_EQ(listed<std::string>(repositories::jobs::kJobStatuses), sets.at("jobStatuses"));
+  std::vector<std::string> statuses;
+  for (const auto& status : repositories::jobs::kJobStatuses) statuses.emplace_back(status.text);
+  EXPECT_EQ(statuses, sets.at("jobStatuses"));
   EXPECT_EQ(listed<std::int64_t>(gst::kListedRatesBasisPoints), sets.at("gstRatesBasisPoints"));
   EXPECT_EQ(listed<std::string>(repositories::invoices::kDocumentTypes), sets.at("documentTypes"));
 }

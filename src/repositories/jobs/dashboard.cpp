@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "database/local_day.hpp"
 #include "database/records.hpp"
 #include "repositories/jobs/jobs.hpp"
@@ -7,19 +9,49 @@ namespace {
 
 // The job figures of each summary are counted in one pass over the ordinary live jobs.
 #define ORVO_ORDINARY_LIVE_JOBS " FROM jobs j WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL
-#define ORVO_OPEN_JOB "j.status NOT IN ('delivered', 'cancelled')"
 // Warranty expiry dates are UTC dates, whatever the computer's time zone.
 #define ORVO_UNDER_WARRANTY "j.warranty_expires_at IS NOT NULL AND j.warranty_expires_at >= date('now')"
 
-// Today and this month are the computer's local calendar day and month.
-constexpr std::string_view kDashboardJobFigures =
-    "SELECT count(*) FILTER (WHERE " ORVO_OPEN_JOB
-    "), "
-    "count(*) FILTER (WHERE " ORVO_LOCAL_DAY_SQL("j.received_at") " = date('now', 'localtime')), "
-    "count(*) FILTER (WHERE j.status = 'ready'), "
-    "count(*) FILTER (WHERE j.status = 'delivered' AND " ORVO_LOCAL_DAY_SQL(
-        "j.delivered_at") " = date('now', 'localtime')), "
-    "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
+// The statuses are texts of this program, written into the statement as SQL literals without escaping.
+static_assert(std::ranges::none_of(kJobStatuses, [](const JobStatus& status) {
+  return status.text.empty() || status.text.find('\'') != std::string_view::npos;
+}));
+
+// A job is open until it takes a status that ends it (kJobStatuses): "j.status NOT IN ('delivered', ...)".
+std::string open_job_condition() {
+  std::string ending;
+  for (const auto& status : kJobStatuses)
+    if (status.ends_job) ending += (ending.empty() ? "'" : ", '") + std::string(status.text) + "'";
+  return "j.status NOT IN (" + ending + ")";
+}
+
+// Each statement that counts open jobs is made once, from the one list of statuses.
+const std::string& dashboard_job_figures() {
+  // Today and this month are the computer's local calendar day and month.
+  static const std::string sql =
+      "SELECT count(*) FILTER (WHERE " + open_job_condition() +
+      "), "
+      "count(*) FILTER (WHERE " ORVO_LOCAL_DAY_SQL("j.received_at") " = date('now', 'localtime')), "
+      "count(*) FILTER (WHERE j.status = 'ready'), "
+      "count(*) FILTER (WHERE j.status = 'delivered' AND " ORVO_LOCAL_DAY_SQL(
+          "j.delivered_at") " = date('now', 'localtime')), "
+      "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
+  return sql;
+}
+
+// The range compares local calendar days, as the reports do, both bounds included; pending and warranty
+// figures ignore it.
+const std::string& report_job_figures() {
+  static const std::string sql =
+      "SELECT count(*) FILTER (WHERE " ORVO_LOCAL_DAY_SQL("j.received_at") " BETWEEN date(?1) AND date(?2)), "
+      "count(*) FILTER (WHERE j.status = 'delivered' AND " ORVO_LOCAL_DAY_SQL(
+          "j.delivered_at") " BETWEEN date(?1) AND date(?2)), "
+      "count(*) FILTER (WHERE " +
+      open_job_condition() +
+      "), "
+      "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
+  return sql;
+}
 
 // Revenue reads every paid invoice, placeholder and recycled jobs included.
 constexpr std::string_view kDashboardRevenue =
@@ -34,34 +66,23 @@ constexpr std::string_view kCustomerCount = "SELECT count(*) FROM customers";
 constexpr std::string_view kRecentJobs =
     "WHERE j.deleted_at IS NULL AND " ORVO_ORDINARY_JOB_SQL " ORDER BY j.created_at DESC, j.id DESC LIMIT 6";
 
-// The range compares local calendar days, as the reports do, both bounds included; pending and warranty
-// figures ignore it.
-constexpr std::string_view kReportJobFigures =
-    "SELECT count(*) FILTER (WHERE " ORVO_LOCAL_DAY_SQL("j.received_at") " BETWEEN date(?1) AND date(?2)), "
-    "count(*) FILTER (WHERE j.status = 'delivered' AND " ORVO_LOCAL_DAY_SQL(
-        "j.delivered_at") " BETWEEN date(?1) AND date(?2)), "
-    "count(*) FILTER (WHERE " ORVO_OPEN_JOB
-    "), "
-    "count(*) FILTER (WHERE " ORVO_UNDER_WARRANTY ")" ORVO_ORDINARY_LIVE_JOBS;
-
 constexpr std::string_view kReportRevenue =
     "SELECT coalesce(sum(total_minor), 0) FROM invoices "
     "WHERE payment_status = 'paid' AND " ORVO_LOCAL_DAY_SQL("issued_at") " BETWEEN date(?1) AND date(?2)";
 
 #undef ORVO_ORDINARY_LIVE_JOBS
-#undef ORVO_OPEN_JOB
 #undef ORVO_UNDER_WARRANTY
 
 }  // namespace
 
 std::vector<std::string> dashboard_sql() {
-  return {std::string(kDashboardJobFigures), std::string(kCustomerCount), std::string(kDashboardRevenue),
+  return {dashboard_job_figures(), std::string(kCustomerCount), std::string(kDashboardRevenue),
           job_list_sql(kRecentJobs)};
 }
 
 Result<DashboardSummary> dashboard_summary(sqlite::Connection& connection) {
   DashboardSummary summary;
-  ORVO_CHECK(sqlite::query_one(connection, kDashboardJobFigures, [&](sqlite::RowReader& row) {
+  ORVO_CHECK(sqlite::query_one(connection, dashboard_job_figures(), [&](sqlite::RowReader& row) {
     summary.total_open_jobs = row.i64(0);
     summary.received_today = row.i64(1);
     summary.ready_for_collection = row.i64(2);
@@ -84,7 +105,7 @@ Result<DashboardSummary> dashboard_summary(sqlite::Connection& connection) {
 Result<ReportSummary> report_summary(sqlite::Connection& connection, const std::string& from, const std::string& to) {
   ReportSummary summary;
   ORVO_CHECK(sqlite::query_one(
-      connection, kReportJobFigures,
+      connection, report_job_figures(),
       [&](sqlite::RowReader& row) {
         summary.jobs_received = row.i64(0);
         summary.delivered = row.i64(1);

@@ -22,11 +22,25 @@ namespace orvo::repositories::jobs {
 
 using fields::field;
 
+struct JobStatus {
+  std::string_view text;
+  // A job in this status is done with; in any other it counts as open on the dashboard and in the report
+  // summary, which take the list from here.
+  bool ends_job = false;
+};
+
 // Every status a job may take, compared byte for byte. Any of them may follow any other. The page offers six
 // of them (frontend/domain/job-statuses.js; tests/value_sets.json holds both to one list).
-inline constexpr std::array<std::string_view, 10> kJobStatuses = {
-    "received",      "diagnosing", "waiting_approval", "waiting_parts", "awaiting_parts", "repairing",
-    "quality_check", "ready",      "delivered",        "cancelled"};
+inline constexpr std::array<JobStatus, 10> kJobStatuses = {{{"received"},
+                                                            {"diagnosing"},
+                                                            {"waiting_approval"},
+                                                            {"waiting_parts"},
+                                                            {"awaiting_parts"},
+                                                            {"repairing"},
+                                                            {"quality_check"},
+                                                            {"ready"},
+                                                            {"delivered", true},
+                                                            {"cancelled", true}}};
 
 bool is_job_status(std::string_view status);
 

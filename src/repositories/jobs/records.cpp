@@ -7,7 +7,7 @@
 namespace orvo::repositories::jobs {
 
 bool is_job_status(std::string_view status) {
-  return std::find(kJobStatuses.begin(), kJobStatuses.end(), status) != kJobStatuses.end();
+  return std::ranges::any_of(kJobStatuses, [&](const JobStatus& known) { return known.text == status; });
 }
 
 std::string job_list_sql(std::string_view rest) {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "jobs/support.hpp"
+#include "repositories/jobs/jobs.hpp"
 
 namespace orvo::testing {
 namespace {
@@ -170,6 +171,19 @@ TEST_F(JobsDashboardTest, JobFiguresCountOrdinaryLiveJobs) {
   const Json summary = report("2000-01-01", "2999-12-31");
   EXPECT_EQ(summary,
             (Json{{"jobsReceived", 7}, {"delivered", 1}, {"pending", 5}, {"revenueMinor", 0}, {"warrantyJobs", 1}}));
+}
+
+// Open is any status but those the one list of statuses says end a job, whatever that list holds.
+TEST_F(JobsDashboardTest, EachStatusCountsOpenUnlessTheListOfStatusesSaysItEndsAJob) {
+  for (const auto& status : repositories::jobs::kJobStatuses) {
+    SCOPED_TRACE(status.text);
+    const auto id = take_in({{"phone", std::string(status.text)}});
+    set_status(id, std::string(status.text));
+    const int open = status.ends_job ? 0 : 1;
+    EXPECT_EQ(ok("dashboard_summary")["totalOpenJobs"], open);
+    EXPECT_EQ(report("2000-01-01", "2999-12-31")["pending"], open);
+    ok("recycle_job", {{"jobId", id}});
+  }
 }
 
 TEST_F(JobsDashboardTest, AnUnusableRangeGivesZerosForTheRangedFigures) {
