@@ -26,19 +26,27 @@ namespace orvo::testing {
 
 // Runs the main loop until `done` holds or the time is up; false on timeout.
 // The loop blocks until something happens, as the program's own loop does; a ticking source bounds the wait.
+// The tick is of the lowest priority: a turn dispatches only the ready sources of the highest priority, so
+// a tick of GLib's default priority that was due again by the time a slow `done` returned (a look into the
+// database, in the checked build) kept WebKit's own deliveries (RunLoop::dispatch, priority 100) waiting
+// for ever, the page's messages among them.
 // The bound is generous: the first page of a process starts WebKit's own processes, which takes long on a
 // machine busy with the rest of the tests, and a wait that ends on its signal costs nothing more.
 inline bool spin_until(const std::function<bool()>& done,
                        std::chrono::milliseconds timeout = machine_bound(std::chrono::seconds(60))) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  const guint tick = g_timeout_add(
-      10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  GSource* tick = g_timeout_source_new(10);
+  g_source_set_priority(tick, G_PRIORITY_LOW);
+  g_source_set_callback(
+      tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+  g_source_attach(tick, nullptr);
   bool finished = done();
   while (!finished && std::chrono::steady_clock::now() < deadline) {
     g_main_context_iteration(nullptr, TRUE);
     finished = done();
   }
-  g_source_remove(tick);
+  g_source_destroy(tick);
+  g_source_unref(tick);
   return finished;
 }
 
