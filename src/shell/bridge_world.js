@@ -8,6 +8,16 @@
   const pieces = window.webkit.messageHandlers['orvo-piece'];
   const hand = (head, text, kind = 'orvo-bridge-reply') =>
     document.dispatchEvent(new CustomEvent(kind, { detail: `${head}\n${text}` }));
+  // The shell answers every message with the text of a rejection, which makes no JavaScript value in its
+  // process: its replies begin with `{`, `*`, `+` or `=`, and a text that begins otherwise is WebKit's or
+  // the shell's refusal (src/shell/README.md, "A request and its reply").
+  const answerText = (posted) =>
+    posted.then(
+      () => {
+        throw new Error('The shell answered without a text');
+      },
+      (error) => String(error?.message ?? error),
+    );
 
   async function relay(id, first) {
     if (!first.startsWith('*')) return hand(id, first);
@@ -17,7 +27,10 @@
     try {
       for (let more = true; more;) {
         // Asked for before this piece goes on, so that the shell hands it over as soon as it is made.
-        const next = pieces.postMessage(JSON.stringify({ piece: held }));
+        const next = answerText(pieces.postMessage(JSON.stringify({ piece: held }))).then((text) => {
+          if (!/^[+=]/.test(text)) throw new Error(text);
+          return text;
+        });
         hand(id, piece, 'orvo-bridge-piece');
         const answer = await next;
         more = answer.startsWith('+');
@@ -33,9 +46,9 @@
     const text = String(event.detail);
     const split = text.indexOf('\n');
     const id = text.slice(0, split);
-    commands.postMessage(text.slice(split + 1)).then(
-      (first) => relay(id, first),
-      (error) => hand(id, JSON.stringify({ error: String(error?.message ?? error) })),
+    answerText(commands.postMessage(text.slice(split + 1))).then(
+      (first) => (/^[{*]/.test(first) ? relay(id, first) : hand(id, JSON.stringify({ error: first }))),
+      (error) => hand(id, JSON.stringify({ error: String(error.message) })),
     );
   });
 })();

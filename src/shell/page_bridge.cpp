@@ -51,16 +51,13 @@ struct PageReply::HeldPieces {
     }
     void forget_asking() {
       if (asking) webkit_script_message_reply_unref(asking);
-      if (context) g_object_unref(context);
       asking = nullptr;
-      context = nullptr;
     }
 
     std::shared_ptr<PieceLead> lead;
     std::deque<std::string> made;
     bool complete = false;  // the last piece is among those made
     WebKitScriptMessageReply* asking = nullptr;
-    JSCContext* context = nullptr;
   };
   std::map<std::uint64_t, Reply> replies;
   std::uint64_t last_id = 0;
@@ -146,11 +143,14 @@ struct Bridge {
   std::shared_ptr<PageReply::HeldPieces> held = std::make_shared<PageReply::HeldPieces>();
 };
 
-void return_text(WebKitScriptMessageReply* reply, JSCContext* context, std::string_view text) {
-  GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-  GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(context, bytes));
-  g_bytes_unref(bytes);
-  webkit_script_message_reply_return_value(reply, value.get());
+// A reply goes as the text of WebKit's error answer, which makes no JavaScript value in this process: the
+// page's relay reads it as the rejection's message and tells a reply by its first character (README, "A
+// request and its reply"). A value answer must be made in the JavaScript context WebKit keeps for this
+// process's values, which it drops once idle for ten seconds and which no interface hands out: made in the
+// context of its message when it answers later, or in a context of its own, the value left WebKit's string
+// tables holding freed strings, and the process ended in WebKit's allocator or at the next drop of a context.
+void return_text(WebKitScriptMessageReply* reply, const std::string& text) {
+  webkit_script_message_reply_return_error_message(reply, text.c_str());
 }
 
 // Hands `text` on a piece at a time while more than a piece of it is left and `hand` takes them (answers
@@ -179,7 +179,7 @@ void send_if_asked(PageReply::HeldPieces& held, std::map<std::uint64_t, PageRepl
   text += last ? '=' : '+';
   text += reply.made.front();
   reply.made.pop_front();
-  return_text(reply.asking, reply.context, text);
+  return_text(reply.asking, text);
   reply.forget_asking();
   if (last) return void(held.replies.erase(entry));
   reply.lead->sent();
@@ -214,7 +214,6 @@ gboolean on_piece_request(WebKitUserContentManager*, JSCValue* message, WebKitSc
     return TRUE;
   }
   held->second.asking = webkit_script_message_reply_ref(reply);
-  held->second.context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
   send_if_asked(*bridge.held, held);
   return TRUE;
 }
@@ -224,7 +223,7 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   auto parsed = request_of_our_page(bridge, message, reply);
   if (!parsed) return TRUE;
   auto& request = *parsed;
-  PageReply pending(reply, jsc_value_get_context(message), bridge.held);
+  PageReply pending(reply, bridge.held);
   if (!request || !request->is_object() || !request->contains("cmd") || !(*request)["cmd"].is_string()) {
     pending.answer({false, Json("The request is not a command")});
     return TRUE;
@@ -252,20 +251,14 @@ void add_script(WebKitUserContentManager* manager, const std::string& source, co
 
 }  // namespace
 
-PageReply::PageReply(WebKitScriptMessageReply* reply, JSCContext* context, std::shared_ptr<HeldPieces> held)
+PageReply::PageReply(WebKitScriptMessageReply* reply, std::shared_ptr<HeldPieces> held)
     : reply_(webkit_script_message_reply_ref(reply)),
-      context_(JSC_CONTEXT(g_object_ref(context))),
       held_(std::move(held)),
       lead_(std::make_shared<PieceLead>(held_->lead)) {}
 
 PageReply::PageReply(PageReply&& other) noexcept
-    : reply_(other.reply_),
-      context_(other.context_),
-      held_(std::move(other.held_)),
-      lead_(std::move(other.lead_)),
-      streaming_(other.streaming_) {
+    : reply_(other.reply_), held_(std::move(other.held_)), lead_(std::move(other.lead_)), streaming_(other.streaming_) {
   other.reply_ = nullptr;
-  other.context_ = nullptr;
   other.streaming_ = 0;
 }
 
@@ -280,9 +273,7 @@ void PageReply::drop() {
 
 void PageReply::release() {
   webkit_script_message_reply_unref(reply_);
-  g_object_unref(context_);
   reply_ = nullptr;
-  context_ = nullptr;
 }
 
 std::string reply_text(const commands::Reply& reply, const std::function<bool(std::string)>& hand_piece) {
@@ -321,7 +312,7 @@ void PageReply::answer(std::string text) {
   if (streaming_) return hold_piece(std::move(text), true);
   if (!reply_) return;
   if (text.size() <= kPieceBytes) {
-    return_text(reply_, context_, text);
+    return_text(reply_, text);
     release();
     return;
   }
@@ -345,7 +336,7 @@ void PageReply::answer_piece(std::string piece) {
     }
     streaming_ = ++held_->last_id;
     held_->replies.try_emplace(streaming_, lead_);
-    return_text(reply_, context_, "*" + std::to_string(streaming_) + "\n" + piece);
+    return_text(reply_, "*" + std::to_string(streaming_) + "\n" + piece);
     release();
     lead_->sent();
     return;

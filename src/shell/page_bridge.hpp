@@ -74,7 +74,7 @@ class PieceLead {
 class PageReply {
  public:
   struct HeldPieces;
-  PageReply(WebKitScriptMessageReply* reply, JSCContext* context, std::shared_ptr<HeldPieces> held);
+  PageReply(WebKitScriptMessageReply* reply, std::shared_ptr<HeldPieces> held);
   PageReply(PageReply&& other) noexcept;
   PageReply& operator=(PageReply&&) = delete;
   PageReply(const PageReply&) = delete;
@@ -100,7 +100,6 @@ class PageReply {
   void hold_piece(std::string piece, bool last);
 
   WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
   std::shared_ptr<HeldPieces> held_;
   std::shared_ptr<PieceLead> lead_;
   std::uint64_t streaming_ = 0;  // the held reply's number, from its first piece until its last

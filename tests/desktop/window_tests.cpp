@@ -45,6 +45,7 @@ class GatedCopies : public data_safety::FileOps {
   void shut() {
     std::lock_guard lock(mutex_);
     shut_ = true;
+    open_ = false;
   }
 
   void open() {
@@ -184,6 +185,39 @@ TEST_F(DesktopWindow, TwoWritesSentBackToBackRunOneAtATimeInOrderWhileTheLoopTic
   EXPECT_EQ(setting_in(working_db(), "probe"), "second");
   EXPECT_EQ(setting_in(data_safety::mirror_path(usb), "probe"), "second");
   EXPECT_THAT(gate.copies(), ElementsAre("zarn_data", "zarn_data"));
+}
+
+// WebKit keeps one JavaScript context for this process's values and drops it ten seconds after its last use
+// (src/shell/README.md, "Why a reply is an error text"). A write held at its save past that and a long reply
+// behind it are answered after their messages' context has gone; the page reads them whole, and goes on
+// reading and writing after the next context has been dropped too. Nothing of the test talks to the page
+// meanwhile, so the messages after each drop are the page's own.
+TEST_F(DesktopWindow, RepliesAnsweredAfterWebKitDroppedTheContextOfTheirMessagesReachThePageWhole) {
+  constexpr auto past_the_drop = std::chrono::seconds(12);
+  Json settings = Json::array({{{"key", "probe"}, {"value", ""}}});
+  for (int i = 0; i < 10'000; ++i)
+    settings.push_back({{"key", "long " + std::to_string(i)}, {"value", std::string(1000, 'x')}});
+  ok("save_settings", {{"settings", settings}});
+  set_backup_paths({usb.string()});
+  const std::string read = "read " + std::to_string(ok("get_settings").size());
+  open();
+  send_probe("held");
+  script(
+      "window.__ORVO_SHELL__.invoke('get_settings').then((list) => `read ${list.length}`, (error) => `failed: "
+      "${error}`).then((value) => window.__ORVO_SHELL__.invoke('save_settings', { settings: [{ key: 'probe', value "
+      "}] }));");
+  ASSERT_TRUE(spin_until([&] { return !gate.copies().empty(); })) << "the write's save reaches the gate";
+  spin_for(past_the_drop);
+
+  gate.open();
+  ASSERT_TRUE(spin_until([&] {
+    const auto probe = setting_in(working_db(), "probe");
+    return probe.starts_with("read ") || probe.starts_with("failed: ");
+  })) << "the page has the long reply";
+  EXPECT_EQ(setting_in(working_db(), "probe"), read);
+  spin_for(past_the_drop);
+  EXPECT_EQ(script("return window.replies;"), Json::array({"held"}));
+  EXPECT_EQ(script("return `read ${(await window.__ORVO_SHELL__.invoke('get_settings')).length}`;"), read);
 }
 
 // The reply's text is made on the worker and handed to the page in pieces, so a reply of tens of megabytes,
