@@ -1,7 +1,9 @@
 // The cheapest way to hand a large reply text, made off the main thread, to the page: side by side in one
 // view and one run, a JavaScript string made from the text (as the bridge once did), a string made from
 // bytes, strings of a quarter of a megabyte or of a megabyte each, asked for one after the other (as the
-// bridge does now, with a megabyte), and the page reading the text from a scheme of our own as a stream.
+// bridge once did, with a megabyte), the same megabyte slices as the text of an error answer, which makes no
+// JavaScript value in this process (as the bridge does now: src/shell/README.md, "Why a reply is an error
+// text"), and the page reading the text from a scheme of our own as a stream.
 // (An ArrayBuffer, which would cost least, reaches the page as an empty object: a script message reply
 // does not carry one.) For each: the main thread's own time in the hand-off, the longest gap between two
 // ticks of a 16 ms main-loop timer, and the time until the page holds the text as a string.
@@ -25,7 +27,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-enum class Way { kString, kStringFromBytes, kSlices, kStream };
+enum class Way { kString, kStringFromBytes, kSlices, kErrorSlices, kStream };
 
 struct Bench {
   std::shared_ptr<const std::string> text;
@@ -59,10 +61,25 @@ std::string reply_text(std::size_t megabytes) {
   return text + "]}";
 }
 
+// The next slice of the text, from its start when the page asks for the reply.
+std::string_view next_slice(Bench& bench, JSCValue* message) {
+  GCharPtrLike message_text(jsc_value_to_string(message));
+  if (std::string_view(message_text.get()) == "reply") bench.sent = 0;
+  const std::size_t length = std::min(bench.piece_bytes, bench.text->size() - bench.sent);
+  const std::string_view slice(bench.text->data() + bench.sent, length);
+  bench.sent += length;
+  return slice;
+}
+
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data) {
   auto& bench = *static_cast<Bench*>(data);
   JSCContext* context = jsc_value_get_context(message);
   const auto start = Clock::now();
+  if (bench.way == Way::kErrorSlices) {
+    webkit_script_message_reply_return_error_message(reply, std::string(next_slice(bench, message)).c_str());
+    bench.main_thread_ms += ms(Clock::now() - start);
+    return TRUE;
+  }
   JSCValue* value = nullptr;
   switch (bench.way) {
     case Way::kString:
@@ -75,17 +92,16 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
       break;
     }
     case Way::kSlices: {
-      GCharPtrLike message_text(jsc_value_to_string(message));
-      if (std::string_view(message_text.get()) == "reply") bench.sent = 0;
-      const std::size_t length = std::min(bench.piece_bytes, bench.text->size() - bench.sent);
-      GBytes* bytes = g_bytes_new_static(bench.text->data() + bench.sent, length);
-      bench.sent += length;
+      const auto slice = next_slice(bench, message);
+      GBytes* bytes = g_bytes_new_static(slice.data(), slice.size());
       value = jsc_value_new_string_from_bytes(context, bytes);
       g_bytes_unref(bytes);
       break;
     }
     case Way::kStream:
       value = jsc_value_new_string(context, "stream");
+      break;
+    case Way::kErrorSlices:
       break;
   }
   webkit_script_message_reply_return_value(reply, value);
@@ -152,15 +168,20 @@ int main(int argc, char** argv) {
               {"string from bytes", Way::kStringFromBytes},
               {"string slices, 256 KB", Way::kSlices, 256 * 1024},
               {"string slices, 1 MB", Way::kSlices, 1024 * 1024},
+              {"error text slices, 1 MB", Way::kErrorSlices, 1024 * 1024},
               {"scheme stream", Way::kStream}};
   const std::string script = R"(
-    const reply = await window.webkit.messageHandlers.handoff.postMessage('reply');
+    const ask = (what) => {
+      const posted = window.webkit.messageHandlers.handoff.postMessage(what);
+      return errors ? posted.then(() => '', (error) => error.message) : posted;
+    };
+    const reply = await ask('reply');
     const start = performance.now();
     let text = reply;
     if (reply.length === piece) {
       const slices = [reply];
       for (let more = reply; more.length === piece;) {
-        more = await window.webkit.messageHandlers.handoff.postMessage('more');
+        more = await ask('more');
         slices.push(more);
       }
       text = slices.join('');
@@ -168,12 +189,14 @@ int main(int argc, char** argv) {
     return { length: text.length, decode: performance.now() - start };
   )";
   std::printf("reply of %zu MB, %d rounds, medians\n", bench.text->size() / 1'000'000, rounds);
-  std::printf("%-22s %14s %14s %14s %14s\n", "", "main thread ms", "loop gap ms", "page decode ms", "to page ms");
+  std::printf("%-24s %14s %14s %14s %14s\n", "", "main thread ms", "loop gap ms", "page decode ms", "to page ms");
   for (const auto& way : ways) {
     std::vector<double> main_thread, gaps, decode, total;
     bench.way = way.way;
     bench.piece_bytes = way.piece_bytes;
-    const std::string with_piece = "const piece = " + std::to_string(way.piece_bytes) + ";" + script;
+    const std::string with_piece = "const piece = " + std::to_string(way.piece_bytes) +
+                                   "; const errors = " + (way.way == Way::kErrorSlices ? "true" : "false") + ";" +
+                                   script;
     for (int round = 0; round < rounds; ++round) {
       bench.main_thread_ms = 0;
       bench.last_tick = Clock::now();
@@ -190,7 +213,7 @@ int main(int argc, char** argv) {
       decode.push_back((*result)["decode"].get<double>());
       total.push_back(length);
     }
-    std::printf("%-22s %14.1f %14.1f %14.1f %14.1f\n", way.label, median(main_thread), median(gaps), median(decode),
+    std::printf("%-24s %14.1f %14.1f %14.1f %14.1f\n", way.label, median(main_thread), median(gaps), median(decode),
                 median(total));
   }
   return 0;
