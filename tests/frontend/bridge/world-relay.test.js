@@ -33,8 +33,17 @@ function pageWith(answers, { lost = Infinity } = {}) {
     const last = pieces.given === pieces.list.length - 1;
     return `${last ? '=' : '+'}${pieces.list[pieces.given++]}`;
   };
+  // The shell answers every message with the text of a rejection, a reply as its refusals.
+  const asTheShellAnswers = (handler) => async (text) => {
+    throw new Error(await handler(text));
+  };
   const window = {
-    webkit: { messageHandlers: { orvo: { postMessage: command }, 'orvo-piece': { postMessage: piece } } },
+    webkit: {
+      messageHandlers: {
+        orvo: { postMessage: asTheShellAnswers(command) },
+        'orvo-piece': { postMessage: asTheShellAnswers(piece) },
+      },
+    },
   };
   // The relay is a script that runs; the other two are expressions.
   const run = (source, names, values) =>
